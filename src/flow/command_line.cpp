@@ -1,0 +1,143 @@
+// The command line of zododuri: picks the game directory and the host, runs the program and
+// turns the way it ended into the exit status.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "flow/flow.h"
+#include "game.h"
+#include "host/headless/headless_host.h"
+#include "host/screen_file.h"
+#include "host/sdl/sdl_host.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kVersion = "zododuri 0.1";
+
+struct Options {
+  std::string gameDir;
+  bool headless = false;
+  std::string input;
+  std::string screenshot;
+  std::string audioOut;
+  double clock = 36000;
+  long long maxTicks = 1000000;
+  int scale = 0;
+  bool fullscreen = false;
+  bool mute = false;
+};
+
+bool HasDataDir(const fs::path& dir) {
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (name == "DATA" && it->is_directory(ec)) return true;
+  }
+  return false;
+}
+
+// The game of the current directory, else the sample game built beside the program.
+fs::path DefaultGameDir() {
+  if (HasDataDir(".")) return ".";
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec && HasDataDir(exe.parent_path() / "game")) return exe.parent_path() / "game";
+  return ".";
+}
+
+std::unique_ptr<Host> MakeHost(const Options& options) {
+  if (!options.headless) {
+    return MakeSdlHost(SdlOptions{options.scale, options.fullscreen, options.mute});
+  }
+  std::vector<InputCommand> script;
+  if (!options.input.empty()) {
+    std::ifstream in(options.input, std::ios::binary);
+    if (!in) throw InputScriptError("cannot read input script " + options.input);
+    std::ostringstream text;
+    text << in.rdbuf();
+    script = ParseInputScript(text.str());
+  }
+  HeadlessOptions headless;
+  headless.clockStart = options.clock;
+  headless.maxTicks = options.maxTicks;
+  headless.audioOut = options.audioOut;
+  return std::make_unique<HeadlessHost>(std::move(script), headless);
+}
+
+int RunGame(Host& host, const fs::path& gameDir, const Options& options) {
+  auto game = std::make_unique<Game>();
+  game->services.host = &host;
+  game->services.gameDir = gameDir;
+  host.stateJson = [&game] { return GameStateJson(game->state); };
+  WireGame(*game);
+  int status = 0;
+  try {
+    try {
+      RunProgram(*game);
+    } catch (const ProgramEnd& end) {
+      status = end.status;
+    } catch (const FatalError& error) {
+      std::fprintf(stderr, "zododuri: %s\n", error.message.c_str());
+      status = 1;
+      host.ShowFatal(error.message, game->services.screen);
+    }
+  } catch (const ProgramEnd&) {
+    // The window was closed while it showed the failure.
+  }
+  if (!options.screenshot.empty()) {
+    if (std::string error = WriteScreenFile(options.screenshot, game->services.screen); !error.empty()) {
+      std::fprintf(stderr, "zododuri: %s\n", error.c_str());
+    }
+  }
+  host.Finish();
+  host.stateJson = nullptr;
+  return status;
+}
+
+}  // namespace
+
+int ZododuriMain(int argc, char** argv) {
+  Options options;
+  CLI::App app{"zododuri: plays a tile role-playing game from its DATA directory"};
+  app.add_option("--game", options.gameDir, "the directory that the game's paths are relative to");
+  app.add_flag("--headless", options.headless, "no window, no audio device, a virtual clock");
+  app.add_option("--input", options.input, "headless: the input script");
+  app.add_option("--screenshot", options.screenshot, "write the screen to FILE (.png or .raw) when the run ends");
+  app.add_option("--audio-out", options.audioOut, "headless: write what the speaker played as a WAV file");
+  app.add_option("--clock", options.clock, "headless: the clock's start, in seconds after midnight");
+  app.add_option("--max-ticks", options.maxTicks, "headless: end with status 3 after N clock ticks");
+  app.add_option("--scale", options.scale, "window: N times the 320 x 200 screen")->check(CLI::Range(1, 16));
+  app.add_flag("--fullscreen", options.fullscreen, "window: start in fullscreen");
+  app.add_flag("--mute", options.mute, "no sound");
+  app.set_version_flag("--version", kVersion);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int status = app.exit(error);
+    return status == 0 ? 0 : 2;
+  }
+  fs::path gameDir = options.gameDir.empty() ? DefaultGameDir() : fs::path(options.gameDir);
+  std::error_code ec;
+  if (!fs::is_directory(gameDir, ec)) {
+    std::fprintf(stderr, "zododuri: no game directory %s\n", gameDir.string().c_str());
+    return 2;
+  }
+  std::unique_ptr<Host> host;
+  try {
+    host = MakeHost(options);
+  } catch (const InputScriptError& error) {
+    std::fprintf(stderr, "zododuri: %s\n", error.what());
+    return 2;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "zododuri: %s\n", error.what());
+    return 1;
+  }
+  return RunGame(*host, gameDir, options);
+}

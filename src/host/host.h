@@ -1,0 +1,63 @@
+// The host layer: what the machine provides to the game, and nothing more.
+//
+// A Host presents the 320 x 200 indexed frame, delivers key events into the type-ahead buffer,
+// tells the time, waits until a time and sounds a tone. Two backends exist: the SDL window
+// (host/sdl) and the headless host with its virtual clock and scripted keys (host/headless).
+// Only the services layer talks to a Host.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+
+constexpr int kScreenWidth = 320;
+constexpr int kScreenHeight = 200;
+using Frame = std::array<std::uint8_t, kScreenWidth * kScreenHeight>;
+
+// The PC's type-ahead buffer: up to 15 key texts (see PollKey); further keys are dropped.
+struct KeyBuffer {
+  static constexpr std::size_t kCapacity = 15;
+  std::deque<std::string> keys;
+
+  // Queues a key text; returns false when the buffer is full and the key is dropped.
+  bool Push(std::string keyText) {
+    if (keys.size() >= kCapacity) return false;
+    keys.push_back(std::move(keyText));
+    return true;
+  }
+};
+
+// Thrown to end the program in order (QuitGame, a closed window, the end of an input script,
+// --max-ticks). Carries the exit status; unwinding closes every open file.
+struct ProgramEnd {
+  int status = 0;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // The frame may have changed; a window presents it when next due.
+  virtual void Show(const Frame& frame) = 0;
+  // Moves key events that have arrived into the type-ahead buffer. Never waits.
+  virtual void PumpEvents(KeyBuffer& keys) = 0;
+  // The game polls the keyboard. The headless host reads its input script here.
+  virtual void OnKeyPoll(const Frame& frame, KeyBuffer& keys) = 0;
+  // The keyboard was found empty: wait at most about a millisecond, or until an event comes.
+  virtual void IdleWait(KeyBuffer& keys) = 0;
+  // Seconds since midnight, not quantised.
+  virtual double Now() = 0;
+  // Sleeps until Now() >= seconds, staying responsive.
+  virtual void SleepUntil(double seconds, KeyBuffer& keys) = 0;
+  // Sounds a square wave of `hz` (0 = silence) for `seconds`, returning when it has played.
+  virtual void Sound(double hz, double seconds, KeyBuffer& keys) = 0;
+  // A fatal failure ends the run: a window shows the message until a key or close.
+  virtual void ShowFatal(const std::string& message, const Frame& frame) = 0;
+  // The run ends: write whatever the backend records (the headless WAV).
+  virtual void Finish() {}
+
+  // Gives the GameState dump for the headless STATE command; set by the program's start.
+  std::function<std::string()> stateJson;
+};

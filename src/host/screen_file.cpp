@@ -1,0 +1,62 @@
+#include "host/screen_file.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "host/palette.h"
+
+namespace {
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+std::string WriteIndexedPng(const std::string& path, int width, int height,
+                            const unsigned char* pixels) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
+  if (!file) return "cannot create " + path;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return "cannot write " + path;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return "cannot write " + path;
+  }
+  png_init_io(png, file.get());
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  std::vector<png_color> colours(256);
+  for (int i = 0; i < 256; ++i) {
+    const Rgb c = DefaultPalette()[i];
+    colours[i] = {c.r, c.g, c.b};
+  }
+  png_set_PLTE(png, info, colours.data(), 256);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    png_write_row(png, const_cast<png_bytep>(pixels + static_cast<std::size_t>(y) * width));
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  if (std::fflush(file.get()) != 0) return "cannot write " + path;
+  return "";
+}
+
+std::string WriteScreenFile(const std::string& path, const Frame& frame) {
+  if (EndsWith(path, ".png")) return WriteIndexedPng(path, kScreenWidth, kScreenHeight, frame.data());
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
+  if (!file) return "cannot create " + path;
+  if (std::fwrite(frame.data(), 1, frame.size(), file.get()) != frame.size() ||
+      std::fflush(file.get()) != 0) {
+    return "cannot write " + path;
+  }
+  return "";
+}

@@ -1,0 +1,14 @@
+// Screen dumps: a name ending in .png gets a PNG in the default palette's colours, a name ending
+// in .raw the 64,000 colour indices row by row.
+#pragma once
+
+#include <string>
+
+#include "host/host.h"
+
+// Writes the frame to `path`; returns an error text, empty on success.
+std::string WriteScreenFile(const std::string& path, const Frame& frame);
+
+// Writes an indexed image of any size as a PNG with the default palette; error text or empty.
+std::string WriteIndexedPng(const std::string& path, int width, int height,
+                            const unsigned char* pixels);

@@ -1,0 +1,112 @@
+// DOS paths and files: backslashes become the host's separator, and each part of a path is
+// matched case-insensitively when the exact name is absent.
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "game.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// DOS allowed a handful of open files; a data loop that opens without end fails here.
+constexpr int kMaxOpenFiles = 15;
+
+bool SameLetters(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+fs::path MatchPart(const fs::path& dir, const std::string& part) {
+  std::error_code ec;
+  if (part.empty() || part == "." || part == ".." || fs::exists(dir / part, ec)) return dir / part;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (SameLetters(name, part)) return it->path();
+  }
+  return dir / part;
+}
+
+}  // namespace
+
+fs::path ResolvePath(const Game& game, const std::string& dosPath) {
+  fs::path result = game.services.gameDir;
+  std::string part;
+  for (char c : dosPath + "\\") {
+    if (c == '\\' || c == '/') {
+      if (!part.empty()) result = MatchPart(result, part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  return result;
+}
+
+bool FileExists(const Game& game, const std::string& dosPath) {
+  std::error_code ec;
+  return fs::is_regular_file(ResolvePath(game, dosPath), ec);
+}
+
+std::vector<std::uint8_t> ReadWholeFile(const Game& game, const std::string& dosPath) {
+  const fs::path path = ResolvePath(game, dosPath);
+  std::error_code ec;
+  if (dosPath.empty() || !fs::is_regular_file(path, ec)) Fail("cannot open file: \"" + dosPath + "\"");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail("cannot open file: \"" + dosPath + "\"");
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::uintmax_t FileLength(const Game& game, const std::string& dosPath) {
+  const fs::path path = ResolvePath(game, dosPath);
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (ec || dosPath.empty()) Fail("cannot open file: \"" + dosPath + "\"");
+  return size;
+}
+
+OpenTextFile::OpenTextFile(Game& g, const std::string& dosPath) : game(g) {
+  if (game.services.openFiles >= kMaxOpenFiles) Fail("too many open files at \"" + dosPath + "\"");
+  file.path = dosPath;
+  file.data = ReadWholeFile(game, dosPath);
+  ++game.services.openFiles;
+}
+
+OpenTextFile::~OpenTextFile() { --game.services.openFiles; }
+
+bool ReplaceFile(Game& game, const std::string& dosPath, const std::string& bytes) {
+  const fs::path target = ResolvePath(game, dosPath);
+  fs::path temp = target;
+  temp += ".NEW";
+  {
+    std::FILE* out = std::fopen(temp.string().c_str(), "wb");
+    if (!out) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() &&
+                         std::fflush(out) == 0 && fsync(fileno(out)) == 0;
+    if (std::fclose(out) != 0 || !written) {
+      std::remove(temp.string().c_str());
+      return false;
+    }
+  }
+  std::error_code ec;
+  // A read-only saved game is kept: replacing it would defeat its protection.
+  if (fs::exists(target, ec) && (fs::status(target, ec).permissions() & fs::perms::owner_write) == fs::perms::none) {
+    fs::remove(temp, ec);
+    return false;
+  }
+  fs::rename(temp, target, ec);
+  if (ec) {
+    fs::remove(temp, ec);
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,29 @@
+// A 64-bit generator (splitmix64) giving 53-bit uniform reals, reseeded from a real's bits.
+#include <bit>
+#include <cstring>
+
+#include "game.h"
+
+namespace {
+
+std::uint64_t Next(RandomState& r) {
+  std::uint64_t z = (r.state += 0x9e3779b97f4a7c15ULL);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  return z ^ (z >> 31);
+}
+
+}  // namespace
+
+double RandomNumber(Game& game) {
+  return static_cast<double>(Next(game.services.random) >> 11) * 0x1.0p-53;
+}
+
+void SeedRandom(Game& game, double seed) {
+  game.services.random.state = std::bit_cast<std::uint64_t>(seed + 0.0) ^ 0x6a09e667f3bcc909ULL;
+  Next(game.services.random);
+}
+
+std::string NumberText(std::int16_t value) {
+  return (value >= 0 ? " " : "") + std::to_string(value);
+}

@@ -1,0 +1,73 @@
+// The one record of the hero (GameState), the catalogues of drinks and skills, the new-game file
+// and the saved game.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+struct Game;
+
+struct HeroStats {
+  std::int16_t hpMax = 0;
+  std::int16_t hp = 0;
+  std::int16_t spMax = 0;
+  std::int16_t sp = 0;
+  std::int16_t atk = 0;
+  std::int16_t def = 0;
+  std::int16_t agl = 0;
+  std::int16_t skl = 0;
+};
+
+// Facing texts are always five characters once set; at the start of a run `facing` is empty.
+extern const std::string kNorth, kSouth, kEast, kWest;  // "NORTH", "SOUTH", "EAST ", "WEST "
+
+struct GameState {
+  HeroStats hero;
+  std::int16_t heroX = 0;
+  std::int16_t heroY = 0;
+  std::string facing;
+  std::array<std::string, 10> items;
+  std::array<std::string, 5> skills;
+  std::string mapFile;
+  std::string mapSection;
+};
+
+// Any text stored into `facing` is cut to five characters or padded with blanks.
+std::string FacingText(const std::string& text);
+
+struct ItemEntry {
+  const char* name;
+  bool restoresHp;  // else sp
+  std::int16_t amount;
+  const char* description;
+  const char* banner;
+};
+
+struct SkillEntry {
+  const char* name;
+  std::int16_t cost;
+  std::array<const char*, 3> lines;  // nullptr where a slot has fewer lines
+  const char* banner;
+};
+
+extern const std::array<ItemEntry, 6> kItemCatalogue;
+extern const std::array<SkillEntry, 5> kSkillCatalogue;
+const ItemEntry* FindItem(const std::string& name);
+const SkillEntry* FindSkill(const std::string& name);
+
+// hp := hp + amount, capped at hpMax (and the same for sp). 16-bit overflow is a failure.
+void RestoreHp(GameState& state, std::int16_t amount);
+void RestoreSp(GameState& state, std::int16_t amount);
+void Refill(GameState& state);
+
+// The STATE dump of the headless host: one JSON object.
+std::string GameStateJson(const GameState& state);
+
+// "DATA\STARTUP\DATINIT.DAT" into GameState ("@INIT").
+void LoadNewGame(Game& game);
+// "DATA\SAVE.DAT": written by "@SAVEDISK", read by the title's continue.
+void SaveGame(Game& game);
+bool RestoreGame(Game& game);
+// The 29 lines of the saved game as SaveGame writes them.
+std::string SaveFileText(const GameState& state);

@@ -1,0 +1,244 @@
+// The pure services: the item reader and writer, raster operations, number texts, music.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game.h"
+
+namespace {
+
+TextFile FileOf(const std::string& bytes) {
+  TextFile f;
+  f.path = "TEST.DAT";
+  f.data.assign(bytes.begin(), bytes.end());
+  return f;
+}
+
+std::vector<std::string> TextItems(const std::string& bytes, int count) {
+  TextFile f = FileOf(bytes);
+  std::vector<std::string> items;
+  for (int i = 0; i < count; ++i) items.push_back(ReadItem(f));
+  return items;
+}
+
+std::vector<int> NumberItems(const std::string& bytes, int count) {
+  TextFile f = FileOf(bytes);
+  std::vector<int> items;
+  for (int i = 0; i < count; ++i) items.push_back(ReadInteger(f));
+  return items;
+}
+
+struct TextCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> items;
+};
+
+TEST(ItemReader, TextItemsSplitAsTheGameReadsThem) {
+  const TextCase cases[] = {
+      {"quoted comma then word", "  \"A, B\"  ,WORD\r\n", {"A, B", "WORD"}},
+      {"unquoted blanks trimmed", "   HELLO THERE   \r\n", {"HELLO THERE"}},
+      {"quoted blanks kept", "\"  EAST \"\r\n", {"  EAST "}},
+      {"empty line is one item", "\r\nNEXT\r\n", {"", "NEXT"}},
+      {"lone comma is two items", ",\r\nX", {"", "", "X"}},
+      {"quoted runs over line ends", "\"A\r\nB\"\r\n", {"A\r\nB"}},
+      {"quote ends at end of file", "\"OPEN", {"OPEN"}},
+      {"code 0 dropped inside quotes", std::string("\"A\0B\"", 5), {"AB"}},
+      {"LF dropped in unquoted item", "A\nB,C", {"AB", "C"}},
+      {"leading tab dropped", "\tTAB\r\n", {"TAB"}},
+      {"text after closing quote starts next item", "\"AB\"CD,E", {"AB", "CD", "E"}},
+      {"CR alone ends an item", "A\rB", {"A", "B"}},
+      {"several items on a line", "@WRITE, 2, 17, \"HI\"\r\n", {"@WRITE", "2", "17", "HI"}},
+  };
+  for (const TextCase& c : cases) {
+    EXPECT_EQ(TextItems(c.bytes, static_cast<int>(c.items.size())), c.items) << c.name;
+  }
+}
+
+struct NumberCase {
+  const char* name;
+  std::string bytes;
+  std::vector<int> values;
+};
+
+TEST(ItemReader, NumbersSplitAtBlanksAndRoundHalvesToEven) {
+  const NumberCase cases[] = {
+      {"blank and comma separate", "12 34,56\r\n", {12, 34, 56}},
+      {"minus sign", "-3\r\n", {-3}},
+      {"halves to even", "2.5,3.5,-2.5,0.5,1.5", {2, 4, -2, 0, 2}},
+      {"not a number is 0", "DATA\\MAP.MAP,7", {0, 7}},
+      {"exponent", "1E3,2.5e1,1D2", {1000, 25, 100}},
+      {"hexadecimal and octal", "&H1F,&O17,&h10", {31, 15, 16}},
+      {"digits then junk stop", "12AB,+7", {12, 7}},
+      {"empty item is 0", ",5", {0, 5}},
+      {"quotes mean nothing", "\"5\",6", {0, 6}},
+      {"limits", "32767,-32768", {32767, -32768}},
+  };
+  for (const NumberCase& c : cases) {
+    EXPECT_EQ(NumberItems(c.bytes, static_cast<int>(c.values.size())), c.values) << c.name;
+  }
+}
+
+TEST(ItemReader, FailuresNameTheFile) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"40000", "number overflow"},
+      {"-32769", "number overflow"},
+      {"1E10", "number overflow"},
+      {"&H10000", "number overflow"},
+      {"", "past end of file"},
+      {"   ", "past end of file"},
+  };
+  for (const auto& [bytes, failure] : cases) {
+    TextFile f = FileOf(bytes);
+    try {
+      ReadInteger(f);
+      ADD_FAILURE() << bytes << " was read";
+    } catch (const FatalError& e) {
+      EXPECT_NE(e.message.find(failure), std::string::npos) << e.message;
+      EXPECT_NE(e.message.find("TEST.DAT"), std::string::npos) << e.message;
+    }
+  }
+  TextFile f = FileOf("LAST\r\n");
+  ReadItem(f);
+  EXPECT_THROW(ReadItem(f), FatalError);
+}
+
+TEST(ItemReader, FixedItemsAreCutOrPadded) {
+  TextFile f = FileOf("EAST,NORTHERN,\"WEST \"");
+  EXPECT_EQ(ReadFixedItem(f, 5), "EAST ");
+  EXPECT_EQ(ReadFixedItem(f, 5), "NORTH");
+  EXPECT_EQ(ReadFixedItem(f, 5), "WEST ");
+}
+
+TEST(ItemWriter, RecordsQuoteTextsAndWriteBareNumbers) {
+  EXPECT_EQ(FormatRecord({std::string("!HP"), std::int16_t{25}}), "\"!HP\",25\r\n");
+  EXPECT_EQ(FormatRecord({std::string("NORTH"), std::string("EAST "), std::int16_t{-7}}),
+            "\"NORTH\",\"EAST \",-7\r\n");
+  EXPECT_EQ(FormatRecord({std::string("")}), "\"\"\r\n");
+}
+
+TEST(NumberText, BlankBeforeNonNegative) {
+  EXPECT_EQ(NumberText(0), " 0");
+  EXPECT_EQ(NumberText(10), " 10");
+  EXPECT_EQ(NumberText(-3), "-3");
+  EXPECT_EQ(NumberText(-32768), "-32768");
+}
+
+ImageBuffer Block(int w, int h, std::uint8_t value) {
+  ImageBuffer b(4 + w * h);
+  b.bytes[0] = static_cast<std::uint8_t>(w * 8);
+  b.bytes[2] = static_cast<std::uint8_t>(h);
+  std::fill(b.bytes.begin() + 4, b.bytes.end(), value);
+  return b;
+}
+
+TEST(RasterOps, CombineEachPixelWithTheScreen) {
+  Game game;
+  const std::pair<RasterOp, std::uint8_t> cases[] = {
+      {RasterOp::Or, 0x5c | 0x33}, {RasterOp::And, 0x5c & 0x33}, {RasterOp::Preset, 0xcc},
+      {RasterOp::Pset, 0x33},      {RasterOp::Xor, 0x5c ^ 0x33},
+  };
+  for (const auto& [op, expected] : cases) {
+    FillBox(game, 0, 0, 319, 199, 0x5c);
+    PutImage(game, 10, 20, Block(3, 2, 0x33), op);
+    EXPECT_EQ(ScreenPixel(game, 10, 20), expected) << static_cast<int>(op);
+    EXPECT_EQ(ScreenPixel(game, 12, 21), expected) << static_cast<int>(op);
+    EXPECT_EQ(ScreenPixel(game, 13, 21), 0x5c) << static_cast<int>(op);
+    EXPECT_EQ(ScreenPixel(game, 10, 22), 0x5c) << static_cast<int>(op);
+  }
+}
+
+TEST(RasterOps, IdentitiesLeaveTheScreenAsItWas) {
+  Game game;
+  for (int i = 0; i < 64000; ++i) game.services.screen[i] = static_cast<std::uint8_t>(i * 7);
+  const Frame before = game.services.screen;
+  ImageBuffer picture(4 + 16 * 16);
+  CaptureImage(game, 100, 50, 115, 65, picture);
+  for (int i = 4; i < 4 + 256; ++i) picture.bytes[i] = static_cast<std::uint8_t>(i * 13);
+  PutImage(game, 30, 40, picture, RasterOp::Xor);
+  EXPECT_NE(game.services.screen, before);
+  PutImage(game, 30, 40, picture, RasterOp::Xor);
+  EXPECT_EQ(game.services.screen, before);
+  PutImage(game, 30, 40, Block(16, 16, 0), RasterOp::Or);
+  PutImage(game, 30, 40, Block(16, 16, 255), RasterOp::And);
+  EXPECT_EQ(game.services.screen, before);
+}
+
+TEST(RasterOps, ImagesMustLieOnTheScreenAndFitTheirBuffers) {
+  Game game;
+  EXPECT_NO_THROW(PutImage(game, 304, 184, Block(16, 16, 1), RasterOp::Pset));
+  EXPECT_THROW(PutImage(game, 305, 0, Block(16, 16, 1), RasterOp::Pset), FatalError);
+  EXPECT_THROW(PutImage(game, 0, -1, Block(16, 16, 1), RasterOp::Pset), FatalError);
+  ImageBuffer small(100);
+  EXPECT_THROW(CaptureImage(game, 0, 0, 15, 15, small), FatalError);
+  ImageBuffer lying = Block(2, 2, 1);
+  lying.bytes[0] = 200;  // claims 25 x 2 pixels in a 8-byte buffer
+  EXPECT_THROW(PutImage(game, 0, 0, lying, RasterOp::Pset), FatalError);
+}
+
+TEST(Screen, BoxesIncludeBothCorners) {
+  Game game;
+  DrawBox(game, 0, 144, 319, 199, 4);
+  EXPECT_EQ(ScreenPixel(game, 0, 144), 4);
+  EXPECT_EQ(ScreenPixel(game, 319, 199), 4);
+  EXPECT_EQ(ScreenPixel(game, 160, 199), 4);
+  EXPECT_EQ(ScreenPixel(game, 1, 145), 0);
+  FillBox(game, 3, 147, 316, 196, 9);
+  EXPECT_EQ(ScreenPixel(game, 3, 147), 9);
+  EXPECT_EQ(ScreenPixel(game, 316, 196), 9);
+  EXPECT_EQ(ScreenPixel(game, 317, 196), 0);
+}
+
+TEST(Screen, PrintTextPaintsWholeCellsAndMovesToTheNextRow) {
+  Game game;
+  OpenScreen(game);
+  FillBox(game, 0, 0, 319, 199, 7);
+  SetTextPosition(game, 10, 8);
+  SetTextColour(game, 31);
+  PrintText(game, "A ");
+  // The blank's cell is painted in colour 0 too.
+  for (int y = 72; y < 80; ++y) {
+    for (int x = 56; x < 72; ++x) EXPECT_TRUE(ScreenPixel(game, x, y) == 0 || ScreenPixel(game, x, y) == 31);
+  }
+  EXPECT_EQ(ScreenPixel(game, 72, 72), 7);
+  EXPECT_EQ(game.services.text.row, 11);
+  EXPECT_EQ(game.services.text.column, 1);
+}
+
+TEST(Music, NotesHaveTheirPitchAndLength) {
+  MusicState state;
+  auto notes = ParseMusic(state, "T80 L8 O3 MN");
+  EXPECT_TRUE(notes.empty());
+  notes = ParseMusic(state, "O4 C O3 G D#16. C4");
+  ASSERT_EQ(notes.size(), 4u);
+  EXPECT_EQ(notes[0].hz, 1047);
+  EXPECT_EQ(notes[1].hz, 784);
+  EXPECT_EQ(notes[2].hz, 622);
+  EXPECT_EQ(notes[3].hz, 523);
+  EXPECT_NEAR(notes[0].seconds + notes[0].rest, 240.0 / (80 * 8), 1e-12);
+  EXPECT_NEAR(notes[0].rest, 240.0 / (80 * 8) / 8, 1e-12);
+  EXPECT_NEAR(notes[2].seconds + notes[2].rest, 1.5 * 240.0 / (80 * 16), 1e-12);
+  EXPECT_EQ(NoteFrequency(2, 0), 262);
+  EXPECT_EQ(NoteFrequency(2, 9), 440);
+  EXPECT_THROW(ParseMusic(state, "X"), FatalError);
+}
+
+TEST(Random, UniformInUnitIntervalAndReseedable) {
+  Game game;
+  SeedRandom(game, 1234.5);
+  const double first = RandomNumber(game);
+  double low = 1, high = 0;
+  for (int i = 0; i < 100000; ++i) {
+    const double r = RandomNumber(game);
+    ASSERT_GE(r, 0.0);
+    ASSERT_LT(r, 1.0);
+    low = std::min(low, r);
+    high = std::max(high, r);
+  }
+  EXPECT_LT(low, 0.001);
+  EXPECT_GT(high, 0.999);
+  SeedRandom(game, 1234.5);
+  EXPECT_EQ(RandomNumber(game), first);
+}
+
+}  // namespace

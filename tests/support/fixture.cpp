@@ -1,0 +1,119 @@
+#include "support/fixture.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "flow/flow.h"
+
+namespace fs = std::filesystem;
+
+FixtureGame::FixtureGame() {
+  std::string pattern = (fs::temp_directory_path() / "zodo-XXXXXX").string();
+  dir = mkdtemp(pattern.data());
+  fs::create_directories(dir / "DATA" / "STARTUP");
+}
+
+FixtureGame::~FixtureGame() {
+  std::error_code ec;
+  fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(dir, ec);
+}
+
+fs::path FixtureGame::PathOf(const std::string& dosPath) const {
+  std::string path = dosPath;
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return dir / path;
+}
+
+void FixtureGame::WriteBytes(const std::string& dosPath, const std::string& bytes) const {
+  const fs::path path = PathOf(dosPath);
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void FixtureGame::WriteText(const std::string& dosPath, const std::string& text) const {
+  std::string crlf;
+  for (char c : text) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  WriteBytes(dosPath, crlf);
+}
+
+std::string FixtureGame::ReadBytes(const std::string& dosPath) const {
+  std::ifstream in(PathOf(dosPath), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void FixtureGame::WriteImage(const std::string& dosPath, int w, int h,
+                             const std::vector<std::uint8_t>& pixels) const {
+  const int length = 4 + w * h;
+  std::string bytes = {'\xfd', 0, 0, 0, 0, static_cast<char>(length & 255), static_cast<char>(length >> 8),
+                       static_cast<char>((w * 8) & 255), static_cast<char>((w * 8) >> 8),
+                       static_cast<char>(h & 255), static_cast<char>(h >> 8)};
+  bytes.append(pixels.begin(), pixels.end());
+  WriteBytes(dosPath, bytes);
+}
+
+void FixtureGame::WriteSolidImage(const std::string& dosPath, int w, int h, std::uint8_t colour) const {
+  WriteImage(dosPath, w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h, colour));
+}
+
+void FixtureGame::WriteMaskedPair(const std::string& first, const std::string& second, int w, int h,
+                                  const std::vector<std::uint8_t>& pixels) const {
+  std::vector<std::uint8_t> mask(pixels.size());
+  for (std::size_t i = 0; i < pixels.size(); ++i) mask[i] = pixels[i] ? pixels[i] : 255;
+  WriteImage(first, w, h, pixels);
+  WriteImage(second, w, h, mask);
+}
+
+std::uint8_t FixtureGame::FontColour(char c) { return static_cast<std::uint8_t>(32 + (c - 32) % 200); }
+
+void FixtureGame::AddFont() const {
+  const std::string chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789'?!:.,-";
+  const char* names[] = {"APS", "QCM", "ECM", "CLN", "PER", "CMA"};
+  for (char c : chars) {
+    std::string base(1, c);
+    if (const auto at = std::string("'?!:.,").find(c); at != std::string::npos) base = names[at];
+    std::vector<std::uint8_t> pixels(6 * 9, 0);
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 5; ++x) pixels[y * 6 + x] = FontColour(c);
+    }
+    WriteMaskedPair("DATA\\FONT\\" + base + ".LTR", "DATA\\FONT\\" + base + ".LSH", 6, 9, pixels);
+  }
+}
+
+void FixtureGame::WriteIntro(const std::string& commands) const {
+  WriteText("DATA\\STARTUP\\INTRO.SPT", "INTRO\n!STARTSCRIPT\n" + commands + "\n!ENDSCRIPT\n");
+}
+
+RunResult FixtureGame::Run(const std::string& input, const std::vector<std::string>& extraArgs) const {
+  const fs::path inputPath = dir / "input.txt";
+  const fs::path shot = dir / "end.raw";
+  std::ofstream(inputPath, std::ios::binary) << input;
+  std::vector<std::string> args = {"zododuri", "--game", dir.string(), "--headless", "--input",
+                                   inputPath.string(), "--screenshot", shot.string()};
+  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  RunResult result;
+  testing::internal::CaptureStderr();
+  result.status = ZododuriMain(static_cast<int>(argv.size()), argv.data());
+  result.err = testing::internal::GetCapturedStderr();
+  result.screen = ReadRaw(shot);
+  return result;
+}
+
+Frame ReadRaw(const fs::path& path) {
+  Frame frame{};
+  std::ifstream in(path, std::ios::binary);
+  in.read(reinterpret_cast<char*>(frame.data()), frame.size());
+  return frame;
+}
