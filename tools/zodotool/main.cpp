@@ -2,8 +2,34 @@
 #include <cstdio>
 #include <cstring>
 
+#include "zodotool.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: zodotool SUBCOMMAND ...\n"
+    "  items FILE [--int]                       every item of a data file, one JSON string a line\n"
+    "  png2img IN.png OUT [--mask OUT2]         a PNG to an image file (a masked pair with --mask)\n"
+    "  img2png IN OUT.png [--over IN2]          an image file (or a masked pair) to a PNG\n"
+    "  map2png MAPFILE NAME OUT.png [--game DIR] one map drawn as the game draws it\n"
+    "  lint [DIR]                               checks everything the game can reach\n"
+    "  build-game SRC OUT                       builds a game's playable tree from its sources\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc >= 2 && std::strcmp(argv[1], "build-game") == 0) return 0;
-  std::fprintf(stderr, "usage: zodotool items|png2img|img2png|map2png|lint|build-game ...\n");
+  if (argc < 2 || std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, argc < 2 ? stderr : stdout);
+    return argc < 2 ? 2 : 0;
+  }
+  const ToolArgs args(argv + 2, argv + argc);
+  const std::string command = argv[1];
+  if (command == "items") return ItemsCommand(args);
+  if (command == "png2img") return Png2ImgCommand(args);
+  if (command == "img2png") return Img2PngCommand(args);
+  if (command == "map2png") return Map2PngCommand(args);
+  if (command == "lint") return LintCommand(args);
+  if (command == "build-game") return BuildGameCommand(args);
+  std::fprintf(stderr, "zodotool: unknown subcommand %s\n%s", command.c_str(), kUsage);
   return 2;
 }

@@ -1,0 +1,15 @@
+// zodotool: the story author's tool. Each subcommand takes the words after its name and returns
+// the exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+using ToolArgs = std::vector<std::string>;
+
+int ItemsCommand(const ToolArgs& args);      // items FILE [--int]
+int Png2ImgCommand(const ToolArgs& args);    // png2img IN.png OUT [--mask OUT2]
+int Img2PngCommand(const ToolArgs& args);    // img2png IN OUT.png [--over IN2]
+int Map2PngCommand(const ToolArgs& args);    // map2png MAPFILE NAME OUT.png [--game DIR]
+int LintCommand(const ToolArgs& args);       // lint [DIR]
+int BuildGameCommand(const ToolArgs& args);  // build-game SRC OUT
