@@ -47,3 +47,62 @@ void QuitGame(Game& game) {
   WipeScreen(game);
   throw ProgramEnd{0};
 }
+
+namespace {
+
+void PrintFaded(Game& game, std::int16_t column, std::int16_t row, const std::string& text, int colour) {
+  SetTextPosition(game, row, column);
+  SetTextColour(game, colour);
+  PrintText(game, text);
+}
+
+void FadeIn(Game& game, std::int16_t column, std::int16_t row, const std::string& text) {
+  for (int c = 17; c <= 31; ++c) {
+    PrintFaded(game, column, row, text, c);
+    if (c % 2 == 0) DelayTicks(game, 1);
+  }
+}
+
+void FadeOut(Game& game, std::int16_t column, std::int16_t row, const std::string& text) {
+  for (int c = 31; c >= 17; --c) {
+    PrintFaded(game, column, row, text, c);
+    if (c % 2 == 0) DelayTicks(game, 1);
+  }
+  PrintFaded(game, column, row, text, 0);
+}
+
+}  // namespace
+
+void FadeText(Game& game, std::int16_t column, std::int16_t row, const std::string& text,
+              const std::string& mode) {
+  std::string upper = mode;
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (upper == "WHITE") {
+    FadeIn(game, column, row, text);
+  } else if (upper == "BLACK") {
+    FadeOut(game, column, row, text);
+  } else if (upper == "BOTH") {
+    FadeIn(game, column, row, text);
+    WaitForKey(game);
+    FadeOut(game, column, row, text);
+  }
+  SetTextColour(game, 15);
+}
+
+const std::array<const char*, 9> kThemeMusic = {
+    "T80 L8 O3 MN",
+    "O4 C O3 G O4 C4 D32 D#16. D32 D#16. C32 G8.",
+    "D#16 F G G#16 G16 F16 D#16 D G F16 D#16 D16 D#16",
+    "O4 C O3 G O4 C4 D32 D#16. D32 D#16. C32 G8.",
+    "D#16 F G G#16 G16 F16 D#16 D# D C4",
+    "D32 D D D# D16. C32 D D# F4",
+    "D#32 F G D D16 D#16 F16 D#16 D#16 D16 D16 C16 O3 B",
+    "O4 D32 D D D# D16. C32 D D# F4",
+    "D#32 F G G#16 G16 F16 D#16 D# D C4",
+};
+
+void PlayTheme(Game& game) {
+  for (const char* text : kThemeMusic) PlayMusic(game, text);
+}
