@@ -1,0 +1,185 @@
+// The program's start and the title screen's menu, end to end through the headless host.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint8_t kCursorColour = 14;
+constexpr int kCursorX = 85;
+const int kRows[] = {108, 124, 140};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A title screen with its three labels, a cursor of 10 x 9 pixels and an opening script that
+// leaves a mark.
+struct TitleGame : FixtureGame {
+  TitleGame() {
+    AddFont();
+    WriteIntro("");
+    WriteText("DATA\\STARTUP\\TITLE.SPT",
+              "!STARTSCRIPT\n@WRITE, 16, 12, NEW GAME\n@WRITE, 16, 14, CONTINUE\n@WRITE, 16, 16, QUIT\n"
+              "!ENDSCRIPT\n");
+    WriteSolidImage("DATA\\STARTUP\\CURSOR.SPR", 10, 9, kCursorColour);
+  }
+  fs::path Shot(const std::string& name) const { return dir / (name + ".raw"); }
+  std::string ShotCommand(const std::string& name) const { return "SHOT " + Shot(name).string() + "\n"; }
+};
+
+// The row the cursor stands on, judged by its top-left pixel; -1 when none shows.
+int CursorRow(const Frame& frame) {
+  int found = -1;
+  for (int y : kRows) {
+    if (At(frame, kCursorX, y) == kCursorColour && At(frame, kCursorX + 9, y + 8) == kCursorColour) {
+      if (found != -1) return -2;
+      found = y;
+    }
+  }
+  return found;
+}
+
+const std::string kToTitle = "ENTER\nENTER\n";
+
+TEST(Title, TheCursorMovesRowByRowAndStopsAtTheEnds) {
+  TitleGame game;
+  std::string input = kToTitle + game.ShotCommand("top") + "UP\n" + game.ShotCommand("up");
+  input += "DOWN\n" + game.ShotCommand("middle") + "DOWN\n" + game.ShotCommand("bottom");
+  input += "DOWN\n" + game.ShotCommand("down") + "UP\n" + game.ShotCommand("back");
+  const RunResult run = game.Run(input);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Frame top = ReadRaw(game.Shot("top"));
+  EXPECT_EQ(CursorRow(top), 108);
+  EXPECT_EQ(At(top, 96, 108), FixtureGame::FontColour('N'));  // the title script's label
+  EXPECT_EQ(ReadRaw(game.Shot("up")), top);
+  EXPECT_EQ(CursorRow(ReadRaw(game.Shot("middle"))), 124);
+  const Frame bottom = ReadRaw(game.Shot("bottom"));
+  EXPECT_EQ(CursorRow(bottom), 140);
+  EXPECT_EQ(ReadRaw(game.Shot("down")), bottom);
+  // Each move puts back what the cursor covered: one row up from the bottom is the middle again.
+  EXPECT_EQ(ReadRaw(game.Shot("back")), ReadRaw(game.Shot("middle")));
+}
+
+TEST(Title, OnlyAMoveSoundsTheTone) {
+  const struct {
+    const char* name;
+    std::string keys;
+    std::string sameSoundAs;  // keys of a run that must leave the same sound; "" for silence
+  } cases[] = {
+      {"up on the top row", "UP\n", ""},
+      {"other keys", "A\nESC\nLEFT\nRIGHT\nF1\nCHAR 9\n", ""},
+      {"down on the bottom row", "DOWN*3\n", "DOWN*2\n"},
+  };
+  for (const auto& c : cases) {
+    TitleGame game;
+    const fs::path wav = game.dir / "tone.wav";
+    const RunResult run = game.Run(kToTitle + c.keys, {"--audio-out", wav.string()});
+    ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+    if (c.sameSoundAs.empty()) {
+      EXPECT_FALSE(fs::exists(wav)) << c.name;
+      continue;
+    }
+    TitleGame other;
+    const fs::path otherWav = other.dir / "tone.wav";
+    ASSERT_EQ(other.Run(kToTitle + c.sameSoundAs, {"--audio-out", otherWav.string()}).status, 0);
+    ASSERT_TRUE(fs::exists(otherWav));
+    EXPECT_EQ(ReadFile(wav), ReadFile(otherWav)) << c.name;
+  }
+}
+
+TEST(Title, AMoveSoundsThreeHundredHertzForHalfATick) {
+  TitleGame game;
+  const fs::path wav = game.dir / "tone.wav";
+  ASSERT_EQ(game.Run(kToTitle + "DOWN\n", {"--audio-out", wav.string()}).status, 0);
+  const std::string bytes = ReadFile(wav);
+  ASSERT_GT(bytes.size(), 44u);
+  const std::size_t samples = (bytes.size() - 44) / 2;
+  EXPECT_NEAR(static_cast<double>(samples), 44100 * 0.5 * 65536.0 / 1193180.0, 1.0);
+  // A square wave of 300 Hz changes sign 600 times a second.
+  const auto sample = [&](std::size_t k) {
+    return static_cast<std::int16_t>(static_cast<unsigned char>(bytes[44 + 2 * k]) |
+                                     static_cast<unsigned char>(bytes[45 + 2 * k]) << 8);
+  };
+  int changes = 0;
+  for (std::size_t i = 1; i < samples; ++i) {
+    if ((sample(i) < 0) != (sample(i - 1) < 0)) ++changes;
+  }
+  EXPECT_NEAR(changes, 600 * 0.5 * 65536.0 / 1193180.0, 1.5);
+}
+
+TEST(Title, OtherKeysAreReadAndIgnored) {
+  TitleGame game;
+  const RunResult run =
+      game.Run(kToTitle + game.ShotCommand("before") + "A\nz\nESC\nLEFT\nRIGHT\nF1\nBACKSPACE\n" +
+               game.ShotCommand("after") + "DOWN\n" + game.ShotCommand("moved"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadRaw(game.Shot("after")), ReadRaw(game.Shot("before")));
+  EXPECT_EQ(CursorRow(ReadRaw(game.Shot("moved"))), 124);
+}
+
+TEST(Title, QuitWipesTheScreenAndEndsWithStatusZero) {
+  for (const char* key : {"ENTER", "SPACE"}) {
+    TitleGame game;
+    // Had the quit row not ended the program, the next key would move the cursor.
+    const RunResult run = game.Run(kToTitle + "DOWN*2\n" + key + "\nUP\n");
+    EXPECT_EQ(run.status, 0) << key << ": " << run.err;
+    EXPECT_EQ(run.screen, Frame{}) << key;
+  }
+}
+
+TEST(Title, ContinueWithoutASavedGameChangesNothing) {
+  const struct {
+    const char* name;
+    std::string save;  // "-" for no file
+  } cases[] = {
+      {"no save file", "-"},
+      {"flag 0", "\"!SAVE\",0\r\n\"!HP\",42\r\n"},
+      {"no marker", "\"!HP\",42\r\n"},
+  };
+  for (const auto& c : cases) {
+    TitleGame game;
+    if (c.save != "-") game.WriteBytes("DATA\\SAVE.DAT", c.save);
+    std::string input = kToTitle + "DOWN\n" + game.ShotCommand("before") + "ENTER\n" +
+                        game.ShotCommand("enter") + "SPACE\n" + game.ShotCommand("space") + "UP\n" +
+                        game.ShotCommand("up") + "DOWN*2\n" + game.ShotCommand("down");
+    const RunResult run = game.Run(input);
+    ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+    const Frame before = ReadRaw(game.Shot("before"));
+    EXPECT_EQ(CursorRow(before), 124) << c.name;
+    EXPECT_EQ(ReadRaw(game.Shot("enter")), before) << c.name;
+    EXPECT_EQ(ReadRaw(game.Shot("space")), before) << c.name;
+    EXPECT_EQ(CursorRow(ReadRaw(game.Shot("up"))), 108) << c.name;
+    EXPECT_EQ(CursorRow(ReadRaw(game.Shot("down"))), 140) << c.name;
+    if (c.save != "-") {
+      EXPECT_EQ(game.ReadBytes("DATA\\SAVE.DAT"), c.save) << c.name;
+    }
+  }
+}
+
+TEST(ProgramStart, KeysTypedDuringTheIntroductionAreDropped) {
+  TitleGame game;
+  game.WriteIntro("@WRITE, 1, 1, INTRO\n@DELAY-A, 3");
+  // The screen is black until the first key; DOWN typed while the introduction plays is dropped
+  // by the second wait, which takes the ENTER after it.
+  const RunResult run = game.Run(game.ShotCommand("black") + "ENTER\nTYPE DOWN\n" +
+                                 game.ShotCommand("intro") + "ENTER\n" + game.ShotCommand("title"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadRaw(game.Shot("black")), Frame{});
+  const Frame intro = ReadRaw(game.Shot("intro"));
+  EXPECT_EQ(At(intro, 6, 9), FixtureGame::FontColour('I'));
+  EXPECT_EQ(CursorRow(intro), -1);
+  const Frame title = ReadRaw(game.Shot("title"));
+  EXPECT_EQ(CursorRow(title), 108);
+  EXPECT_EQ(At(title, 6, 9), FixtureGame::FontColour('I'));  // what the introduction left stays
+}
+
+}  // namespace
