@@ -168,3 +168,100 @@ TEST(SaveFile, AMissingTagAfterTheFlagIsAFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+const char* const kMapFile = "DATA\\MAPS\\WORLD.MAP";
+
+// A map whose one person, north of (4, 4), moves the hero to the saved place and saves.
+void WriteSavePoint(const FixtureGame& fixture, const std::string& afterSave) {
+  std::string grid;
+  for (int i = 0; i < 240; ++i) grid += "-1\n";
+  fixture.WriteText(kMapFile, "!TILESET\n-1, DATA\\TILES\\GRASS.TIL\n!TOWN\n" + grid +
+                                  "!FIGHTING, 0\n!NPC\n!NPSCRIPT, 4, 3\n@MODLOCATION, 0, 11, WEST\n@SAVEDISK\n" +
+                                  afterSave + "!ENDSCRIPT\n#NPC\n");
+}
+
+void PutInFrontOfTheSavePoint(GameState& state) {
+  state = FixtureState();
+  state.hero.hp = 1;
+  state.hero.sp = 0;
+  state.heroX = 4;
+  state.heroY = 4;
+  state.facing = kNorth;
+}
+
+// The dialog box's text row, column 2 on: one letter colour per character, 0 for a blank.
+std::string BoxText(const Frame& frame, std::size_t length) {
+  std::string text;
+  for (std::size_t i = 0; i < length; ++i) {
+    const std::uint8_t colour = At(frame, 12 + 6 * static_cast<int>(i), 153);
+    char found = ' ';
+    for (char c = 'A'; c <= 'Z'; ++c) {
+      if (FixtureGame::FontColour(c) == colour) found = c;
+    }
+    text += found;
+  }
+  return text;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SaveDisk, RefillsAndWritesTheFileByteForByte) {
+  FixtureGame fixture;
+  fixture.AddFont();
+  WriteSavePoint(fixture, "");
+  const auto box = fixture.dir / "box.raw";
+  Session session(fixture, "SHOT " + box.string() + "\nENTER\n");
+  Game& game = *session.game;
+  PutInFrontOfTheSavePoint(game.state);
+  FillBox(game, 0, 100, 319, 199, 7);
+  const Frame before = game.services.screen;
+  RunNpcScript(game, kNorth);
+  EXPECT_EQ(fixture.ReadBytes(kSave), FixtureSave());
+  EXPECT_FALSE(std::filesystem::exists(fixture.PathOf("DATA\\SAVE.DAT.NEW")));
+  EXPECT_EQ(game.state.hero.hp, 42);
+  EXPECT_EQ(game.state.hero.sp, 17);
+  EXPECT_EQ(BoxText(ReadRaw(box), 11), "GAME SAVED ");
+  EXPECT_EQ(game.services.screen, before);  // the box put back what it covered
+}
+
+TEST(SaveDisk, ASaveThatCannotBeWrittenKeepsTheOldOneAndTheGameGoesOn) {
+  const std::string old = "\"!SAVE\",1\r\n\"!HP\",7\r\n";
+  const struct {
+    const char* name;
+    void (*refuse)(const FixtureGame&);
+  } cases[] = {
+      {"read-only save file",
+       [](const FixtureGame& f) {
+         std::filesystem::permissions(f.PathOf(kSave), std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::group_read |
+                                                           std::filesystem::perms::others_read);
+       }},
+      // Root may write anywhere, so the refusal is a directory where the new file would go.
+      {"a directory in the new file's place",
+       [](const FixtureGame& f) { std::filesystem::create_directories(f.PathOf("DATA\\SAVE.DAT.NEW")); }},
+  };
+  for (const auto& c : cases) {
+    FixtureGame fixture;
+    fixture.AddFont();
+    WriteSavePoint(fixture, "@MODLOCATION, 8, 9, EAST\n");
+    fixture.WriteBytes(kSave, old);
+    c.refuse(fixture);
+    const auto box = fixture.dir / "box.raw";
+    Session session(fixture, "SHOT " + box.string() + "\nENTER\n");
+    Game& game = *session.game;
+    PutInFrontOfTheSavePoint(game.state);
+    RunNpcScript(game, kNorth);
+    EXPECT_EQ(fixture.ReadBytes(kSave), old) << c.name;
+    EXPECT_EQ(BoxText(ReadRaw(box), 11), "SAVE FAILED") << c.name;
+    // The person's list went on, and nothing in memory was lost.
+    EXPECT_EQ(game.state.heroX, 8) << c.name;
+    EXPECT_EQ(game.state.hero.hp, 42) << c.name;
+    EXPECT_EQ(game.state.skills[2], "SHADOW REQUIEM") << c.name;
+  }
+}
+
+}  // namespace
