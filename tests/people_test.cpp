@@ -46,9 +46,9 @@ struct Session {
 struct Case {
   const char* name;
   std::string facing;
-  std::string town;       // the TOWN map's items after its grid
-  std::string field;      // the FIELD map's
-  int heroX, heroY;       // after the talk
+  std::string town;   // the TOWN map's items after its grid
+  std::string field;  // the FIELD map's
+  int heroX, heroY;   // after the talk
 };
 
 TEST(PersonScripts, TheTileInFrontAndEveryMatchingRecordInFileOrder) {
@@ -60,10 +60,9 @@ TEST(PersonScripts, TheTileInFrontAndEveryMatchingRecordInFileOrder) {
       {"east", kEast, "!NPC\n!NPSCRIPT, 6, 5\n@MODLOCATION, 1, 2, EAST\n!ENDSCRIPT\n#NPC\n", "", 1, 2},
       // Any facing but the four exact texts looks at (0, 0).
       {"no facing", "", "!NPC\n!NPSCRIPT, 0, 0\n@MODLOCATION, 1, 2, EAST\n!ENDSCRIPT\n#NPC\n", "", 1, 2},
-      {"east without its blank", "EAST", "!NPC\n!NPSCRIPT, 0, 0\n@MODLOCATION, 1, 2, EAST\n!ENDSCRIPT\n#NPC\n", "",
-       1, 2},
-      {"two records for the tile, another between",
-       "NORTH",
+      {"east without its blank", "EAST",
+       "!NPC\n!NPSCRIPT, 0, 0\n@MODLOCATION, 1, 2, EAST\n!ENDSCRIPT\n#NPC\n", "", 1, 2},
+      {"two records for the tile, another between", "NORTH",
        "!NPC\n!NPSCRIPT, 5, 4\n@MODLOCATION, 1, 1, EAST\n!ENDSCRIPT\n"
        "!NPSCRIPT, 6, 4\n@MODLOCATION, 9, 9, EAST\n!ENDSCRIPT\n"
        "!NPSCRIPT, 5, 4\n@MODLOCATION, 2, 2, EAST\n!ENDSCRIPT\n#NPC\n",
@@ -78,7 +77,8 @@ TEST(PersonScripts, TheTileInFrontAndEveryMatchingRecordInFileOrder) {
        "!ENDSCRIPT\n#NPC\n",
        "", 5, 5},
       {"#NPC as an operand of a running record", kNorth,
-       "!NPC\n!NPSCRIPT, 5, 4\n@MODLOCATION, 1, 1, #NPC\n#NPC\n!ENDSCRIPT\n!NPSCRIPT, 5, 4\n@MODLOCATION, 2, 3, "
+       "!NPC\n!NPSCRIPT, 5, 4\n@MODLOCATION, 1, 1, #NPC\n#NPC\n!ENDSCRIPT\n!NPSCRIPT, 5, 4\n@MODLOCATION, 2, "
+       "3, "
        "EAST\n!ENDSCRIPT\n#NPC\n",
        "", 2, 3},
       {"nothing after #NPC is read", kNorth,
@@ -119,8 +119,9 @@ TEST(PersonScripts, OutOfTheMapIsLookedForByNumber) {
   };
   for (const auto& c : cases) {
     FixtureGame fixture;
-    fixture.WriteText(kMapFile,
-                      MapText("!NPC\n!NPSCRIPT, " + c.record + "\n@MODLOCATION, 7, 7, EAST\n!ENDSCRIPT\n#NPC\n", ""));
+    fixture.WriteText(
+        kMapFile,
+        MapText("!NPC\n!NPSCRIPT, " + c.record + "\n@MODLOCATION, 7, 7, EAST\n!ENDSCRIPT\n#NPC\n", ""));
     Session session(fixture, "");
     session.game->state.heroX = static_cast<std::int16_t>(c.heroX);
     session.game->state.heroY = static_cast<std::int16_t>(c.heroY);
@@ -157,10 +158,12 @@ TEST(PersonScripts, TheBlockMustBeThere) {
 
 TEST(PersonScripts, ExscriptRunsAStartScriptAndTheListGoesOn) {
   FixtureGame fixture;
-  fixture.WriteText("DATA\\SCENE.SPT", "!STARTSCRIPT\n@MODLOCATION, 3, 3, EAST\n!ENDSCRIPT\n@MODLOCATION, 9, 9, EAST\n");
-  fixture.WriteText(kMapFile, MapText("!NPC\n!NPSCRIPT, 5, 4\n@EXSCRIPT, DATA\\SCENE.SPT\n@MODLOCATION, 4, 4, "
-                                      "WEST\n!ENDSCRIPT\n#NPC\n",
-                                      ""));
+  fixture.WriteText("DATA\\SCENE.SPT",
+                    "!STARTSCRIPT\n@MODLOCATION, 3, 3, EAST\n!ENDSCRIPT\n@MODLOCATION, 9, 9, EAST\n");
+  fixture.WriteText(kMapFile,
+                    MapText("!NPC\n!NPSCRIPT, 5, 4\n@EXSCRIPT, DATA\\SCENE.SPT\n@MODLOCATION, 4, 4, "
+                            "WEST\n!ENDSCRIPT\n#NPC\n",
+                            ""));
   Session session(fixture, "");
   RunNpcScript(*session.game, kNorth);
   EXPECT_EQ(session.game->state.heroX, 4);

@@ -95,7 +95,8 @@ TEST(SaveFile, RestoresEveryFieldByItsTag) {
   } cases[] = {
       {"as written", file},
       {"blank lines between records", BlankLinesBetweenRecords(file)},
-      {"an extra line between !ATK and !DEF", Replace(file, "\"!ATK\",9\r\n", "\"!ATK\",9\r\nnotes, 77, \"!X\"\r\n")},
+      {"an extra line between !ATK and !DEF",
+       Replace(file, "\"!ATK\",9\r\n", "\"!ATK\",9\r\nnotes, 77, \"!X\"\r\n")},
       {"extra items after a value", Replace(file, "\"!HP\",42\r\n", "\"!HP\",42,\"junk\",-1\r\n")},
       {"all records on one line", ReplaceAll(file, "\r\n", ",")},
       {"facing without its blank, unquoted", Replace(file, "\"WEST \"", "WEST")},
@@ -177,9 +178,10 @@ const char* const kMapFile = "DATA\\MAPS\\WORLD.MAP";
 void WriteSavePoint(const FixtureGame& fixture, const std::string& afterSave) {
   std::string grid;
   for (int i = 0; i < 240; ++i) grid += "-1\n";
-  fixture.WriteText(kMapFile, "!TILESET\n-1, DATA\\TILES\\GRASS.TIL\n!TOWN\n" + grid +
-                                  "!FIGHTING, 0\n!NPC\n!NPSCRIPT, 4, 3\n@MODLOCATION, 0, 11, WEST\n@SAVEDISK\n" +
-                                  afterSave + "!ENDSCRIPT\n#NPC\n");
+  fixture.WriteText(kMapFile,
+                    "!TILESET\n-1, DATA\\TILES\\GRASS.TIL\n!TOWN\n" + grid +
+                        "!FIGHTING, 0\n!NPC\n!NPSCRIPT, 4, 3\n@MODLOCATION, 0, 11, WEST\n@SAVEDISK\n" +
+                        afterSave + "!ENDSCRIPT\n#NPC\n");
 }
 
 void PutInFrontOfTheSavePoint(GameState& state) {

@@ -62,9 +62,7 @@ std::string SaveFileText(const GameState& state) {
 
 // The new file is written beside the old one and takes its place only once it is complete, so a
 // save that cannot be written keeps the previous saved game; the player is told and plays on.
-void SaveGame(Game& game) {
-  ShowSaveResult(game, ReplaceFile(game, kSaveFile, SaveFileText(game.state)));
-}
+void SaveGame(Game& game) { ShowSaveResult(game, ReplaceFile(game, kSaveFile, SaveFileText(game.state))); }
 
 bool RestoreGame(Game& game) {
   if (!FileExists(game, kSaveFile)) return false;
@@ -77,7 +75,7 @@ bool RestoreGame(Game& game) {
   HeroStats& h = s.hero;
   const std::pair<const char*, std::int16_t*> numbers[] = {
       {"!HP", &h.hpMax}, {"!SP", &h.spMax}, {"!ATK", &h.atk}, {"!DEF", &h.def},
-      {"!AGL", &h.agl},  {"!SKL", &h.skl},  {"!X", &s.heroX},  {"!Y", &s.heroY},
+      {"!AGL", &h.agl},  {"!SKL", &h.skl},  {"!X", &s.heroX}, {"!Y", &s.heroY},
   };
   for (const auto& [tag, field] : numbers) {
     ScanFor(f, lastItem, tag);
