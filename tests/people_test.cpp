@@ -6,6 +6,7 @@
 #include "flow/flow.h"
 #include "game.h"
 #include "host/headless/headless_host.h"
+#include "support/explore_fixture.h"
 #include "support/fixture.h"
 
 namespace {
@@ -169,6 +170,69 @@ TEST(PersonScripts, ExscriptRunsAStartScriptAndTheListGoesOn) {
   EXPECT_EQ(session.game->state.heroX, 4);
   EXPECT_EQ(session.game->state.facing, kWest);
   EXPECT_EQ(session.game->services.openFiles, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The letter whose colour covers the font cell (column, 0), or a blank.
+char LetterAt(const Frame& frame, int column) {
+  const std::uint8_t colour = At(frame, 6 * column + 1, 1);
+  for (char c = 'A'; c <= 'Z'; ++c) {
+    if (FixtureGame::FontColour(c) == colour) return c;
+  }
+  return ' ';
+}
+
+std::string Letters(const Frame& frame) {
+  std::string text;
+  for (int column = 0; column < 4; ++column) text += LetterAt(frame, column);
+  return text;
+}
+
+// Talking in the exploration loop: the hero starts at (5, 5) looking north, at (5, 4).
+TEST(People, EveryRecordForTheTileRunsInFileOrderAndOthersAreSkipped) {
+  ExploreGame game(
+      "!NPC\n"
+      "!NPSCRIPT, 5, 4\n@WRITE, 0, 0, A\n@WRITE, 1, 0, B\n!ENDSCRIPT\n"
+      "!NPSCRIPT, 6, 4\n@WRITE, 2, 0, C\n!ENDSCRIPT\n"
+      "!NPSCRIPT, 5, 4\n@WRITE, 0, 0, D\n@WRITE, 3, 0, E\n!ENDSCRIPT\n"
+      "#NPC\n");
+  const RunResult run = game.Run(kNewGame + game.Shot("before") + "ENTER\n" + game.Shot("after"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Letters(game.ShotFrame("before")), "    ");
+  // The second record's D is drawn over the first's A; the record for (6, 4) did not run.
+  const Frame after = game.ShotFrame("after");
+  EXPECT_EQ(Letters(after), "DB E");
+  EXPECT_EQ(At(after, 13, 1), kGrassColour);
+  EXPECT_EQ(TileColour(after, 5, 5), HeroColour(kNorth));
+}
+
+TEST(People, FacingWestAtColumnZeroFindsNobody) {
+  // Records on the hero's own tile, at the far end of his row, and at (0, 0) where a facing
+  // that is none of the four looks.
+  ExploreGame game(
+      "!NPC\n!NPSCRIPT, 0, 5\n@WRITE, 0, 0, A\n!ENDSCRIPT\n!NPSCRIPT, 19, 5\n@WRITE, 1, 0, B\n!ENDSCRIPT\n"
+      "!NPSCRIPT, 0, 0\n@WRITE, 2, 0, C\n!ENDSCRIPT\n#NPC\n",
+      "30, 30\n10, 10\n5, 4\n3, 2, 0, 5\nWEST\n\"\", \"\"\n\"\"\n\"\"\n\"\"\n\"\"\n\"\"\n");
+  const RunResult run = game.Run(kNewGame + game.Shot("before") + game.State("before") + "ENTER\n" +
+                                 game.Shot("after") + game.State("after"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(TileColour(game.ShotFrame("before"), 0, 5), HeroColour(kWest));
+  EXPECT_EQ(game.ShotFrame("after"), game.ShotFrame("before"));
+  EXPECT_EQ(game.StateJson("after"), game.StateJson("before"));
+}
+
+TEST(People, ModLocationMovesTheHeroButKeepsHisFacing) {
+  ExploreGame game("!NPC\n!NPSCRIPT, 5, 4\n@MODLOCATION, 9, 7, EAST\n!ENDSCRIPT\n#NPC\n");
+  // Space talks as Enter does.
+  const RunResult run = game.Run(kNewGame + "SPACE\n" + game.Shot("after") + game.State("after"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string state = game.StateJson("after");
+  EXPECT_NE(state.find("\"heroX\":9,\"heroY\":7,\"facing\":\"NORTH\""), std::string::npos) << state;
+  const Frame after = game.ShotFrame("after");
+  EXPECT_EQ(TileColour(after, 9, 7), HeroColour(kNorth));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "flow/flow.h"
 #include "game.h"
 #include "host/headless/headless_host.h"
+#include "support/explore_fixture.h"
 #include "support/fixture.h"
 
 namespace {
@@ -32,7 +33,7 @@ GameState FixtureState() {
   s.heroX = 0;
   s.heroY = 11;
   s.facing = "WEST ";
-  s.mapFile = "DATA\\MAPS\\WORLD.MAP";
+  s.mapFile = "DATA\\MAPS\\TOWN.MAP";
   s.mapSection = "!TOWN";
   s.skills = {"NIGHT REQUIEM", "", "SHADOW REQUIEM", "", ""};
   s.items = {"COKE", "", "", "DIET SPRITE", "", "", "VANILLA COKE", "", "", "COKE"};
@@ -60,6 +61,20 @@ std::string Replace(std::string text, const std::string& from, const std::string
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
   for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// The dialog box's text row from column 2 on: the letter of each cell's colour, a blank for none.
+std::string BoxText(const Frame& frame, std::size_t length) {
+  std::string text;
+  for (std::size_t i = 0; i < length; ++i) {
+    const std::uint8_t colour = At(frame, 12 + 6 * static_cast<int>(i), 153);
+    char found = ' ';
+    for (char c = 'A'; c <= 'Z'; ++c) {
+      if (FixtureGame::FontColour(c) == colour) found = c;
+    }
+    text += found;
   }
   return text;
 }
@@ -172,97 +187,110 @@ TEST(SaveFile, AMissingTagAfterTheFlagIsAFailure) {
 
 namespace {
 
-const char* const kMapFile = "DATA\\MAPS\\WORLD.MAP";
-
-// A map whose one person, north of (4, 4), moves the hero to the saved place and saves.
-void WriteSavePoint(const FixtureGame& fixture, const std::string& afterSave) {
-  std::string grid;
-  for (int i = 0; i < 240; ++i) grid += "-1\n";
-  fixture.WriteText(kMapFile,
-                    "!TILESET\n-1, DATA\\TILES\\GRASS.TIL\n!TOWN\n" + grid +
-                        "!FIGHTING, 0\n!NPC\n!NPSCRIPT, 4, 3\n@MODLOCATION, 0, 11, WEST\n@SAVEDISK\n" +
-                        afterSave + "!ENDSCRIPT\n#NPC\n");
+// The saved game that the runs below continue from: the fixture's, but standing south of the
+// save point at (4, 3), looking north, with more health.
+std::string SeedSave() {
+  std::string seed = Replace(FixtureSave(), "\"!X\",0\r\n\"!Y\",11\r\n", "\"!X\",4\r\n\"!Y\",4\r\n");
+  seed = Replace(seed, "\"!FACING\",\"WEST \"", "\"!FACING\",\"NORTH\"");
+  return Replace(seed, "\"!HP\",42", "\"!HP\",99");
 }
 
-void PutInFrontOfTheSavePoint(GameState& state) {
-  state = FixtureState();
-  state.hero.hp = 1;
-  state.hero.sp = 0;
-  state.heroX = 4;
-  state.heroY = 4;
-  state.facing = kNorth;
+// The fixture's statistics, skills and first two items, with hp 1 and sp 0.
+const std::string kSavePointNewGame =
+    "42, 1\n17, 0\n9, -3\n6, 12, 4, 4\nNORTH\n\"COKE\", \"\"\nNIGHT REQUIEM\n\"\"\nSHADOW "
+    "REQUIEM\n\"\"\n\"\"\n";
+
+// The person at (4, 3): loads the new-game values (hp 1 of 42; item slots 3 to 10 stay as
+// restored), moves the hero to the saved place, saves, and goes on with `after`.
+std::string SavePoint(const std::string& after) {
+  return "!NPC\n!NPSCRIPT, 4, 3\n@INIT\n@MODLOCATION, 0, 11, WEST\n@SAVEDISK\n" + after +
+         "!ENDSCRIPT\n#NPC\n";
 }
 
-// The dialog box's text row, column 2 on: one letter colour per character, 0 for a blank.
-std::string BoxText(const Frame& frame, std::size_t length) {
-  std::string text;
-  for (std::size_t i = 0; i < length; ++i) {
-    const std::uint8_t colour = At(frame, 12 + 6 * static_cast<int>(i), 153);
-    char found = ' ';
-    for (char c = 'A'; c <= 'Z'; ++c) {
-      if (FixtureGame::FontColour(c) == colour) found = c;
+const std::string kToTitle = "ENTER\nENTER\n";
+const std::string kContinue = kToTitle + "DOWN\nENTER\n";
+
+std::string Field(const std::string& json, const std::string& name) {
+  const auto at = json.find("\"" + name + "\":");
+  if (at == std::string::npos) return "?";
+  const auto start = at + name.size() + 3;
+  return json.substr(start, json.find_first_of(",}", start + 1) - start);
+}
+
+TEST(SaveDisk, APersonsSaveWritesTheFileAndContinueGivesItBack) {
+  ExploreGame game(SavePoint(""), kSavePointNewGame);
+  game.WriteBytes(kSave, SeedSave());
+  const RunResult saving = game.Run(kContinue + game.State("restored") + "ENTER\n" + game.Shot("box") +
+                                    "ENTER\n" + game.Shot("after") + game.State("saved"));
+  ASSERT_EQ(saving.status, 0) << saving.err;
+  EXPECT_EQ(Field(game.StateJson("restored"), "hpMax"), "99");
+  EXPECT_EQ(game.ReadBytes(kSave), FixtureSave());
+  EXPECT_EQ(BoxText(game.ShotFrame("box"), 11), "GAME SAVED ");
+  const Frame after = game.ShotFrame("after");
+  EXPECT_EQ(TileColour(after, 4, 10), kGrassColour);  // the box put back the map
+  // Refilled; the position is the person's, the facing the one from before the talk.
+  const std::string saved = game.StateJson("saved");
+  EXPECT_EQ(Field(saved, "hp"), "42");
+  EXPECT_EQ(Field(saved, "sp"), "17");
+  EXPECT_EQ(Field(saved, "heroX") + Field(saved, "heroY") + Field(saved, "facing"), "011\"NORTH\"");
+  EXPECT_EQ(TileColour(after, 0, 11), HeroColour(kNorth));
+
+  const RunResult continued = game.Run(kContinue + game.State("continued"));
+  ASSERT_EQ(continued.status, 0) << continued.err;
+  EXPECT_EQ(game.StateJson("continued"), GameStateJson(FixtureState()) + "\n");
+}
+
+TEST(Continue, RestoresTheSavedGameAndExplores) {
+  for (const bool blankLines : {false, true}) {
+    for (const std::string key : {"ENTER", "SPACE"}) {
+      const std::string name = key + (blankLines ? ", blank lines" : "");
+      ExploreGame game("!NPC\n#NPC\n");
+      game.WriteBytes(kSave, blankLines ? BlankLinesBetweenRecords(FixtureSave()) : FixtureSave());
+      // Space waits for a key with the map drawn and the hero not yet on it.
+      const std::string wait = key == "SPACE" ? game.Shot("waiting") + "A\n" : "";
+      const RunResult run =
+          game.Run(kToTitle + "DOWN\n" + key + "\n" + wait + game.Shot("exploring") + game.State("state"));
+      ASSERT_EQ(run.status, 0) << name << ": " << run.err;
+      EXPECT_EQ(game.StateJson("state"), GameStateJson(FixtureState()) + "\n") << name;
+      if (key == "SPACE") {
+        const Frame waiting = game.ShotFrame("waiting");
+        EXPECT_EQ(TileColour(waiting, 0, 11), kGrassColour) << name;
+        EXPECT_EQ(TileColour(waiting, 19, 0), kGrassColour) << name;
+      }
+      EXPECT_EQ(TileColour(game.ShotFrame("exploring"), 0, 11), HeroColour(kWest)) << name;
     }
-    text += found;
   }
-  return text;
-}
-
-}  // namespace
-
-namespace {
-
-TEST(SaveDisk, RefillsAndWritesTheFileByteForByte) {
-  FixtureGame fixture;
-  fixture.AddFont();
-  WriteSavePoint(fixture, "");
-  const auto box = fixture.dir / "box.raw";
-  Session session(fixture, "SHOT " + box.string() + "\nENTER\n");
-  Game& game = *session.game;
-  PutInFrontOfTheSavePoint(game.state);
-  FillBox(game, 0, 100, 319, 199, 7);
-  const Frame before = game.services.screen;
-  RunNpcScript(game, kNorth);
-  EXPECT_EQ(fixture.ReadBytes(kSave), FixtureSave());
-  EXPECT_FALSE(std::filesystem::exists(fixture.PathOf("DATA\\SAVE.DAT.NEW")));
-  EXPECT_EQ(game.state.hero.hp, 42);
-  EXPECT_EQ(game.state.hero.sp, 17);
-  EXPECT_EQ(BoxText(ReadRaw(box), 11), "GAME SAVED ");
-  EXPECT_EQ(game.services.screen, before);  // the box put back what it covered
 }
 
 TEST(SaveDisk, ASaveThatCannotBeWrittenKeepsTheOldOneAndTheGameGoesOn) {
-  const std::string old = "\"!SAVE\",1\r\n\"!HP\",7\r\n";
+  namespace fs = std::filesystem;
   const struct {
     const char* name;
     void (*refuse)(const FixtureGame&);
   } cases[] = {
       {"read-only save file",
        [](const FixtureGame& f) {
-         std::filesystem::permissions(f.PathOf(kSave), std::filesystem::perms::owner_read |
-                                                           std::filesystem::perms::group_read |
-                                                           std::filesystem::perms::others_read);
+         fs::permissions(f.PathOf(kSave),
+                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
        }},
       // Root may write anywhere, so the refusal is a directory where the new file would go.
       {"a directory in the new file's place",
-       [](const FixtureGame& f) { std::filesystem::create_directories(f.PathOf("DATA\\SAVE.DAT.NEW")); }},
+       [](const FixtureGame& f) { fs::create_directories(f.PathOf("DATA\\SAVE.DAT.NEW")); }},
   };
   for (const auto& c : cases) {
-    FixtureGame fixture;
-    fixture.AddFont();
-    WriteSavePoint(fixture, "@MODLOCATION, 8, 9, EAST\n");
-    fixture.WriteBytes(kSave, old);
-    c.refuse(fixture);
-    const auto box = fixture.dir / "box.raw";
-    Session session(fixture, "SHOT " + box.string() + "\nENTER\n");
-    Game& game = *session.game;
-    PutInFrontOfTheSavePoint(game.state);
-    RunNpcScript(game, kNorth);
-    EXPECT_EQ(fixture.ReadBytes(kSave), old) << c.name;
-    EXPECT_EQ(BoxText(ReadRaw(box), 11), "SAVE FAILED") << c.name;
-    // The person's list went on, and nothing in memory was lost.
-    EXPECT_EQ(game.state.heroX, 8) << c.name;
-    EXPECT_EQ(game.state.hero.hp, 42) << c.name;
-    EXPECT_EQ(game.state.skills[2], "SHADOW REQUIEM") << c.name;
+    ExploreGame game(SavePoint("@MODLOCATION, 8, 9, EAST\n"), kSavePointNewGame);
+    game.WriteBytes(kSave, SeedSave());
+    c.refuse(game);
+    const RunResult run =
+        game.Run(kContinue + "ENTER\n" + game.Shot("box") + "ENTER\nRIGHT\n" + game.State("after"));
+    ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+    EXPECT_EQ(game.ReadBytes(kSave), SeedSave()) << c.name;
+    EXPECT_EQ(BoxText(game.ShotFrame("box"), 11), "SAVE FAILED") << c.name;
+    // The person's list went on, the hero walks on, and nothing in memory was lost.
+    const std::string after = game.StateJson("after");
+    EXPECT_EQ(Field(after, "heroX") + "," + Field(after, "heroY"), "9,9") << c.name;
+    EXPECT_EQ(Field(after, "hp"), "42") << c.name;
+    EXPECT_NE(after.find("\"VANILLA COKE\""), std::string::npos) << c.name;
   }
 }
 

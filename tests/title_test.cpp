@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/explore_fixture.h"
 #include "support/fixture.h"
 
 namespace fs = std::filesystem;
@@ -21,19 +22,15 @@ std::string ReadFile(const fs::path& path) {
   return text.str();
 }
 
-// A title screen with its three labels, a cursor of 10 x 9 pixels and an opening script that
-// leaves a mark.
-struct TitleGame : FixtureGame {
-  TitleGame() {
-    AddFont();
-    WriteIntro("");
+// A title screen with its three labels and a cursor of 10 x 9 pixels, before a game that
+// reaches the exploration loop.
+struct TitleGame : ExploreGame {
+  TitleGame() : ExploreGame("!NPC\n#NPC\n") {
     WriteText("DATA\\STARTUP\\TITLE.SPT",
               "!STARTSCRIPT\n@WRITE, 16, 12, NEW GAME\n@WRITE, 16, 14, CONTINUE\n@WRITE, 16, 16, QUIT\n"
               "!ENDSCRIPT\n");
     WriteSolidImage("DATA\\STARTUP\\CURSOR.SPR", 10, 9, kCursorColour);
   }
-  fs::path Shot(const std::string& name) const { return dir / (name + ".raw"); }
-  std::string ShotCommand(const std::string& name) const { return "SHOT " + Shot(name).string() + "\n"; }
 };
 
 // The row the cursor stands on, judged by its top-left pixel; -1 when none shows.
@@ -52,21 +49,21 @@ const std::string kToTitle = "ENTER\nENTER\n";
 
 TEST(Title, TheCursorMovesRowByRowAndStopsAtTheEnds) {
   TitleGame game;
-  std::string input = kToTitle + game.ShotCommand("top") + "UP\n" + game.ShotCommand("up");
-  input += "DOWN\n" + game.ShotCommand("middle") + "DOWN\n" + game.ShotCommand("bottom");
-  input += "DOWN\n" + game.ShotCommand("down") + "UP\n" + game.ShotCommand("back");
+  std::string input = kToTitle + game.Shot("top") + "UP\n" + game.Shot("up");
+  input += "DOWN\n" + game.Shot("middle") + "DOWN\n" + game.Shot("bottom");
+  input += "DOWN\n" + game.Shot("down") + "UP\n" + game.Shot("back");
   const RunResult run = game.Run(input);
   ASSERT_EQ(run.status, 0) << run.err;
-  const Frame top = ReadRaw(game.Shot("top"));
+  const Frame top = game.ShotFrame("top");
   EXPECT_EQ(CursorRow(top), 108);
   EXPECT_EQ(At(top, 96, 108), FixtureGame::FontColour('N'));  // the title script's label
-  EXPECT_EQ(ReadRaw(game.Shot("up")), top);
-  EXPECT_EQ(CursorRow(ReadRaw(game.Shot("middle"))), 124);
-  const Frame bottom = ReadRaw(game.Shot("bottom"));
+  EXPECT_EQ(game.ShotFrame("up"), top);
+  EXPECT_EQ(CursorRow(game.ShotFrame("middle")), 124);
+  const Frame bottom = game.ShotFrame("bottom");
   EXPECT_EQ(CursorRow(bottom), 140);
-  EXPECT_EQ(ReadRaw(game.Shot("down")), bottom);
+  EXPECT_EQ(game.ShotFrame("down"), bottom);
   // Each move puts back what the cursor covered: one row up from the bottom is the middle again.
-  EXPECT_EQ(ReadRaw(game.Shot("back")), ReadRaw(game.Shot("middle")));
+  EXPECT_EQ(game.ShotFrame("back"), game.ShotFrame("middle"));
 }
 
 TEST(Title, OnlyAMoveSoundsTheTone) {
@@ -118,12 +115,27 @@ TEST(Title, AMoveSoundsThreeHundredHertzForHalfATick) {
 
 TEST(Title, OtherKeysAreReadAndIgnored) {
   TitleGame game;
-  const RunResult run =
-      game.Run(kToTitle + game.ShotCommand("before") + "A\nz\nESC\nLEFT\nRIGHT\nF1\nBACKSPACE\n" +
-               game.ShotCommand("after") + "DOWN\n" + game.ShotCommand("moved"));
+  const RunResult run = game.Run(kToTitle + game.Shot("before") + "A\nz\nESC\nLEFT\nRIGHT\nF1\nBACKSPACE\n" +
+                                 game.Shot("after") + "DOWN\n" + game.Shot("moved"));
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(ReadRaw(game.Shot("after")), ReadRaw(game.Shot("before")));
-  EXPECT_EQ(CursorRow(ReadRaw(game.Shot("moved"))), 124);
+  EXPECT_EQ(game.ShotFrame("after"), game.ShotFrame("before"));
+  EXPECT_EQ(CursorRow(game.ShotFrame("moved")), 124);
+}
+
+TEST(Title, SpaceAndEnterOnNewGameDoTheSame) {
+  TitleGame enter, space;
+  for (TitleGame* game : {&enter, &space}) {
+    const RunResult run = game->Run(kToTitle + (game == &enter ? "ENTER\n" : "SPACE\n") +
+                                    game->Shot("explore") + game->State("state"));
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
+  // The opening script's values and map, the hero on it.
+  EXPECT_NE(enter.StateJson("state").find("\"hpMax\":30,\"hp\":12,"), std::string::npos);
+  EXPECT_NE(enter.StateJson("state").find("\"mapSection\":\"!TOWN\""), std::string::npos);
+  EXPECT_EQ(TileColour(enter.ShotFrame("explore"), 5, 5), HeroColour(kNorth));
+  EXPECT_EQ(TileColour(enter.ShotFrame("explore"), 0, 0), kGrassColour);
+  EXPECT_EQ(space.StateJson("state"), enter.StateJson("state"));
+  EXPECT_EQ(space.ShotFrame("explore"), enter.ShotFrame("explore"));
 }
 
 TEST(Title, QuitWipesTheScreenAndEndsWithStatusZero) {
@@ -148,17 +160,19 @@ TEST(Title, ContinueWithoutASavedGameChangesNothing) {
   for (const auto& c : cases) {
     TitleGame game;
     if (c.save != "-") game.WriteBytes("DATA\\SAVE.DAT", c.save);
-    std::string input = kToTitle + "DOWN\n" + game.ShotCommand("before") + "ENTER\n" +
-                        game.ShotCommand("enter") + "SPACE\n" + game.ShotCommand("space") + "UP\n" +
-                        game.ShotCommand("up") + "DOWN*2\n" + game.ShotCommand("down");
+    std::string input = kToTitle + "DOWN\n" + game.Shot("before") + "ENTER\n" + game.Shot("enter") +
+                        "SPACE\n" + game.Shot("space") + "UP\n" + game.Shot("up") + "DOWN*2\n" +
+                        game.Shot("down") + "UP*2\nENTER\n" + game.State("new");
     const RunResult run = game.Run(input);
     ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
-    const Frame before = ReadRaw(game.Shot("before"));
+    const Frame before = game.ShotFrame("before");
     EXPECT_EQ(CursorRow(before), 124) << c.name;
-    EXPECT_EQ(ReadRaw(game.Shot("enter")), before) << c.name;
-    EXPECT_EQ(ReadRaw(game.Shot("space")), before) << c.name;
-    EXPECT_EQ(CursorRow(ReadRaw(game.Shot("up"))), 108) << c.name;
-    EXPECT_EQ(CursorRow(ReadRaw(game.Shot("down"))), 140) << c.name;
+    EXPECT_EQ(game.ShotFrame("enter"), before) << c.name;
+    EXPECT_EQ(game.ShotFrame("space"), before) << c.name;
+    EXPECT_EQ(CursorRow(game.ShotFrame("up")), 108) << c.name;
+    EXPECT_EQ(CursorRow(game.ShotFrame("down")), 140) << c.name;
+    // New game still works afterwards.
+    EXPECT_NE(game.StateJson("new").find("\"hpMax\":30,\"hp\":12,"), std::string::npos) << c.name;
     if (c.save != "-") {
       EXPECT_EQ(game.ReadBytes("DATA\\SAVE.DAT"), c.save) << c.name;
     }
@@ -170,14 +184,14 @@ TEST(ProgramStart, KeysTypedDuringTheIntroductionAreDropped) {
   game.WriteIntro("@WRITE, 1, 1, INTRO\n@DELAY-A, 3");
   // The screen is black until the first key; DOWN typed while the introduction plays is dropped
   // by the second wait, which takes the ENTER after it.
-  const RunResult run = game.Run(game.ShotCommand("black") + "ENTER\nTYPE DOWN\n" +
-                                 game.ShotCommand("intro") + "ENTER\n" + game.ShotCommand("title"));
+  const RunResult run = game.Run(game.Shot("black") + "ENTER\nTYPE DOWN\n" + game.Shot("intro") + "ENTER\n" +
+                                 game.Shot("title"));
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(ReadRaw(game.Shot("black")), Frame{});
-  const Frame intro = ReadRaw(game.Shot("intro"));
+  EXPECT_EQ(game.ShotFrame("black"), Frame{});
+  const Frame intro = game.ShotFrame("intro");
   EXPECT_EQ(At(intro, 6, 9), FixtureGame::FontColour('I'));
   EXPECT_EQ(CursorRow(intro), -1);
-  const Frame title = ReadRaw(game.Shot("title"));
+  const Frame title = game.ShotFrame("title");
   EXPECT_EQ(CursorRow(title), 108);
   EXPECT_EQ(At(title, 6, 9), FixtureGame::FontColour('I'));  // what the introduction left stays
 }
