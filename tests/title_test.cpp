@@ -132,7 +132,7 @@ TEST(Title, SpaceAndEnterOnNewGameDoTheSame) {
   // The opening script's values and map, the hero on it.
   EXPECT_NE(enter.StateJson("state").find("\"hpMax\":30,\"hp\":12,"), std::string::npos);
   EXPECT_NE(enter.StateJson("state").find("\"mapSection\":\"!TOWN\""), std::string::npos);
-  EXPECT_EQ(TileColour(enter.ShotFrame("explore"), 5, 5), HeroColour(kNorth));
+  EXPECT_EQ(TileColour(enter.ShotFrame("explore"), 5, 5), HeroColour("NORTH"));
   EXPECT_EQ(TileColour(enter.ShotFrame("explore"), 0, 0), kGrassColour);
   EXPECT_EQ(space.StateJson("state"), enter.StateJson("state"));
   EXPECT_EQ(space.ShotFrame("explore"), enter.ShotFrame("explore"));
