@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 
+#include "flow/flow.h"
 #include "game.h"
 #include "host/headless/headless_host.h"
 #include "menus/menus.h"
@@ -290,6 +291,40 @@ TEST(StatusMenu, CursorKeepsItsPlaceThroughASubmenu) {
   EXPECT_SCREEN(g.Shot("skills.raw"),
                 SkillsScreen(" 1. NIGHT REQUIEM", {"COSTS 1 SKILL", "RESTORES 12 HP"}, "DATA\\SPRITES\\NTRQM.BAN"));
   EXPECT_SCREEN(g.Shot("again.raw"), StatusScreen(kPlainLines, 87));
+}
+
+TEST(StatusMenu, BackDrawsTheMapAndTheExplorationLoopDrawsTheHeroAgain) {
+  MenuGame g;
+  constexpr std::uint8_t kGrass = 2, kHero = 14;
+  g.fixture.WriteSolidImage("DATA\\TILES\\GRASS.TIL", 16, 16, kGrass);
+  std::string grid;
+  for (int cell = 0; cell < kMapColumns * kMapRows; ++cell) grid += cell % kMapColumns ? ",-1" : "\n-1";
+  g.fixture.WriteText("DATA\\FIELD.MAP", "!TILESET\n-1, DATA\\TILES\\GRASS.TIL\n!MEADOW" + grid +
+                                               "\n!FIGHTING\n0\n!NORTH\n\n!EAST\n\n!SOUTH\n\n!WEST\n\n");
+  std::vector<std::uint8_t> figure(16 * 16, 0);
+  for (int y = 4; y < 12; ++y) {
+    for (int x = 4; x < 12; ++x) figure[y * 16 + x] = kHero;
+  }
+  g.fixture.WriteMaskedPair("DATA\\SPRITES\\JONSOUTH.SPR", "DATA\\SPRITES\\JONSOUTH.MSK", 16, 16, figure);
+  g.state.hero = kPlainHero;
+  g.state.heroX = 3;
+  g.state.heroY = 4;
+  g.state.facing = kSouth;
+  WireGame(*g.game);
+  const auto outcome = g.Run(
+      [](Game& game) {
+        LoadMap(game, "DATA\\FIELD.MAP", "!MEADOW");
+        DrawMap(game);
+        ExploreMap(game);
+      },
+      "SHOT map.raw\nESC\nSHOT status.raw\nDOWN*2\nSPACE\nSHOT back.raw\n");
+  EXPECT_EQ(outcome.status, 0);
+  Canvas field;
+  field.Fill(0, 0, 319, 191, kGrass);
+  field.Fill(3 * 16 + 4, 4 * 16 + 4, 3 * 16 + 11, 4 * 16 + 11, kHero);
+  EXPECT_SCREEN(g.Shot("map.raw"), field.f);
+  EXPECT_SCREEN(g.Shot("status.raw"), StatusScreen(kPlainLines, 72));
+  EXPECT_SCREEN(g.Shot("back.raw"), field.f);
 }
 
 // ---------------------------------------------------------------------------------------------
