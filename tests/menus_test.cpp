@@ -1,5 +1,7 @@
 // The field menus, end to end: fixture games run headless through the status, items and skills
 // menus, checked against screens drawn here by hand from the layout the menus must have.
+#include "menus/menus.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,7 +13,6 @@
 #include "flow/flow.h"
 #include "game.h"
 #include "host/headless/headless_host.h"
-#include "menus/menus.h"
 #include "support/fixture.h"
 
 namespace fs = std::filesystem;
@@ -28,11 +29,11 @@ struct Banner {
 
 // Every banner a solid block of its own size and colour, so a dump shows which one is where.
 constexpr Banner kBanners[] = {
-    {"DATA\\SPRITES\\DICO.BAN", 40, 63, 150},  {"DATA\\SPRITES\\DISP.BAN", 20, 20, 151},
-    {"DATA\\SPRITES\\COKE.BAN", 30, 20, 152},  {"DATA\\SPRITES\\SPRT.BAN", 10, 10, 153},
-    {"DATA\\SPRITES\\VACO.BAN", 12, 12, 154},  {"DATA\\SPRITES\\VASP.BAN", 14, 14, 155},
-    {"DATA\\SPRITES\\NTRQM.BAN", 20, 30, 160}, {"DATA\\SPRITES\\TWSTK.BAN", 25, 25, 161},
-    {"DATA\\SPRITES\\SDRQM.BAN", 10, 10, 162}, {"DATA\\SPRITES\\HLSV.BAN", 11, 11, 163},
+    {"DATA\\SPRITES\\DICO.BAN", 40, 63, 150},   {"DATA\\SPRITES\\DISP.BAN", 20, 20, 151},
+    {"DATA\\SPRITES\\COKE.BAN", 30, 20, 152},   {"DATA\\SPRITES\\SPRT.BAN", 10, 10, 153},
+    {"DATA\\SPRITES\\VACO.BAN", 12, 12, 154},   {"DATA\\SPRITES\\VASP.BAN", 14, 14, 155},
+    {"DATA\\SPRITES\\NTRQM.BAN", 20, 30, 160},  {"DATA\\SPRITES\\TWSTK.BAN", 25, 25, 161},
+    {"DATA\\SPRITES\\SDRQM.BAN", 10, 10, 162},  {"DATA\\SPRITES\\HLSV.BAN", 11, 11, 163},
     {"DATA\\SPRITES\\GBSH.BAN", 101, 101, 164},
 };
 
@@ -91,8 +92,8 @@ std::string Difference(const Frame& actual, const Frame& expected) {
   for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) {
     if (actual[i] == expected[i]) continue;
     if (count++ == 0) {
-      first << "first at (" << i % kScreenWidth << ", " << i / kScreenWidth << "): "
-            << int(actual[i]) << " instead of " << int(expected[i]);
+      first << "first at (" << i % kScreenWidth << ", " << i / kScreenWidth << "): " << int(actual[i])
+            << " instead of " << int(expected[i]);
     }
   }
   if (count == 0) return "";
@@ -231,20 +232,21 @@ TEST_P(StatusLayout, ShowsNameStatisticsLabelsAndCursorOnItems) {
   EXPECT_SCREEN(g.Shot("first.raw"), StatusScreen(GetParam().lines, 72));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Statistics, StatusLayout,
-    testing::Values(
-        // hpMax, hp, spMax, sp, atk, def, agl, skl
-        StatusCase{"Plain", {30, 25, 12, 7, 12, 0, 9, 3},
-                   {"HEALTH  25 :  30", "SP  7 :  12", "ATTACK   12", "DEFENSE  0", "AGILITY  9",
-                    "SKILL    3"}},
-        StatusCase{"Negative", {30, -5, 4, -1, -3, -32768, 32767, -10},
-                   {"HEALTH -5 :  30", "SP -1 :  4", "ATTACK  -3", "DEFENSE -32768", "AGILITY  32767",
-                    "SKILL   -10"}}),
-    [](const testing::TestParamInfo<StatusCase>& info) { return info.param.label; });
+INSTANTIATE_TEST_SUITE_P(Statistics, StatusLayout,
+                         testing::Values(
+                             // hpMax, hp, spMax, sp, atk, def, agl, skl
+                             StatusCase{"Plain",
+                                        {30, 25, 12, 7, 12, 0, 9, 3},
+                                        {"HEALTH  25 :  30", "SP  7 :  12", "ATTACK   12", "DEFENSE  0",
+                                         "AGILITY  9", "SKILL    3"}},
+                             StatusCase{"Negative",
+                                        {30, -5, 4, -1, -3, -32768, 32767, -10},
+                                        {"HEALTH -5 :  30", "SP -1 :  4", "ATTACK  -3", "DEFENSE -32768",
+                                         "AGILITY  32767", "SKILL   -10"}}),
+                         [](const testing::TestParamInfo<StatusCase>& info) { return info.param.label; });
 
-const StatLines kPlainLines = {"HEALTH  25 :  30", "SP  7 :  12", "ATTACK   12", "DEFENSE  0",
-                               "AGILITY  9", "SKILL    3"};
+const StatLines kPlainLines = {"HEALTH  25 :  30", "SP  7 :  12", "ATTACK   12",
+                               "DEFENSE  0",       "AGILITY  9",  "SKILL    3"};
 const HeroStats kPlainHero = {30, 25, 12, 7, 12, 0, 9, 3};
 
 TEST(StatusMenu, CursorMovesByFifteenAndStopsAtItemsAndQuitGame) {
@@ -280,7 +282,9 @@ TEST_P(QuitKey, QuitGameWipesTheScreenAndEndsWithStatusZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SpaceAndEnter, QuitKey, testing::Values("SPACE", "ENTER"),
-                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 TEST(StatusMenu, CursorKeepsItsPlaceThroughASubmenu) {
   MenuGame g;
@@ -288,8 +292,8 @@ TEST(StatusMenu, CursorKeepsItsPlaceThroughASubmenu) {
   g.state.skills[0] = "NIGHT REQUIEM";
   const auto outcome = g.Run(StatusMenu, "DOWN\nSPACE\nSHOT skills.raw\nESC\nSHOT again.raw\n");
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_SCREEN(g.Shot("skills.raw"),
-                SkillsScreen(" 1. NIGHT REQUIEM", {"COSTS 1 SKILL", "RESTORES 12 HP"}, "DATA\\SPRITES\\NTRQM.BAN"));
+  EXPECT_SCREEN(g.Shot("skills.raw"), SkillsScreen(" 1. NIGHT REQUIEM", {"COSTS 1 SKILL", "RESTORES 12 HP"},
+                                                   "DATA\\SPRITES\\NTRQM.BAN"));
   EXPECT_SCREEN(g.Shot("again.raw"), StatusScreen(kPlainLines, 87));
 }
 
@@ -300,7 +304,7 @@ TEST(StatusMenu, BackDrawsTheMapAndTheExplorationLoopDrawsTheHeroAgain) {
   std::string grid;
   for (int cell = 0; cell < kMapColumns * kMapRows; ++cell) grid += cell % kMapColumns ? ",-1" : "\n-1";
   g.fixture.WriteText("DATA\\FIELD.MAP", "!TILESET\n-1, DATA\\TILES\\GRASS.TIL\n!MEADOW" + grid +
-                                               "\n!FIGHTING\n0\n!NORTH\n\n!EAST\n\n!SOUTH\n\n!WEST\n\n");
+                                             "\n!FIGHTING\n0\n!NORTH\n\n!EAST\n\n!SOUTH\n\n!WEST\n\n");
   std::vector<std::uint8_t> figure(16 * 16, 0);
   for (int y = 4; y < 12; ++y) {
     for (int x = 4; x < 12; ++x) figure[y * 16 + x] = kHero;
@@ -348,7 +352,8 @@ TEST(ItemsMenu, DrinkingRestoresHealthEmptiesItsSlotAndTheStatusMenuShowsIt) {
   EXPECT_SCREEN(g.Shot("before.raw"), ItemsScreen(" 2. DIET COKE", {"RESTORES 10 HEALTH"}, dico));
   EXPECT_SCREEN(g.Shot("used.raw"), ItemsScreen(" 2. DIET COKE", {"ITEM USED!"}, dico));
   EXPECT_SCREEN(g.Shot("after.raw"), ItemsScreen(" 2. EMPTY", {}, ""));
-  EXPECT_SCREEN(g.Shot("above.raw"), ItemsScreen(" 1. COKE", {"RESTORES 35 HEALTH"}, "DATA\\SPRITES\\COKE.BAN"));
+  EXPECT_SCREEN(g.Shot("above.raw"),
+                ItemsScreen(" 1. COKE", {"RESTORES 35 HEALTH"}, "DATA\\SPRITES\\COKE.BAN"));
   EXPECT_SCREEN(g.Shot("below.raw"), ItemsScreen(" 3. DIET COKE", {"RESTORES 10 HEALTH"}, dico));
 
   // The drink takes effect before the wait; the slot empties after it.
@@ -424,18 +429,17 @@ TEST_P(Drink, RestoresItsAmountCappedAtTheMaximum) {
   EXPECT_EQ(g.state.items[2], d.name);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Catalogue, Drink,
-    testing::Values(
-        // hpMax, hp, spMax, sp
-        DrinkCase{"DietCoke", "DIET COKE", {100, 5, 30, 0}, 15, 0},
-        DrinkCase{"Coke", "COKE", {100, 5, 30, 0}, 40, 0},
-        DrinkCase{"VanillaCokeCapped", "VANILLA COKE", {100, 30, 30, 0}, 100, 0},
-        DrinkCase{"DietCokeAtFullHealth", "DIET COKE", {100, 100, 30, 0}, 100, 0},
-        DrinkCase{"DietSprite", "DIET SPRITE", {100, 5, 30, 0}, 5, 5},
-        DrinkCase{"Sprite", "SPRITE", {100, 5, 30, 0}, 5, 20},
-        DrinkCase{"VanillaSpriteCapped", "VANILLA SPRITE", {100, 5, 30, 0}, 5, 30}),
-    [](const testing::TestParamInfo<DrinkCase>& info) { return info.param.label; });
+INSTANTIATE_TEST_SUITE_P(Catalogue, Drink,
+                         testing::Values(
+                             // hpMax, hp, spMax, sp
+                             DrinkCase{"DietCoke", "DIET COKE", {100, 5, 30, 0}, 15, 0},
+                             DrinkCase{"Coke", "COKE", {100, 5, 30, 0}, 40, 0},
+                             DrinkCase{"VanillaCokeCapped", "VANILLA COKE", {100, 30, 30, 0}, 100, 0},
+                             DrinkCase{"DietCokeAtFullHealth", "DIET COKE", {100, 100, 30, 0}, 100, 0},
+                             DrinkCase{"DietSprite", "DIET SPRITE", {100, 5, 30, 0}, 5, 5},
+                             DrinkCase{"Sprite", "SPRITE", {100, 5, 30, 0}, 5, 20},
+                             DrinkCase{"VanillaSpriteCapped", "VANILLA SPRITE", {100, 5, 30, 0}, 5, 30}),
+                         [](const testing::TestParamInfo<DrinkCase>& info) { return info.param.label; });
 
 // ---------------------------------------------------------------------------------------------
 // Skills menu.
@@ -453,12 +457,13 @@ TEST(SkillsMenu, DescribesKnownSkillsAndClearsForEmptySlots) {
                              "ESC\nSHOT left.raw\n");
   EXPECT_TRUE(outcome.returned) << "Escape did not leave the skills menu";
   EXPECT_FALSE(g.Exists("left.raw"));
-  const Frame gunblade = SkillsScreen(" 1. GUNBLADE SHOT",
-                                      {"COSTS 25 SKILL", "FIRES AN EXPLOSIVE SHOT", "FROM THE GUNBLADE"},
-                                      "DATA\\SPRITES\\GBSH.BAN");
+  const Frame gunblade =
+      SkillsScreen(" 1. GUNBLADE SHOT", {"COSTS 25 SKILL", "FIRES AN EXPLOSIVE SHOT", "FROM THE GUNBLADE"},
+                   "DATA\\SPRITES\\GBSH.BAN");
   EXPECT_SCREEN(g.Shot("s1.raw"), gunblade);
   EXPECT_SCREEN(g.Shot("s2.raw"), SkillsScreen(" 2. EMPTY", {}, ""));
-  EXPECT_SCREEN(g.Shot("s3.raw"), SkillsScreen(" 3. NIGHT REQUIEM", {"COSTS 1 SKILL", "RESTORES 12 HP"}, ntrqm));
+  EXPECT_SCREEN(g.Shot("s3.raw"),
+                SkillsScreen(" 3. NIGHT REQUIEM", {"COSTS 1 SKILL", "RESTORES 12 HP"}, ntrqm));
   EXPECT_SCREEN(g.Shot("s4.raw"), SkillsScreen(" 4. BOGUS", {}, ntrqm));
   // The smaller banner over the one before leaves the rest of it standing.
   Canvas fifth;
