@@ -52,8 +52,8 @@ void DrawHero(Game& game) {
 }
 
 bool OnEdge(const GameState& s, const Direction& d) {
-  return (d.dy < 0 && s.heroY == 0) || (d.dy > 0 && s.heroY == kMapRows - 1) ||
-         (d.dx < 0 && s.heroX == 0) || (d.dx > 0 && s.heroX == kMapColumns - 1);
+  return (d.dy < 0 && s.heroY == 0) || (d.dy > 0 && s.heroY == kMapRows - 1) || (d.dx < 0 && s.heroX == 0) ||
+         (d.dx > 0 && s.heroX == kMapColumns - 1);
 }
 
 bool OneChanceInTwo(Game& game) { return std::floor(RandomNumber(game) * 2) == 0; }

@@ -112,7 +112,6 @@ void LeaveMap(Game& game, const std::string& edge) {
 }
 
 void AttachWorldCommands(Game& game) {
-  AttachCommand(game, "@INITMAP",
-                [](Game& g, const Operands& o) { LoadMap(g, o.Text(0), "!" + o.Text(1)); });
+  AttachCommand(game, "@INITMAP", [](Game& g, const Operands& o) { LoadMap(g, o.Text(0), "!" + o.Text(1)); });
   AttachCommand(game, "@DRAWMAP", [](Game& g, const Operands&) { DrawMap(g); });
 }
