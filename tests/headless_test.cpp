@@ -89,9 +89,10 @@ TEST(InputScript, ParsesEveryCommandAndKeyName) {
 }
 
 TEST(InputScript, MalformedLinesNameTheirLine) {
-  for (const std::string bad : {"FOO", "AB", "WAIT", "WAIT x", "WAIT -1", "CHAR", "CHAR 0", "CHAR 256",
-                                "CHAR 65 66", "EXT 256", "F0", "F11", "DOWN*0", "DOWN*x", "SHOT", "STATE",
-                                "TYPE", "TYPE FOO", "QUIT NOW", "ENTER X"}) {
+  for (const std::string bad :
+       {"FOO",      "AB",         "WAIT",    "WAIT x",   "WAIT -1",  "CHAR",   "CHAR 0",
+        "CHAR 256", "CHAR 65 66", "EXT 256", "F0",       "F11",      "DOWN*0", "DOWN*x",
+        "SHOT",     "STATE",      "TYPE",    "TYPE FOO", "QUIT NOW", "ENTER X"}) {
     try {
       ParseInputScript("ENTER\n# fine so far\n" + bad + "\n");
       ADD_FAILURE() << bad << " was accepted";
@@ -109,8 +110,8 @@ TEST(InputScript, UsageErrorsEndWithStatusTwo) {
   EXPECT_NE(run.err.find("line 2"), std::string::npos) << run.err;
   EXPECT_EQ(game.Run("ENTER\n", {"--no-such-option"}).status, 2);
   // An input script that cannot be read.
-  std::vector<std::string> args = {"zododuri", "--game", game.dir.string(), "--headless", "--input",
-                                   (game.dir / "none.txt").string()};
+  std::vector<std::string> args = {"zododuri",   "--game",  game.dir.string(),
+                                   "--headless", "--input", (game.dir / "none.txt").string()};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   testing::internal::CaptureStderr();
@@ -244,11 +245,11 @@ TEST(Headless, StateDumpHoldsGameState) {
   const RunResult run = game.Run("ENTER\nSTATE " + state.string() + "\n");
   EXPECT_EQ(run.status, 0) << run.err;
   const std::string json = ReadFile(state);
-  for (const char* field : {"\"hpMax\":0,", "\"hp\":0,", "\"spMax\":", "\"sp\":", "\"atk\":", "\"def\":",
-                            "\"agl\":", "\"skl\":", "\"heroX\":4,", "\"heroY\":9,", "\"facing\":\"SOUTH\"",
-                            "\"mapFile\":\"\"", "\"mapSection\":\"\"",
-                            "\"items\":[\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"]",
-                            "\"skills\":[\"\",\"\",\"\",\"\",\"\"]"}) {
+  for (const char* field :
+       {"\"hpMax\":0,", "\"hp\":0,", "\"spMax\":", "\"sp\":", "\"atk\":", "\"def\":", "\"agl\":", "\"skl\":",
+        "\"heroX\":4,", "\"heroY\":9,", "\"facing\":\"SOUTH\"", "\"mapFile\":\"\"", "\"mapSection\":\"\"",
+        "\"items\":[\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"]",
+        "\"skills\":[\"\",\"\",\"\",\"\",\"\"]"}) {
     EXPECT_NE(json.find(field), std::string::npos) << field << " in " << json;
   }
   EXPECT_EQ(json.front(), '{');
@@ -264,14 +265,15 @@ TEST(Headless, IdenticalRunsGiveIdenticalDumps) {
   for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<std::uint8_t>(i * 7);
   game.WriteImage("DATA\\SPRITES\\B.BAN", 40, 30, picture);
   game.WriteIntro(
-      "@BANNER, 6, 40, DATA\\SPRITES\\B.BAN\n@PUTSPRITE, 3, 2, DATA\\SPRITES\\H.SPR, DATA\\SPRITES\\H.MSK, 0, 1, 1\n"
+      "@BANNER, 6, 40, DATA\\SPRITES\\B.BAN\n@PUTSPRITE, 3, 2, DATA\\SPRITES\\H.SPR, DATA\\SPRITES\\H.MSK, "
+      "0, 1, 1\n"
       "@FADEFONT, 5, 3, HELLO, BOTH\n@FADEFONT, 5, 4, AGAIN, WHITE\n@DIALOGBOX\n@WRITE, 2, 17, \"IT'S ME.\"\n"
       "@DELAY-A, 3\n@KEY\n@CLRBOX, 0\n@DELAY-B, 1\n@KILLBOX\n@KILLSPRITE, 3, 2, 0, 1\n@KEY\n@CLRSCREEN\n");
   const auto runOnce = [&](const std::string& tag) {
     const fs::path a = game.dir / (tag + "-a.raw"), b = game.dir / (tag + "-b.png");
-    const RunResult run = game.Run("ENTER\nWAIT 3\nENTER\nSHOT " + a.string() + "\nENTER\nTYPE X\nSHOT " +
-                                       b.string() + "\nENTER\n",
-                                   {"--clock", "50000.5"});
+    const RunResult run = game.Run(
+        "ENTER\nWAIT 3\nENTER\nSHOT " + a.string() + "\nENTER\nTYPE X\nSHOT " + b.string() + "\nENTER\n",
+        {"--clock", "50000.5"});
     EXPECT_EQ(run.status, 0) << run.err;
     return std::vector<std::string>{ReadFile(a), ReadFile(b), ReadFile(game.dir / "end.raw")};
   };

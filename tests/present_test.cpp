@@ -161,9 +161,9 @@ TEST(FontText, SpelledOutPunctuationAndTheScreenEdges) {
 TEST(FontText, BlanksAndRepeatsLeaveCellsAsTheyWere) {
   Scene s;
   const RunResult run = s.Run(kShowPattern +
-                              "@WRITE, 0, 3, XYZ\n@WRITE, 0, 3, \"A B\"\n"  // Y stays under the blank
+                              "@WRITE, 0, 3, XYZ\n@WRITE, 0, 3, \"A B\"\n"     // Y stays under the blank
                               "@WRITE, 4, 8, \"\"\n@WRITE, 4, 8, \"     \"\n"  // nothing at all
-                              "@WRITE, 1, 10, HI\n@WRITE, 1, 10, HI\n");    // twice is once
+                              "@WRITE, 1, 10, HI\n@WRITE, 1, 10, HI\n");       // twice is once
   ASSERT_EQ(run.status, 0) << run.err;
   Frame expected = PatternFrame();
   Letter(expected, 0, 3, 'A');
@@ -177,15 +177,13 @@ TEST(FontText, BlanksAndRepeatsLeaveCellsAsTheyWere) {
 TEST(FontText, LetterImagesHoldAtMostEightyBytes) {
   Scene s;
   // 4 x 19 = 76 pixels: 80 data bytes, the most that fits.
-  s.game.WriteMaskedPair("DATA\\FONT\\W.LTR", "DATA\\FONT\\W.LSH", 4, 19,
-                         std::vector<std::uint8_t>(76, 77));
+  s.game.WriteMaskedPair("DATA\\FONT\\W.LTR", "DATA\\FONT\\W.LSH", 4, 19, std::vector<std::uint8_t>(76, 77));
   RunResult run = s.Run("@WRITE, 1, 1, W\n");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(At(run.screen, 6, 9), 77);
   EXPECT_EQ(At(run.screen, 9, 27), 77);
   // 7 x 11 = 77 pixels: 81 bytes.
-  s.game.WriteMaskedPair("DATA\\FONT\\M.LTR", "DATA\\FONT\\M.LSH", 7, 11,
-                         std::vector<std::uint8_t>(77, 77));
+  s.game.WriteMaskedPair("DATA\\FONT\\M.LTR", "DATA\\FONT\\M.LSH", 7, 11, std::vector<std::uint8_t>(77, 77));
   run = s.Run("@WRITE, 1, 1, M\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("DATA\\FONT\\M.LTR"), std::string::npos) << run.err;
@@ -230,8 +228,7 @@ TEST(DialogBox, ClearLayouts) {
   s.game.WriteSolidImage("DATA\\PIC\\FILL.BAN", 314, 50, 9);
   const std::string fill = "@BANNER, 3, 147, DATA\\PIC\\FILL.BAN\n";
   const RunResult run = s.Run(kShowPattern + "@DIALOGBOX\n" + fill + "@CLRBOX, 0\n@KEY\n" + fill +
-                                  "@CLRBOX, 1\n@KEY\n" + fill + "@CLRBOX, 2\n@KEY\n" + fill +
-                                  "@CLRBOX, -1\n",
+                                  "@CLRBOX, 1\n@KEY\n" + fill + "@CLRBOX, 2\n@KEY\n" + fill + "@CLRBOX, -1\n",
                               {"zero.raw", "one.raw", "two.raw"});
   ASSERT_EQ(run.status, 0) << run.err;
   Frame expected = PatternFrame();
@@ -247,8 +244,8 @@ TEST(DialogBox, ClearLayouts) {
 
 TEST(DialogBox, SecondOpenDropsTheFirstStrip) {
   Scene s;
-  const RunResult run = s.Run(kShowPattern + "@DIALOGBOX\n@WRITE, 2, 17, HI\n@KEY\n@DIALOGBOX\n@KILLBOX\n",
-                              {"first.raw"});
+  const RunResult run =
+      s.Run(kShowPattern + "@DIALOGBOX\n@WRITE, 2, 17, HI\n@KEY\n@DIALOGBOX\n@KILLBOX\n", {"first.raw"});
   ASSERT_EQ(run.status, 0) << run.err;
   const Frame first = s.Dump("first.raw");
   Frame expected = PatternFrame();
@@ -283,8 +280,8 @@ TEST(Effects, DelaysAndTheWipeLastTheirTicks) {
       {"@DELAY-B, 2", 18},  // the whole second turns 0.65 ticks after the start, then at 18.65
       {"@DELAY-B, 0", 0},
       {"@DELAY-B, -1", 0},
-      {"@CLRSCREEN", 19},   // 20 pauses of one tick, the first 0.65
-      {"@TERMINATE", 19},   // the end wipes the screen
+      {"@CLRSCREEN", 19},  // 20 pauses of one tick, the first 0.65
+      {"@TERMINATE", 19},  // the end wipes the screen
   };
   for (const auto& c : cases) {
     Scene s;
@@ -338,9 +335,8 @@ const std::string kHero = "DATA\\SPRITES\\HERO.SPR, DATA\\SPRITES\\HERO.MSK";
 TEST(Sprites, MaskedSpriteDrawnAndErased) {
   Scene s;
   const RunResult run = s.Run(kShowPattern + "@PUTSPRITE, 100, 50, " + kHero + ", 0, 1, 0\n@KEY\n" +
-                                  "@KILLSPRITE, 100, 50, 0, 0\n@KEY\n" +
-                                  "@PUTSPRITE, 19, 11, " + kHero + ", 2, 1, 1\n@KEY\n" +
-                                  "@KILLSPRITE, 19, 11, 2, 1\n",
+                                  "@KILLSPRITE, 100, 50, 0, 0\n@KEY\n" + "@PUTSPRITE, 19, 11, " + kHero +
+                                  ", 2, 1, 1\n@KEY\n" + "@KILLSPRITE, 19, 11, 2, 1\n",
                               {"drawn.raw", "erased.raw", "corner.raw"});
   ASSERT_EQ(run.status, 0) << run.err;
   Frame expected = PatternFrame();
@@ -356,12 +352,12 @@ TEST(Sprites, MaskedSpriteDrawnAndErased) {
 
 TEST(Sprites, OverlappingSpritesComeOffInReverseOrder) {
   Scene s;
-  const std::string draw = "@PUTSPRITE, 100, 50, " + kHero + ", 0, 1, 0\n@PUTSPRITE, 108, 58, " + kHero +
-                           ", 1, 1, 0\n";
-  const RunResult run = s.Run(kShowPattern + draw +
-                                  "@KILLSPRITE, 108, 58, 1, 0\n@KILLSPRITE, 100, 50, 0, 0\n@KEY\n" + draw +
-                                  "@KILLSPRITE, 100, 50, 0, 0\n@KILLSPRITE, 108, 58, 1, 0\n",
-                              {"reverse.raw"});
+  const std::string draw =
+      "@PUTSPRITE, 100, 50, " + kHero + ", 0, 1, 0\n@PUTSPRITE, 108, 58, " + kHero + ", 1, 1, 0\n";
+  const RunResult run =
+      s.Run(kShowPattern + draw + "@KILLSPRITE, 108, 58, 1, 0\n@KILLSPRITE, 100, 50, 0, 0\n@KEY\n" + draw +
+                "@KILLSPRITE, 100, 50, 0, 0\n@KILLSPRITE, 108, 58, 1, 0\n",
+            {"reverse.raw"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Diff(s.Dump("reverse.raw"), PatternFrame()), "");
   // In the order of drawing, the second patch brings back the part of the first sprite under it.
@@ -377,14 +373,14 @@ TEST(Sprites, OverlappingSpritesComeOffInReverseOrder) {
 TEST(Sprites, UnmaskedSpritesXorAndBadSlotsDoNothing) {
   Scene s;
   const std::string cursor = "DATA\\SPRITES\\CURSOR.SPR, \"\"";
-  const RunResult run = s.Run(kShowPattern + "@PUTSPRITE, 40, 40, " + cursor + ", 1, 0, 0\n@KEY\n" +
-                                  "@PUTSPRITE, 40, 40, " + cursor + ", 1, 0, 0\n@KEY\n" +
-                                  "@KILLSPRITE, 40, 40, 1, 0\n@KEY\n" +
-                                  // Bad slots read no file and draw or restore nothing.
-                                  "@KILLSPRITE, 40, 40, 1, 0\n@PUTSPRITE, 0, 0, NO.SPR, NO.MSK, 3, 1, 0\n"
-                                  "@PUTSPRITE, 0, 0, NO.SPR, NO.MSK, -1, 1, 0\n@KILLSPRITE, 0, 0, 3, 0\n"
-                                  "@KILLSPRITE, 0, 0, -1, 0\n@KILLSPRITE, 80, 80, 1, 0\n",
-                              {"once.raw", "twice.raw", "erased.raw"});
+  const RunResult run =
+      s.Run(kShowPattern + "@PUTSPRITE, 40, 40, " + cursor + ", 1, 0, 0\n@KEY\n" + "@PUTSPRITE, 40, 40, " +
+                cursor + ", 1, 0, 0\n@KEY\n" + "@KILLSPRITE, 40, 40, 1, 0\n@KEY\n" +
+                // Bad slots read no file and draw or restore nothing.
+                "@KILLSPRITE, 40, 40, 1, 0\n@PUTSPRITE, 0, 0, NO.SPR, NO.MSK, 3, 1, 0\n"
+                "@PUTSPRITE, 0, 0, NO.SPR, NO.MSK, -1, 1, 0\n@KILLSPRITE, 0, 0, 3, 0\n"
+                "@KILLSPRITE, 0, 0, -1, 0\n@KILLSPRITE, 80, 80, 1, 0\n",
+            {"once.raw", "twice.raw", "erased.raw"});
   ASSERT_EQ(run.status, 0) << run.err;
   Frame once = PatternFrame();
   for (int y = 40; y < 56; ++y) {
@@ -396,7 +392,8 @@ TEST(Sprites, UnmaskedSpritesXorAndBadSlotsDoNothing) {
   // Erasing elsewhere copies the patch there: (80,80)-(95,96) gets (40,40)-(55,56) of `once`.
   Frame copied = once;
   for (int y = 0; y < 17; ++y) {
-    for (int x = 0; x < 16; ++x) copied[(80 + y) * kScreenWidth + 80 + x] = once[(40 + y) * kScreenWidth + 40 + x];
+    for (int x = 0; x < 16; ++x)
+      copied[(80 + y) * kScreenWidth + 80 + x] = once[(40 + y) * kScreenWidth + 40 + x];
   }
   EXPECT_EQ(Diff(run.screen, copied), "");
 }
@@ -437,8 +434,10 @@ TEST(Presentation, FailuresNameTheFileOrThePosition) {
       {"sprite tiles overflow", "@PUTSPRITE, 2048, 0, " + kHero + ", 0, 1, 1", "32768"},
       {"sprite file missing", "@PUTSPRITE, 0, 0, DATA\\SPRITES\\NO.SPR, X, 0, 1, 0", "DATA\\SPRITES\\NO.SPR"},
       {"mask missing", "@PUTSPRITE, 0, 0, DATA\\SPRITES\\HERO.SPR, DATA\\NO.MSK, 0, 1, 0", "DATA\\NO.MSK"},
-      {"sprite file too long", "@PUTSPRITE, 0, 0, DATA\\SPRITES\\BIG.SPR, \"\", 0, 0, 0", "DATA\\SPRITES\\BIG.SPR"},
-      {"erase off the screen", "@PUTSPRITE, 0, 0, " + kHero + ", 0, 1, 0\n@KILLSPRITE, 310, 0, 0, 0", "(310,0)"},
+      {"sprite file too long", "@PUTSPRITE, 0, 0, DATA\\SPRITES\\BIG.SPR, \"\", 0, 0, 0",
+       "DATA\\SPRITES\\BIG.SPR"},
+      {"erase off the screen", "@PUTSPRITE, 0, 0, " + kHero + ", 0, 1, 0\n@KILLSPRITE, 310, 0, 0, 0",
+       "(310,0)"},
       {"picture missing", "@BANNER, 0, 0, DATA\\NO.BAN", "DATA\\NO.BAN"},
       {"picture off the screen", "@BANNER, 290, 0, DATA\\SPRITES\\DRINK.BAN", "(290,0)"},
       {"picture of 32768 bytes", "@BANNER, 0, 0, DATA\\PIC\\HUGE.BAN", "DATA\\PIC\\HUGE.BAN"},
@@ -493,8 +492,14 @@ TEST(Effects, DelaysCountClockChangesFromAnyStart) {
       std::int16_t count;
       double low, high;  // in ticks
     } cases[] = {
-        {false, 0, 0, 0},  {false, -3, 0, 0}, {false, 1, 0, 1},    {false, 2, 1, 2},
-        {false, 18, 17, 18}, {true, 0, 0, 0},   {true, -1, 0, 0},     {true, 1, 0, 1 / kTickSeconds + 1},
+        {false, 0, 0, 0},
+        {false, -3, 0, 0},
+        {false, 1, 0, 1},
+        {false, 2, 1, 2},
+        {false, 18, 17, 18},
+        {true, 0, 0, 0},
+        {true, -1, 0, 0},
+        {true, 1, 0, 1 / kTickSeconds + 1},
         {true, 2, 1 / kTickSeconds - 1, 2 / kTickSeconds + 1},
     };
     for (const auto& c : cases) {
