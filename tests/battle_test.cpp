@@ -534,6 +534,24 @@ TEST(Battle, AFailedFlightShowsNothingAndASuccessfulOneReturnsOnABlackScreen) {
   EXPECT_EQ(At(fled, 127, 67), 0);
 }
 
+TEST(Battle, AfterAFlightTheCallerDrawsItsMapAgain) {
+  FixtureGame fx;
+  MakeBattleGame(fx, Enemy{});
+  WriteNewGame(fx, 25, 0);
+  fx.WriteSolidImage("DATA\\MAP.PIC", 16, 16, 7);
+  fx.WriteIntro("@INIT\n@BANNER, 0, 0, DATA\\MAP.PIC\n@FIGHT, DATA\\ENEMY\\SLIME.ENM\n@BANNER, 0, 0, DATA\\MAP.PIC");
+  fx.WriteText("DATA\\STARTUP\\TITLE.SPT", "TITLE\n!STARTSCRIPT\n!ENDSCRIPT\n");
+  std::string input = "ENTER\nENTER\nDOWN*4\n";
+  for (int i = 0; i < 60; ++i) input += "ENTER\n";
+  const RunResult run = fx.Run(input);
+  ASSERT_EQ(run.status, 0) << run.err;
+  Frame expected{};
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) expected[y * kScreenWidth + x] = 7;
+  }
+  EXPECT_TRUE(run.screen == expected) << "only the map drawn after the battle is left";
+}
+
 TEST(Battle, DefeatShowsGameOverAndEndsTheProgram) {
   FixtureGame fx;
   Enemy enemy;
