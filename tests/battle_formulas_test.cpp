@@ -45,8 +45,11 @@ TEST(BattleFormulas, DamageSpreadsOverTheirRangesWithTheirChances) {
       {"strike atk 5", strike(5), 1000, {{2, 200}, {3, 400}, {4, 400}}},
       {"twin strike skl 10", [](double r) { return int{TwinStrikeDamage(10, r)}; }, 1000, Uniform(5, 9, 200)},
       {"holy savior skl 10", [](double r) { return int{HolySaviorDamage(10, r)}; }, 1000, Uniform(5, 24, 50)},
-      {"gunblade shot skl 10", [](double r) { return int{GunbladeShotDamage(10, r)}; }, 1000, Uniform(5, 54, 20)},
-      {"holy savior skl 3", [](double r) { return int{HolySaviorDamage(3, r)}; }, 1200,
+      {"gunblade shot skl 10", [](double r) { return int{GunbladeShotDamage(10, r)}; }, 1000,
+       Uniform(5, 54, 20)},
+      {"holy savior skl 3",
+       [](double r) { return int{HolySaviorDamage(3, r)}; },
+       1200,
        {{1, 100}, {2, 200}, {3, 200}, {4, 200}, {5, 200}, {6, 200}, {7, 100}}},
       {"holy savior skl 0", [](double r) { return int{HolySaviorDamage(0, r)}; }, 100, {{0, 100}}},
       {"negative skl clamps to 0", [](double r) { return int{GunbladeShotDamage(-4, r)}; }, 100, {{0, 100}}},
@@ -67,12 +70,12 @@ TEST(BattleFormulas, TheEndsOfTheDrawsStayInsideTheRanges) {
 TEST(BattleFormulas, TheEnemysDefenceLowersOnlyTheStrike) {
   // 7 before defence (r1 = 0.9 with atk 8).
   ASSERT_EQ(StrikeDamage(8, 0, 0.9, 0.5), 7);
-  EXPECT_EQ(StrikeDamage(8, 4, 0.9, 0.5), 5);           // INT(0.5 x 4) = 2
-  EXPECT_EQ(StrikeDamage(8, 4, 0.9, 0.24), 7);          // INT(0.96) = 0
-  EXPECT_EQ(StrikeDamage(8, 30000, 0.9, 0.5), 0);       // never below 0
-  EXPECT_EQ(StrikeDamage(8, 30000, 0.9, 0.0), 7);       // a draw of 0 takes nothing off
-  EXPECT_EQ(StrikeDamage(10, -10, 0.0, 0.55), 11);      // INT(-5.5) = -6 raises the strike
-  EXPECT_EQ(StrikeDamage(10, -10, 0.0, 0.5), 10);       // INT(-5) = -5
+  EXPECT_EQ(StrikeDamage(8, 4, 0.9, 0.5), 5);       // INT(0.5 x 4) = 2
+  EXPECT_EQ(StrikeDamage(8, 4, 0.9, 0.24), 7);      // INT(0.96) = 0
+  EXPECT_EQ(StrikeDamage(8, 30000, 0.9, 0.5), 0);   // never below 0
+  EXPECT_EQ(StrikeDamage(8, 30000, 0.9, 0.0), 7);   // a draw of 0 takes nothing off
+  EXPECT_EQ(StrikeDamage(10, -10, 0.0, 0.55), 11);  // INT(-5.5) = -6 raises the strike
+  EXPECT_EQ(StrikeDamage(10, -10, 0.0, 0.5), 10);   // INT(-5) = -5
   for (double r2 : {0.0, 0.3, 0.999}) EXPECT_GE(StrikeDamage(3, 32767, 0.0, r2), 0);
 }
 
@@ -100,7 +103,8 @@ TEST(BattleFormulas, FlightSucceedsUpToOneHalf) {
   EXPECT_TRUE(FlightSucceeds(0.5));  // 2.5 rounds to the even 2
   EXPECT_FALSE(FlightSucceeds(std::nextafter(0.5, 1.0)));
   EXPECT_FALSE(FlightSucceeds(kJustBelowOne));
-  EXPECT_EQ(Sweep([](double r) { return int{FlightSucceeds(r)}; }, 1000), (std::map<int, int>{{0, 500}, {1, 500}}));
+  EXPECT_EQ(Sweep([](double r) { return int{FlightSucceeds(r)}; }, 1000),
+            (std::map<int, int>{{0, 500}, {1, 500}}));
 }
 
 TEST(BattleFormulas, GrowthAndDropRollsHaveTheirChances) {

@@ -3,6 +3,8 @@
 //
 // The fixture font draws each letter as a block of its own colour, so a dump tells which text
 // was drawn where; TextAt reads it back.
+#include "battle/battle.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,7 +12,7 @@
 #include <regex>
 #include <sstream>
 
-#include "battle/battle.h"
+#include "flow/flow.h"
 #include "game.h"
 #include "host/headless/headless_host.h"
 #include "support/fixture.h"
@@ -119,7 +121,8 @@ GameState Hero() {
 
 // The new-game file for the same hero: hpMax hp spMax sp atk def agl skl x y facing items skills.
 void WriteNewGame(const FixtureGame& fx, int hp, int def) {
-  fx.WriteText("DATA\\STARTUP\\DATINIT.DAT", "40\n" + std::to_string(hp) + "\n30\n10\n10\n" + std::to_string(def) +
+  fx.WriteText("DATA\\STARTUP\\DATINIT.DAT", "40\n" + std::to_string(hp) + "\n30\n10\n10\n" +
+                                                 std::to_string(def) +
                                                  "\n5\n3\n1\n1\nSOUTH\nCOKE\n\nNIGHT REQUIEM\n\n\n\n\n");
 }
 
@@ -157,7 +160,9 @@ BattleRun RunFixtureBattle(const FixtureGame& fx, const GameState& hero, const s
 
 struct Shots {
   const FixtureGame& fx;
-  std::string Take(const std::string& name) const { return "SHOT " + (fx.dir / (name + ".raw")).string() + "\n"; }
+  std::string Take(const std::string& name) const {
+    return "SHOT " + (fx.dir / (name + ".raw")).string() + "\n";
+  }
   Frame operator[](const std::string& name) const { return ReadRaw(fx.dir / (name + ".raw")); }
   bool Taken(const std::string& name) const { return std::filesystem::exists(fx.dir / (name + ".raw")); }
 };
@@ -190,7 +195,7 @@ TEST(Battle, FightFromAStartScriptOpensWithTheEnemyAndThePanels) {
   EXPECT_EQ(TextAt(panels, 2, 20), "YOUR SP:  10.. 30");
   const struct {
     int x, y, colour;
-  } frame[] = {{8, 149, 4}, {9, 150, 40}, {10, 151, 4}, {308, 165, 4}, {8, 167, 4}, {9, 168, 40},
+  } frame[] = {{8, 149, 4},  {9, 150, 40},  {10, 151, 4},   {308, 165, 4}, {8, 167, 4},  {9, 168, 40},
                {10, 169, 4}, {306, 189, 4}, {307, 190, 40}, {308, 191, 4}, {11, 152, 0}, {7, 149, 0}};
   for (const auto& p : frame) EXPECT_EQ(At(panels, p.x, p.y), p.colour) << p.x << "," << p.y;
   EXPECT_EQ(At(panels, 127, 67), kEnemyColour);
@@ -240,8 +245,10 @@ TEST(Battle, EnemyFileFailuresNameTheMarkerAndTheFile) {
       {"no !AGL", without("!AGL"), {"!AGL", kEnemyFile}},
       {"no !ITMLV", without("!ITMLV"), {"!ITMLV", kEnemyFile}},
       // A marker before an earlier one is an ordinary item, so the search for it runs out.
-      {"!DEF before !ATK", "!GRAPHIC\nDATA\\ENEMY\\SLIME.PIC\n!NAME\nSLIME\n!HP\n1\n1\n!SP\n0\n0\n!DEF\n1\n!ATK\n1\n"
-                            "!AGL\n1\n!SKL\n1\n!ITMLV\n1\n", {"!DEF", kEnemyFile}},
+      {"!DEF before !ATK",
+       "!GRAPHIC\nDATA\\ENEMY\\SLIME.PIC\n!NAME\nSLIME\n!HP\n1\n1\n!SP\n0\n0\n!DEF\n1\n!ATK\n1\n"
+       "!AGL\n1\n!SKL\n1\n!ITMLV\n1\n",
+       {"!DEF", kEnemyFile}},
       {"missing picture", "!GRAPHIC\nDATA\\ENEMY\\NONE.PIC\n", {"NONE.PIC"}},
       {"picture data larger than its buffer", "!GRAPHIC\nDATA\\ENEMY\\BIG.PIC\n", {"BIG.PIC"}},
       {"picture block larger than its buffer", "!GRAPHIC\nDATA\\ENEMY\\LIAR.PIC\n", {"LIAR.PIC"}},
@@ -252,7 +259,8 @@ TEST(Battle, EnemyFileFailuresNameTheMarkerAndTheFile) {
     MakeBattleGame(fx, Enemy{});
     fx.WriteSolidImage("DATA\\ENEMY\\BIG.PIC", 130, 130, 1);
     // 14 bytes of data whose header claims 200 x 100 pixels.
-    fx.WriteBytes("DATA\\ENEMY\\LIAR.PIC", std::string("\xfd\0\0\0\0\x0e\0\x40\x06\x64\0", 11) + std::string(10, '\1'));
+    fx.WriteBytes("DATA\\ENEMY\\LIAR.PIC",
+                  std::string("\xfd\0\0\0\0\x0e\0\x40\x06\x64\0", 11) + std::string(10, '\1'));
     WriteNewGame(fx, 25, 0);
     if (c.enemy.empty()) {
       fx.WriteIntro("@FIGHT, DATA\\ENEMY\\OTHER.ENM");
@@ -262,7 +270,8 @@ TEST(Battle, EnemyFileFailuresNameTheMarkerAndTheFile) {
     }
     const RunResult run = fx.Run("ENTER\nENTER\nENTER\n");
     EXPECT_EQ(run.status, 1) << c.name << ": " << run.err;
-    for (const std::string& word : c.named) EXPECT_NE(run.err.find(word), std::string::npos) << c.name << ": " << run.err;
+    for (const std::string& word : c.named)
+      EXPECT_NE(run.err.find(word), std::string::npos) << c.name << ": " << run.err;
   }
 }
 
@@ -332,10 +341,10 @@ TEST(Battle, AnEmptySlotPlaysNoTurnAndADrinkLeavesItsSlotEmpty) {
   GameState hero = Hero();
   hero.items[3] = "SPRITE";
   const Shots shot{fx};
-  const BattleRun run = RunFixtureBattle(
-      fx, hero,
-      "ENTER\nDOWN\nENTER\nDOWN\nENTER\n" + shot.Take("empty") + "DOWN\nDOWN\nENTER\n" + shot.Take("drink") +
-          "ENTER\n" + shot.Take("enemy") + "ENTER\n" + shot.Take("after"));
+  const BattleRun run = RunFixtureBattle(fx, hero,
+                                         "ENTER\nDOWN\nENTER\nDOWN\nENTER\n" + shot.Take("empty") +
+                                             "DOWN\nDOWN\nENTER\n" + shot.Take("drink") + "ENTER\n" +
+                                             shot.Take("enemy") + "ENTER\n" + shot.Take("after"));
   ASSERT_EQ(run.status, 0) << run.error;
 
   EXPECT_FALSE(BoxOpen(shot["empty"]));
@@ -365,11 +374,11 @@ TEST(Battle, SkillsArePaidAtTheChoiceAndTheEnemyFirstOnEqualAgility) {
   hero.skills = {"", "", "", "", "WHATEVER"};
   const Shots shot{fx};
   const auto state = fx.dir / "state.json";
-  const BattleRun run = RunFixtureBattle(
-      fx, hero,
-      "ENTER\nDOWN\nDOWN\nENTER\nENTER\n" + shot.Take("empty") + "DOWN*4\nENTER\nSTATE " + state.string() + "\n" +
-          shot.Take("enemy") + "ENTER\n" + shot.Take("shot") + "ENTER\n" + shot.Take("menu") + "ENTER\n" +
-          shot.Take("unpaid"));
+  const BattleRun run =
+      RunFixtureBattle(fx, hero,
+                       "ENTER\nDOWN\nDOWN\nENTER\nENTER\n" + shot.Take("empty") + "DOWN*4\nENTER\nSTATE " +
+                           state.string() + "\n" + shot.Take("enemy") + "ENTER\n" + shot.Take("shot") +
+                           "ENTER\n" + shot.Take("menu") + "ENTER\n" + shot.Take("unpaid"));
   ASSERT_EQ(run.status, 0) << run.error;
 
   EXPECT_EQ(TextAt(shot["empty"], 2, 17), " 1. EMPTY");
@@ -403,9 +412,10 @@ TEST(Battle, StrikeReportsWithoutAFullStopAndGuardHalvesTheHit) {
   GameState hero = Hero();
   hero.hero.hp = 40;
   const Shots shot{fx};
-  const BattleRun run = RunFixtureBattle(fx, hero,
-                                         "ENTER\nENTER\n" + shot.Take("strike") + "ENTER\n" + shot.Take("hit") +
-                                             "ENTER\nDOWN*3\nENTER\n" + shot.Take("guarded") + "ENTER\n");
+  const BattleRun run =
+      RunFixtureBattle(fx, hero,
+                       "ENTER\nENTER\n" + shot.Take("strike") + "ENTER\n" + shot.Take("hit") +
+                           "ENTER\nDOWN*3\nENTER\n" + shot.Take("guarded") + "ENTER\n");
   ASSERT_EQ(run.status, 0) << run.error;
   const int strike = NumberIn(TextAt(shot["strike"], 2, 17), "ZODODURI HITS FOR  (\\d+) DAMAGE");
   EXPECT_GE(strike, 5) << TextAt(shot["strike"], 2, 17);
@@ -428,9 +438,10 @@ TEST(Battle, AnEnemyWithNoHitPointsFallsOnlyToTheHerosStrike) {
   GameState hero = Hero();
   hero.hero.atk = 1;  // every strike does 0
   const Shots shot{fx};
-  const BattleRun run = RunFixtureBattle(fx, hero,
-                                         "ENTER\nDOWN*3\nENTER\n" + shot.Take("guard") + "ENTER\nUP*3\nENTER\n" +
-                                             shot.Take("strike") + "ENTER\n" + shot.Take("won"));
+  const BattleRun run =
+      RunFixtureBattle(fx, hero,
+                       "ENTER\nDOWN*3\nENTER\n" + shot.Take("guard") + "ENTER\nUP*3\nENTER\n" +
+                           shot.Take("strike") + "ENTER\n" + shot.Take("won"));
   ASSERT_EQ(run.status, 0) << run.error;
   EXPECT_EQ(TextAt(shot["guard"], 2, 17), "SLIME HITS FOR  0 DAMAGE.");
   EXPECT_EQ(TextAt(shot["strike"], 2, 17), "ZODODURI HITS FOR  0 DAMAGE");
@@ -474,8 +485,9 @@ TEST(Battle, VictoryAsksFourKeysAndDropsIntoTheFirstEmptySlot) {
   grown.hero = {40, 25, 30, 10, 10, 0, 5, 3};
   HeroStats& h = grown.hero;
   const std::map<std::string, std::vector<std::int16_t*>> fields = {
-      {"HP INCREASED", {&h.hp, &h.hpMax}}, {"SP INCREASED", {&h.sp, &h.spMax}}, {"STRENGTH INCREASED", {&h.atk}},
-      {"DEFENSE INCREASED", {&h.def}},     {"AGILITY INCREASED", {&h.agl}},     {"SKILL INCREASED", {&h.skl}}};
+      {"HP INCREASED", {&h.hp, &h.hpMax}}, {"SP INCREASED", {&h.sp, &h.spMax}},
+      {"STRENGTH INCREASED", {&h.atk}},    {"DEFENSE INCREASED", {&h.def}},
+      {"AGILITY INCREASED", {&h.agl}},     {"SKILL INCREASED", {&h.skl}}};
   ASSERT_TRUE(fields.count(growth)) << growth;
   for (std::int16_t* field : fields.at(growth)) ++*field;
   const std::string expected = GameStateJson(grown);
@@ -491,16 +503,17 @@ TEST(Battle, SeveralLessonsAtOnceAreAllReadableAndFullSlotsDropNothing) {
   hero.hero.skl = 19;
   hero.items.fill("DIET COKE");
   const Shots shot{fx};
-  const BattleRun run = RunFixtureBattle(
-      fx, hero, "ENTER\nENTER\nENTER\nENTER\nENTER\n" + shot.Take("lessons") + "ENTER\n" + shot.Take("drop") + "ENTER\n");
+  const BattleRun run = RunFixtureBattle(fx, hero,
+                                         "ENTER\nENTER\nENTER\nENTER\nENTER\n" + shot.Take("lessons") +
+                                             "ENTER\n" + shot.Take("drop") + "ENTER\n");
   ASSERT_TRUE(run.returned) << run.status << " " << run.error;
   const Frame lessons = shot["lessons"];
   EXPECT_EQ(TextAt(lessons, 2, 17), "ZODODURI LEARNED TWIN STRIKE");
   EXPECT_EQ(TextAt(lessons, 2, 18), "ZODODURI LEARNED SHADOW REQUIEM");
   EXPECT_EQ(TextAt(lessons, 2, 19), "ZODODURI LEARNED HOLY SAVIOR");
   EXPECT_EQ(TextAt(lessons, 2, 20), "ZODODURI LEARNED GUNBLADE SHOT");
-  EXPECT_EQ(run.state.skills,
-            (std::array<std::string, 5>{"NIGHT REQUIEM", "TWIN STRIKE", "SHADOW REQUIEM", "HOLY SAVIOR", "GUNBLADE SHOT"}));
+  EXPECT_EQ(run.state.skills, (std::array<std::string, 5>{"NIGHT REQUIEM", "TWIN STRIKE", "SHADOW REQUIEM",
+                                                          "HOLY SAVIOR", "GUNBLADE SHOT"}));
   EXPECT_TRUE(BoxOpen(shot["drop"]));
   EXPECT_EQ(TextAt(shot["drop"], 2, 17), "");
   EXPECT_EQ(run.state.items, hero.items);
@@ -539,7 +552,8 @@ TEST(Battle, AfterAFlightTheCallerDrawsItsMapAgain) {
   MakeBattleGame(fx, Enemy{});
   WriteNewGame(fx, 25, 0);
   fx.WriteSolidImage("DATA\\MAP.PIC", 16, 16, 7);
-  fx.WriteIntro("@INIT\n@BANNER, 0, 0, DATA\\MAP.PIC\n@FIGHT, DATA\\ENEMY\\SLIME.ENM\n@BANNER, 0, 0, DATA\\MAP.PIC");
+  fx.WriteIntro(
+      "@INIT\n@BANNER, 0, 0, DATA\\MAP.PIC\n@FIGHT, DATA\\ENEMY\\SLIME.ENM\n@BANNER, 0, 0, DATA\\MAP.PIC");
   fx.WriteText("DATA\\STARTUP\\TITLE.SPT", "TITLE\n!STARTSCRIPT\n!ENDSCRIPT\n");
   std::string input = "ENTER\nENTER\nDOWN*4\n";
   for (int i = 0; i < 60; ++i) input += "ENTER\n";
@@ -550,6 +564,69 @@ TEST(Battle, AfterAFlightTheCallerDrawsItsMapAgain) {
     for (int x = 0; x < 16; ++x) expected[y * kScreenWidth + x] = 7;
   }
   EXPECT_TRUE(run.screen == expected) << "only the map drawn after the battle is left";
+}
+
+// The exploration loop's encounters run real battles. The hero walks east along a corridor
+// between black blocking cells; each block of keys is one step in the field (the others only
+// turn him or talk to nobody) and, in a battle, one flight attempt: UP ends the opening
+// message, DOWN*4 goes to FLEE, ENTER tries it, and the next block's RIGHT ends the message that
+// follows. At the east edge the steps, and the encounters, stop.
+TEST(Battle, EncountersInTheFieldFleeBackToTheRedrawnMap) {
+  FixtureGame fx;
+  MakeBattleGame(fx, Enemy{});
+  constexpr std::uint8_t kGrass = 2, kHeroColour = 42;
+  fx.WriteSolidImage("DATA\\TILES\\GRASS.TIL", 16, 16, kGrass);
+  for (const char* name : {"JONNORTH", "JONEAST", "JONSOUTH", "JONWEST"}) {
+    std::vector<std::uint8_t> pixels(16 * 16, 0);
+    for (int y = 4; y < 12; ++y) {
+      for (int x = 4; x < 12; ++x) pixels[y * 16 + x] = kHeroColour;
+    }
+    fx.WriteMaskedPair(std::string("DATA\\SPRITES\\") + name + ".SPR",
+                       std::string("DATA\\SPRITES\\") + name + ".MSK", 16, 16, pixels);
+  }
+  std::string codes;
+  for (int row = 0; row < 12; ++row) {
+    for (int column = 0; column < 20; ++column)
+      codes += (row == 5 ? "-1" : "0") + std::string(column < 19 ? ", " : "\n");
+  }
+  fx.WriteText("DATA\\MAPS\\F.MAP", "!TILESET\n-1, DATA\\TILES\\GRASS.TIL\n!FIELD\n" + codes +
+                                        "!FIGHTING, 1\n!NORTH, \"\"\n!EAST, \"\"\n!SOUTH, \"\"\n!WEST, \"\"\n"
+                                        "!ENEMIES, 1, DATA\\ENEMY\\SLIME.ENM\n!NPC\n#NPC\n");
+  fx.WriteText("DATA\\STARTUP\\DATINIT.DAT", "40\n25\n30\n10\n10\n0\n5\n3\n0\n5\nEAST\n\n\n\n\n\n\n\n");
+  fx.WriteIntro("@INIT\n@INITMAP, DATA\\MAPS\\F.MAP, FIELD\n@DRAWMAP");
+  std::string input;
+  for (int i = 0; i < 80; ++i) input += "RIGHT\nUP\nDOWN*4\nENTER\n";
+  const auto state = fx.dir / "state.json";
+  input += "STATE " + state.string() + "\n";
+
+  HeadlessHost host(ParseInputScript(input), HeadlessOptions{});
+  auto game = std::make_unique<Game>();
+  game->services.host = &host;
+  game->services.gameDir = fx.dir;
+  host.stateJson = [&game] { return GameStateJson(game->state); };
+  WireGame(*game);
+  int battles = 0;
+  game->field.battle = [&battles](Game& g, const std::string& enemyFile) {
+    ++battles;
+    RunBattle(g, enemyFile);
+  };
+  int status = -1;
+  try {
+    OpenScreen(*game);
+    RunStartScript(*game, "DATA\\STARTUP\\INTRO.SPT");
+    ExploreMap(*game);
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  }
+  ASSERT_EQ(status, 0);
+  EXPECT_GT(battles, 0);
+  EXPECT_NE(ReadFile(state).find("\"heroX\":19,\"heroY\":5,"), std::string::npos) << ReadFile(state);
+  // Nothing of the last battle is left: the corridor, the hero at its east end, black around.
+  const Frame& f = game->services.screen;
+  for (int column = 0; column < 19; ++column) EXPECT_EQ(At(f, 16 * column + 8, 88), kGrass) << column;
+  EXPECT_EQ(At(f, 16 * 19 + 8, 88), kHeroColour);
+  EXPECT_EQ(At(f, 127, 67), 0);
+  EXPECT_EQ(At(f, 8, 167), 0);
 }
 
 TEST(Battle, DefeatShowsGameOverAndEndsTheProgram) {

@@ -7,8 +7,9 @@
 
 namespace {
 
-const std::array<const char*, 6> kGrowthLines = {"HP INCREASED",      "SP INCREASED",      "STRENGTH INCREASED",
-                                                 "DEFENSE INCREASED", "AGILITY INCREASED", "SKILL INCREASED"};
+const std::array<const char*, 6> kGrowthLines = {"HP INCREASED",       "SP INCREASED",
+                                                 "STRENGTH INCREASED", "DEFENSE INCREASED",
+                                                 "AGILITY INCREASED",  "SKILL INCREASED"};
 
 std::int16_t PlusOne(std::int16_t value, const char* what) { return Checked16(value + 1LL, what); }
 
@@ -22,10 +23,18 @@ void ApplyGrowth(HeroStats& hero, int row) {
       hero.sp = PlusOne(hero.sp, "sp");
       hero.spMax = PlusOne(hero.spMax, "spMax");
       break;
-    case 3: hero.atk = PlusOne(hero.atk, "atk"); break;
-    case 4: hero.def = PlusOne(hero.def, "def"); break;
-    case 5: hero.agl = PlusOne(hero.agl, "agl"); break;
-    case 6: hero.skl = PlusOne(hero.skl, "skl"); break;
+    case 3:
+      hero.atk = PlusOne(hero.atk, "atk");
+      break;
+    case 4:
+      hero.def = PlusOne(hero.def, "def");
+      break;
+    case 5:
+      hero.agl = PlusOne(hero.agl, "agl");
+      break;
+    case 6:
+      hero.skl = PlusOne(hero.skl, "skl");
+      break;
   }
 }
 

@@ -93,6 +93,7 @@ HeroResult Drink(Game& game, const Heal& heal) {
 HeroResult HeroAction(Game& game, Battle& battle) {
   if (const Attack* attack = AttackOf(battle.action)) return Strike(game, battle, *attack);
   if (const std::optional<Heal> heal = HealOf(battle.action)) return Drink(game, *heal);
-  if (battle.action == "FLEE") return FlightSucceeds(RandomNumber(game)) ? HeroResult::Fled : HeroResult::GoOn;
+  if (battle.action == "FLEE")
+    return FlightSucceeds(RandomNumber(game)) ? HeroResult::Fled : HeroResult::GoOn;
   return HeroResult::GoOn;
 }

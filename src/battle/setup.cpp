@@ -92,4 +92,6 @@ void ShowBattleMessage(Game& game, const std::string& line1, const std::string& 
   CloseDialogBox(game);
 }
 
-void RestoreEnemy(Game& game, const Battle& battle) { PutImage(game, 127, 67, battle.enemyArea, RasterOp::Pset); }
+void RestoreEnemy(Game& game, const Battle& battle) {
+  PutImage(game, 127, 67, battle.enemyArea, RasterOp::Pset);
+}

@@ -20,11 +20,23 @@ void ChooseEntry(GameState& state, Battle& battle) {
   const std::size_t slot = static_cast<std::size_t>(battle.cursor - 1);
   if (battle.menu == "MAIN") {
     switch (battle.cursor) {
-      case 1: battle.action = "STRIKE"; break;
-      case 2: battle.menu = "ITEMS"; battle.cursor = 1; break;
-      case 3: battle.menu = "SKILLS"; battle.cursor = 1; break;
-      case 4: battle.action = "GUARD"; break;
-      case 5: battle.action = "FLEE"; break;
+      case 1:
+        battle.action = "STRIKE";
+        break;
+      case 2:
+        battle.menu = "ITEMS";
+        battle.cursor = 1;
+        break;
+      case 3:
+        battle.menu = "SKILLS";
+        battle.cursor = 1;
+        break;
+      case 4:
+        battle.action = "GUARD";
+        break;
+      case 5:
+        battle.action = "FLEE";
+        break;
     }
   } else if (battle.menu == "ITEMS") {
     std::string& item = state.items.at(slot);
@@ -43,9 +55,14 @@ void ChooseEntry(GameState& state, Battle& battle) {
 // True when the hero's action ended the battle (victory or flight).
 bool HeroActs(Game& game, Battle& battle) {
   switch (HeroAction(game, battle)) {
-    case HeroResult::EnemyDefeated: Victory(game, battle); return true;
-    case HeroResult::Fled: Flight(game, battle); return true;
-    case HeroResult::GoOn: return false;
+    case HeroResult::EnemyDefeated:
+      Victory(game, battle);
+      return true;
+    case HeroResult::Fled:
+      Flight(game, battle);
+      return true;
+    case HeroResult::GoOn:
+      return false;
   }
   return false;
 }
