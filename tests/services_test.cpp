@@ -81,8 +81,12 @@ TEST(ItemReader, NumbersSplitAtBlanksAndRoundHalvesToEven) {
 
 TEST(ItemReader, FailuresNameTheFile) {
   const std::pair<std::string, std::string> cases[] = {
-      {"40000", "number overflow"},   {"-32769", "number overflow"}, {"1E10", "number overflow"},
-      {"&H10000", "number overflow"}, {"", "past end of file"},      {"   ", "past end of file"},
+      {"40000", "number overflow"},
+      {"-32769", "number overflow"},
+      {"1E10", "number overflow"},
+      {"&H10000", "number overflow"},
+      {"", "past end of file"},
+      {"   ", "past end of file"},
   };
   for (const auto& [bytes, failure] : cases) {
     TextFile f = FileOf(bytes);
