@@ -24,9 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const RasterOp op = static_cast<RasterOp>(((choice >> 3) & 7) % 5);
   fuzz::RunWithKeys({}, file, kImage, [&](Game& game) {
     switch (choice & 7) {
-      case 0: ShowPicture(game, x, y, kImage); break;
-      case 1: DrawSprite(game, x, y, kImage, kImage, 0, 1, 0); break;
-      case 2: DrawSprite(game, x, y, kImage, kImage, 2, 0, 1); break;
+      case 0:
+        ShowPicture(game, x, y, kImage);
+        break;
+      case 1:
+        DrawSprite(game, x, y, kImage, kImage, 0, 1, 0);
+        break;
+      case 2:
+        DrawSprite(game, x, y, kImage, kImage, 2, 0, 1);
+        break;
       case 3: {
         ImageBuffer buffer(kBattleBufferBytes);
         LoadBattlePicture(game, kImage, buffer);

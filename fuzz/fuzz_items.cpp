@@ -14,10 +14,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int reads = 0; reads < 100000; ++reads) {
       const std::size_t before = file.pos;
       switch ((choices >> (2 * (reads % 4))) & 3) {
-        case 0: ReadItem(file); break;
-        case 1: ReadInteger(file); break;
-        case 2: ReadFixedItem(file, 5); break;
-        default: FormatRecord({ReadItem(file), ReadInteger(file)}); break;
+        case 0:
+          ReadItem(file);
+          break;
+        case 1:
+          ReadInteger(file);
+          break;
+        case 2:
+          ReadFixedItem(file, 5);
+          break;
+        default:
+          FormatRecord({ReadItem(file), ReadInteger(file)});
+          break;
       }
       if (file.pos <= before || file.pos > file.data.size()) __builtin_trap();
     }

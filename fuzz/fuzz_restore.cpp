@@ -20,9 +20,7 @@ bool AllCarried(const GameState& s) {
          std::all_of(s.skills.begin(), s.skills.end(), Carried);
 }
 
-bool Same(const GameState& a, const GameState& b) {
-  return GameStateJson(a) == GameStateJson(b);
-}
+bool Same(const GameState& a, const GameState& b) { return GameStateJson(a) == GameStateJson(b); }
 
 void RoundTrip(Game& game) {
   const GameState restored = game.state;

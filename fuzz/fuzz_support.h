@@ -59,19 +59,28 @@ inline void WriteText(const fs::path& dir, const std::string& dosPath, const std
 
 inline std::string ImageFileBytes(int w, int h, const std::vector<std::uint8_t>& pixels) {
   const int length = 4 + w * h;
-  std::string bytes = {'\xfd', 0, 0, 0, 0, static_cast<char>(length & 255), static_cast<char>(length >> 8),
-                       static_cast<char>((w * 8) & 255), static_cast<char>((w * 8) >> 8),
-                       static_cast<char>(h & 255), static_cast<char>(h >> 8)};
+  std::string bytes = {'\xfd',
+                       0,
+                       0,
+                       0,
+                       0,
+                       static_cast<char>(length & 255),
+                       static_cast<char>(length >> 8),
+                       static_cast<char>((w * 8) & 255),
+                       static_cast<char>((w * 8) >> 8),
+                       static_cast<char>(h & 255),
+                       static_cast<char>(h >> 8)};
   bytes.append(pixels.begin(), pixels.end());
   return bytes;
 }
 
 inline void WriteSolid(const fs::path& dir, const std::string& dosPath, int w, int h, std::uint8_t colour) {
-  WriteBytes(dir, dosPath, ImageFileBytes(w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h, colour)));
+  WriteBytes(dir, dosPath,
+             ImageFileBytes(w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h, colour)));
 }
 
-inline void WritePair(const fs::path& dir, const std::string& base, const char* first, const char* second, int w,
-                      int h, std::uint8_t colour) {
+inline void WritePair(const fs::path& dir, const std::string& base, const char* first, const char* second,
+                      int w, int h, std::uint8_t colour) {
   WriteSolid(dir, base + first, w, h, colour);
   WriteSolid(dir, base + second, w, h, 255);
 }
@@ -106,19 +115,27 @@ inline void WriteGame(const fs::path& dir) {
   }
   for (const ItemEntry& item : kItemCatalogue) WriteSolid(dir, item.banner, 32, 32, 6);
   for (const SkillEntry& skill : kSkillCatalogue) WriteSolid(dir, skill.banner, 32, 32, 6);
-  WriteText(dir, "DATA\\STARTUP\\DATINIT.DAT",
-            "30,30\n10,10\n12,7\n9,3,5,5\nSOUTH\n\"COKE\",\"DIET SPRITE\"\nTWIN STRIKE\n\"\"\n\"\"\n\"\"\n\"\"\n");
-  WriteText(dir, kMapFile,
-            "!TILESET\n-1,DATA\\TILES\\GRASS.TIL\n3,DATA\\TILES\\WALL.TIL\n"
-            "!MEADOW\n" + Grid(-1) + "!FIGHTING,1\n!NORTH,HILL\n!EAST,\"\"\n!SOUTH,\"\"\n!WEST,\"\"\n"
-            "!ENEMIES,1,DATA\\ENEMY\\SLIME.ENM\n"
-            "!NPC\n!NPSCRIPT,5,4\n@DIALOGBOX\n@WRITE,2,17,\"HELLO, HERO\"\n@KEY\n@KILLBOX\n!ENDSCRIPT\n#NPC\n"
-            "!HILL\n" + Grid(3) + "!FIGHTING,0\n!NORTH,\"\"\n!EAST,\"\"\n!SOUTH,MEADOW\n!WEST,\"\"\n"
-            "!ENEMIES,2,DATA\\ENEMY\\SLIME.ENM,DATA\\ENEMY\\SLIME.ENM\n!NPC\n#NPC\n");
-  WriteText(dir, kEnemyFile,
-            "!GRAPHIC\nDATA\\ENEMY\\SLIME.IMG\n!NAME\nSLIME\n!HP\n20,20\n!SP\n0,0\n!ATK\n6\n!DEF\n2\n!AGL\n4\n"
-            "!SKL\n1\n!ITMLV\n1\n");
-  WriteText(dir, "DATA\\STARTUP\\SCENE.SPT", "SCENE\n!STARTSCRIPT\n@WRITE,1,1,\"A SCENE\"\n@KEY\n!ENDSCRIPT\n");
+  WriteText(
+      dir, "DATA\\STARTUP\\DATINIT.DAT",
+      "30,30\n10,10\n12,7\n9,3,5,5\nSOUTH\n\"COKE\",\"DIET SPRITE\"\nTWIN STRIKE\n\"\"\n\"\"\n\"\"\n\"\"\n");
+  WriteText(
+      dir, kMapFile,
+      "!TILESET\n-1,DATA\\TILES\\GRASS.TIL\n3,DATA\\TILES\\WALL.TIL\n"
+      "!MEADOW\n" +
+          Grid(-1) +
+          "!FIGHTING,1\n!NORTH,HILL\n!EAST,\"\"\n!SOUTH,\"\"\n!WEST,\"\"\n"
+          "!ENEMIES,1,DATA\\ENEMY\\SLIME.ENM\n"
+          "!NPC\n!NPSCRIPT,5,4\n@DIALOGBOX\n@WRITE,2,17,\"HELLO, HERO\"\n@KEY\n@KILLBOX\n!ENDSCRIPT\n#NPC\n"
+          "!HILL\n" +
+          Grid(3) +
+          "!FIGHTING,0\n!NORTH,\"\"\n!EAST,\"\"\n!SOUTH,MEADOW\n!WEST,\"\"\n"
+          "!ENEMIES,2,DATA\\ENEMY\\SLIME.ENM,DATA\\ENEMY\\SLIME.ENM\n!NPC\n#NPC\n");
+  WriteText(
+      dir, kEnemyFile,
+      "!GRAPHIC\nDATA\\ENEMY\\SLIME.IMG\n!NAME\nSLIME\n!HP\n20,20\n!SP\n0,0\n!ATK\n6\n!DEF\n2\n!AGL\n4\n"
+      "!SKL\n1\n!ITMLV\n1\n");
+  WriteText(dir, "DATA\\STARTUP\\SCENE.SPT",
+            "SCENE\n!STARTSCRIPT\n@WRITE,1,1,\"A SCENE\"\n@KEY\n!ENDSCRIPT\n");
 }
 
 // The game directory of this process, made once.

@@ -371,9 +371,9 @@ TEST(ExploreMap, EdgeAndPositionFailures) {
     std::string message;
   } cases[] = {
       {"neighbour names no map", 7, 0, "NORTH", "UP", "W.MAP: !CAVE not found"},
-      {"hero right of the map", 20, 5, "NONE", "RIGHT", "map cell outside the map: (21, 5)"},
-      {"hero below the map", 5, 12, "NONE", "DOWN", "map cell outside the map: (5, 13)"},
-      {"hero drawn outside the screen", 25, 3, "EAST", "LEFT", "off the screen"},
+      {"hero right of the map", 20, 5, "NONE", "RIGHT", "W.MAP: the hero at (20, 5) stands outside the map !TOWN"},
+      {"hero below the map", 5, 12, "NONE", "DOWN", "W.MAP: the hero at (5, 12) stands outside the map !TOWN"},
+      {"hero drawn outside the screen", 25, 3, "EAST", "LEFT", "the hero at (25, 3) stands outside the map"},
   };
   for (const auto& c : cases) {
     World world;

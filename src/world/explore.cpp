@@ -56,6 +56,15 @@ bool OnEdge(const GameState& s, const Direction& d) {
          (d.dx > 0 && s.heroX == kMapColumns - 1);
 }
 
+// The data place the hero (the new-game file, a saved game, a person's "@MODLOCATION"); off the
+// 20 x 12 grid he has no cell to stand on and no room on the screen, and the failure names the
+// map rather than the sprite's rectangle.
+void CheckHeroOnMap(const GameState& s) {
+  if (s.heroX >= 0 && s.heroX < kMapColumns && s.heroY >= 0 && s.heroY < kMapRows) return;
+  Fail(s.mapFile + ": the hero at (" + std::to_string(s.heroX) + ", " + std::to_string(s.heroY) +
+       ") stands outside the map " + s.mapSection);
+}
+
 bool OneChanceInTwo(Game& game) { return std::floor(RandomNumber(game) * 2) == 0; }
 
 std::string ChooseEnemy(Game& game) {
@@ -94,6 +103,7 @@ void ExploreMap(Game& game) {
   SeedRandom(game, ReadClock(game));
   SeedRandom(game, RandomNumber(game) * 1000);
   GameState& s = game.state;
+  CheckHeroOnMap(s);
   bool redrawHero = true;
   int stepCount = 0;  // walkable steps since entry or the last battle, up to 3
   for (;;) {
@@ -126,6 +136,7 @@ void ExploreMap(Game& game) {
       const std::string facing = s.facing;
       if (game.field.talk) game.field.talk(game, facing);
       s.facing = facing;
+      CheckHeroOnMap(s);
       EraseSprite(game, s.heroX, s.heroY, 0, 1);
       redrawHero = true;
     } else if (key == kKeyEsc) {
