@@ -1,0 +1,17 @@
+// Waiting on the window system itself. SDL's own event wait pumps its events several times
+// around every sleep, and a key wait sleeps a millisecond at a time, so an idle key wait would
+// spend its time pumping; watching the X connection costs one system call per sleep instead.
+#pragma once
+
+#include <SDL.h>
+
+struct WindowSystemWait {
+  void* x11Display = nullptr;  // null: not X11, every check says "maybe"
+  int fd = -1;
+};
+
+void OpenWindowSystemWait(WindowSystemWait& wait, SDL_Window* window);
+// False only when the window system has surely sent nothing since the last pump.
+bool WindowSystemMayHaveEvents(const WindowSystemWait& wait);
+// Sleeps up to `ms`, less when the window system sends something; false when nothing came.
+bool WaitForWindowSystem(const WindowSystemWait& wait, int ms);
