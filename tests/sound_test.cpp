@@ -1,13 +1,12 @@
 // The speaker through the headless host: the game's tune as the --audio-out WAV records it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <vector>
-
-#include <unistd.h>
 
 #include "game.h"
 #include "host/headless/headless_host.h"
@@ -81,7 +80,8 @@ Wav ReadWav(const std::filesystem::path& path) {
   wav.channels = word(22);
   wav.rate = word(24) | (word(26) << 16);
   wav.bits = word(34);
-  for (std::size_t at = 44; at + 1 < b.size(); at += 2) wav.samples.push_back(static_cast<std::int16_t>(word(at)));
+  for (std::size_t at = 44; at + 1 < b.size(); at += 2)
+    wav.samples.push_back(static_cast<std::int16_t>(word(at)));
   return wav;
 }
 
@@ -148,7 +148,8 @@ TEST(Tune, TheWavHoldsEveryNoteAtItsPitchAndLength) {
     const std::size_t next = i + 1 < runs.size() ? runs[i + 1].first : wav.samples.size();
     EXPECT_NEAR(static_cast<double>(runs[i].last - runs[i].first) / kRate, expected[i].seconds * 7 / 8, 0.001)
         << "note " << i;
-    EXPECT_NEAR(static_cast<double>(next - runs[i].first) / kRate, expected[i].seconds, 0.001) << "note " << i;
+    EXPECT_NEAR(static_cast<double>(next - runs[i].first) / kRate, expected[i].seconds, 0.001)
+        << "note " << i;
   }
   // From the first sound to the end of the last note's rest.
   EXPECT_NEAR(static_cast<double>(wav.samples.size()) / kRate, total, 0.001 * expected.size());
@@ -156,7 +157,8 @@ TEST(Tune, TheWavHoldsEveryNoteAtItsPitchAndLength) {
 }
 
 TEST(Tone, LastsItsTicksAndPausesBetweenTonesAreRecordedAsSilence) {
-  const auto wavPath = std::filesystem::temp_directory_path() / ("zodo-tone-" + std::to_string(getpid()) + ".wav");
+  const auto wavPath =
+      std::filesystem::temp_directory_path() / ("zodo-tone-" + std::to_string(getpid()) + ".wav");
   {
     HeadlessOptions options;
     options.audioOut = wavPath.string();

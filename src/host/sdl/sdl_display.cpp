@@ -97,8 +97,8 @@ void OpenDisplay(Display& d, const SdlOptions& options) {
   const int n = options.scale > 0 ? options.scale : DefaultScale();
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  d.window = SDL_CreateWindow("Zododuri", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              kPictureWidth * n, kPictureHeight * n, flags);
+  d.window = SDL_CreateWindow("Zododuri", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureWidth * n,
+                              kPictureHeight * n, flags);
   if (!d.window) throw SdlError("cannot open a window");
   if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
   d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);

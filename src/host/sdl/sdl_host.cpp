@@ -80,7 +80,7 @@ class SdlHost final : public Host {
   bool sdlStarted_ = false;
   Display display_;
   WindowSystemWait wait_;
-  bool pumpDue_ = true;  // a present may have read events off the connection
+  bool pumpDue_ = true;             // a present may have read events off the connection
   bool justWaitedQuietly_ = false;  // the last idle wait saw nothing come
   double lastPump_ = 0;
   Speaker speaker_;
@@ -190,8 +190,8 @@ void SdlHost::PumpEvents(KeyBuffer& keys) {
   // Right after an idle wait that saw nothing, asking the connection again would only double
   // the system calls of a key wait; whatever comes now is seen after the next wait.
   const bool quiet = std::exchange(justWaitedQuietly_, false);
-  if (pumpDue_ || SDL_HasEvents(SDL_QUIT, SDL_RENDER_DEVICE_RESET) || (!quiet && WindowSystemMayHaveEvents(wait_)) ||
-      Now() - lastPump_ >= kHousekeepingSeconds) {
+  if (pumpDue_ || SDL_HasEvents(SDL_QUIT, SDL_RENDER_DEVICE_RESET) ||
+      (!quiet && WindowSystemMayHaveEvents(wait_)) || Now() - lastPump_ >= kHousekeepingSeconds) {
     PumpAll(keys);
   }
 }
@@ -245,8 +245,8 @@ void SdlHost::ShowFatal(const std::string& message, const Frame& frame) {
     PresentIfDue();
     const double due = PresentDue();
     SDL_Event event;
-    const int got = std::isinf(due) ? SDL_WaitEvent(&event)
-                                    : SDL_WaitEventTimeout(&event, WaitMilliseconds(due - Now()));
+    const int got =
+        std::isinf(due) ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, WaitMilliseconds(due - Now()));
     if (!got) {
       if (std::isinf(due)) return;  // the event queue has failed; nothing more can be seen
       continue;

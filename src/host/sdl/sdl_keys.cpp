@@ -14,19 +14,32 @@ std::string Extended(int scanCode) { return std::string(1, '\0') + static_cast<c
 // The PC scan codes of the extended keys.
 int ExtendedScanCode(SDL_Scancode code) {
   switch (code) {
-    case SDL_SCANCODE_UP: return 72;
-    case SDL_SCANCODE_DOWN: return 80;
-    case SDL_SCANCODE_LEFT: return 75;
-    case SDL_SCANCODE_RIGHT: return 77;
-    case SDL_SCANCODE_HOME: return 71;
-    case SDL_SCANCODE_END: return 79;
-    case SDL_SCANCODE_PAGEUP: return 73;
-    case SDL_SCANCODE_PAGEDOWN: return 81;
-    case SDL_SCANCODE_INSERT: return 82;
-    case SDL_SCANCODE_DELETE: return 83;
-    case SDL_SCANCODE_F11: return 133;
-    case SDL_SCANCODE_F12: return 134;
-    default: break;
+    case SDL_SCANCODE_UP:
+      return 72;
+    case SDL_SCANCODE_DOWN:
+      return 80;
+    case SDL_SCANCODE_LEFT:
+      return 75;
+    case SDL_SCANCODE_RIGHT:
+      return 77;
+    case SDL_SCANCODE_HOME:
+      return 71;
+    case SDL_SCANCODE_END:
+      return 79;
+    case SDL_SCANCODE_PAGEUP:
+      return 73;
+    case SDL_SCANCODE_PAGEDOWN:
+      return 81;
+    case SDL_SCANCODE_INSERT:
+      return 82;
+    case SDL_SCANCODE_DELETE:
+      return 83;
+    case SDL_SCANCODE_F11:
+      return 133;
+    case SDL_SCANCODE_F12:
+      return 134;
+    default:
+      break;
   }
   if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F10) return 59 + (code - SDL_SCANCODE_F1);
   return 0;
@@ -35,17 +48,28 @@ int ExtendedScanCode(SDL_Scancode code) {
 // With Num Lock off the keypad is the cursor block; with it on the digits come as text.
 int KeypadScanCode(SDL_Scancode code) {
   switch (code) {
-    case SDL_SCANCODE_KP_8: return 72;
-    case SDL_SCANCODE_KP_2: return 80;
-    case SDL_SCANCODE_KP_4: return 75;
-    case SDL_SCANCODE_KP_6: return 77;
-    case SDL_SCANCODE_KP_7: return 71;
-    case SDL_SCANCODE_KP_1: return 79;
-    case SDL_SCANCODE_KP_9: return 73;
-    case SDL_SCANCODE_KP_3: return 81;
-    case SDL_SCANCODE_KP_0: return 82;
-    case SDL_SCANCODE_KP_PERIOD: return 83;
-    default: return 0;
+    case SDL_SCANCODE_KP_8:
+      return 72;
+    case SDL_SCANCODE_KP_2:
+      return 80;
+    case SDL_SCANCODE_KP_4:
+      return 75;
+    case SDL_SCANCODE_KP_6:
+      return 77;
+    case SDL_SCANCODE_KP_7:
+      return 71;
+    case SDL_SCANCODE_KP_1:
+      return 79;
+    case SDL_SCANCODE_KP_9:
+      return 73;
+    case SDL_SCANCODE_KP_3:
+      return 81;
+    case SDL_SCANCODE_KP_0:
+      return 82;
+    case SDL_SCANCODE_KP_PERIOD:
+      return 83;
+    default:
+      return 0;
   }
 }
 
@@ -69,11 +93,16 @@ std::string KeyTextOfKeyDown(const SDL_Keysym& key) {
   const bool alt = key.mod & KMOD_ALT;
   switch (key.scancode) {
     case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: return "\r";
-    case SDL_SCANCODE_ESCAPE: return "\x1b";
-    case SDL_SCANCODE_BACKSPACE: return "\b";
-    case SDL_SCANCODE_TAB: return (key.mod & KMOD_SHIFT) ? Extended(15) : "\t";
-    default: break;
+    case SDL_SCANCODE_KP_ENTER:
+      return "\r";
+    case SDL_SCANCODE_ESCAPE:
+      return "\x1b";
+    case SDL_SCANCODE_BACKSPACE:
+      return "\b";
+    case SDL_SCANCODE_TAB:
+      return (key.mod & KMOD_SHIFT) ? Extended(15) : "\t";
+    default:
+      break;
   }
   if (const int scan = ExtendedScanCode(key.scancode)) return Extended(scan);
   if (!(key.mod & KMOD_NUM)) {
@@ -106,7 +135,8 @@ std::string TypedKeyCodes(const char* utf8) {
       char* inAt = in;
       char* outAt = out;
       std::size_t inLeft = length, outLeft = sizeof out;
-      if (iconv(static_cast<iconv_t>(toCp437.get()), &inAt, &inLeft, &outAt, &outLeft) != static_cast<std::size_t>(-1) &&
+      if (iconv(static_cast<iconv_t>(toCp437.get()), &inAt, &inLeft, &outAt, &outLeft) !=
+              static_cast<std::size_t>(-1) &&
           outAt - out == 1) {
         codes += out[0];
       }

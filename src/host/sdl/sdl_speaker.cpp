@@ -1,5 +1,7 @@
 #include "host/sdl/sdl_speaker.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,9 +11,24 @@ constexpr std::int16_t kLoudness = 4000;
 // More than this much waiting in the queue means the device has stopped taking samples.
 constexpr double kStalledSeconds = 1.0;
 
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card ALSA writes its complaints to standard error itself. The game then plays
+// silently, as it should, and those lines would only bury the game's own messages.
+void QuietAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+  if (!alsa) return;  // not loaded by SDL either, or not the library in use
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+    set(&IgnoreAlsaMessage);
+  // The library stays loaded: SDL opens the same one, and the handler must outlive its use.
+}
+
 }  // namespace
 
 void OpenSpeaker(Speaker& s) {
+  QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   SDL_AudioSpec want{};
   want.freq = 44100;

@@ -9,8 +9,8 @@
 struct Speaker {
   SDL_AudioDeviceID device = 0;  // 0: no device, the game plays silently
   int rate = 44100;
-  double phase = 0;   // of the wave, in periods, kept across tones so repeated notes join cleanly
-  double carry = 0;   // the part of a sample that the last tone's length left over
+  double phase = 0;  // of the wave, in periods, kept across tones so repeated notes join cleanly
+  double carry = 0;  // the part of a sample that the last tone's length left over
   // The output runs this far behind the game's clock, so that the next tone is always queued
   // before the device has taken the last sample of the one before: two of its buffers.
   double latency = 0;
