@@ -554,9 +554,13 @@ TEST(Battle, AfterAFlightTheCallerDrawsItsMapAgain) {
   fx.WriteSolidImage("DATA\\MAP.PIC", 16, 16, 7);
   fx.WriteIntro(
       "@INIT\n@BANNER, 0, 0, DATA\\MAP.PIC\n@FIGHT, DATA\\ENEMY\\SLIME.ENM\n@BANNER, 0, 0, DATA\\MAP.PIC");
-  fx.WriteText("DATA\\STARTUP\\TITLE.SPT", "TITLE\n!STARTSCRIPT\n!ENDSCRIPT\n");
   std::string input = "ENTER\nENTER\nDOWN*4\n";
   for (int i = 0; i < 60; ++i) input += "ENTER\n";
+  // The title script takes the keys left over from the battle, so the run ends before the menu
+  // draws its cursor.
+  std::string title = "TITLE\n!STARTSCRIPT\n";
+  for (int i = 0; i < 60; ++i) title += "@KEY\n";
+  fx.WriteText("DATA\\STARTUP\\TITLE.SPT", title + "!ENDSCRIPT\n");
   const RunResult run = fx.Run(input);
   ASSERT_EQ(run.status, 0) << run.err;
   Frame expected{};
