@@ -1,6 +1,7 @@
 // The sample game as it ships: every file it can reach, the letters of every text it draws, its
 // balance under the battle rules, and one whole playthrough from the title to the ending.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,8 +12,10 @@
 #include <set>
 
 #include "battle/battle.h"
+#include "flow/flow.h"
 #include "game.h"
 #include "present/present.h"
+#include "support/fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -315,4 +318,253 @@ TEST(SampleGame, ACarefulFirstTimePlayerCanWin) {
   EXPECT_GE(twin, kRuns * 99 / 100);
   EXPECT_GE(shadow, kRuns * 99 / 100);
   EXPECT_GE(holy, kRuns / 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A whole playthrough. A player host stands in for the person at the keyboard: it follows a
+// route of places to go and people to talk to, walks there over the current map's grid, reads
+// whatever the dialog boxes say with Enter, and fights every battle it is thrown into (striking,
+// and healing with NIGHT REQUIEM or a drink when its health runs low). Random encounters come
+// wherever the virtual clock's seeds put them; the route does not depend on where they fall.
+
+namespace {
+
+bool BoxOpen(const Frame& f) { return At(f, 0, 144) == 4 && At(f, 1, 145) == 40 && At(f, 2, 146) == 4; }
+bool BattlePanels(const Frame& f) {
+  return At(f, 8, 167) == 4 && At(f, 9, 168) == 40 && At(f, 8, 149) == 4 && At(f, 9, 150) == 40;
+}
+
+struct Step {
+  enum class Kind { Keys, Go, Talk, KeysToTheEnd } kind;
+  std::vector<std::string> keys;  // Keys
+  std::string section;            // Go, Talk: where
+  int x = 0, y = 0;
+  std::string dir;  // Go: the edge to leave by (may be empty); Talk: the way to face
+};
+
+Step Keys(std::vector<std::string> keys) { return {Step::Kind::Keys, std::move(keys), "", 0, 0, ""}; }
+Step Go(const std::string& section, int x, int y, const std::string& exit = "") {
+  return {Step::Kind::Go, {}, section, x, y, exit};
+}
+Step Talk(const std::string& section, int x, int y, const std::string& dir) {
+  return {Step::Kind::Talk, {}, section, x, y, dir};
+}
+
+class PlayerHost final : public Host {
+ public:
+  PlayerHost(std::vector<Step> route) : route_(std::move(route)) {}
+
+  Game* game = nullptr;
+  std::set<std::string> sectionsSeen;
+  std::map<std::string, int> battlesIn;  // by map section
+  int talks = 0;
+  // True once only the keys to the end of the game are left.
+  bool routeDone() const { return next_ >= route_.size() || route_[next_].kind == Step::Kind::KeysToTheEnd; }
+  std::string where() const { return next_ < route_.size() ? route_[next_].section + " step " + std::to_string(next_) : "end"; }
+
+  void Show(const Frame&) override {}
+  void PumpEvents(KeyBuffer&) override {}
+  void OnKeyPoll(const Frame& frame, KeyBuffer& keys) override {
+    if (!keys.keys.empty()) return;
+    const std::string key = Decide(frame);
+    if (!key.empty()) keys.Push(key);
+  }
+  void IdleWait(KeyBuffer&) override { Advance(0.001); }
+  double Now() override { return now_; }
+  void SleepUntil(double seconds, KeyBuffer&) override { Advance(std::max(0.0, seconds - now_)); }
+  void Sound(double, double seconds, KeyBuffer&) override { Advance(seconds); }
+  void ShowFatal(const std::string&, const Frame&) override {}
+
+ private:
+  void Advance(double seconds) {
+    now_ += seconds;
+    if (now_ > 36000 + 4 * 3600) throw ProgramEnd{3};  // four hours of play: lost somewhere
+  }
+
+  std::string Decide(const Frame& frame) {
+    const GameState& s = game->state;
+    if (!s.mapSection.empty()) sectionsSeen.insert(s.mapSection);
+    if (!pending_.empty()) return Pop();
+    if (next_ < route_.size() && route_[next_].kind == Step::Kind::Keys) {
+      Step& step = route_[next_];
+      const std::string key = step.keys[keyIndex_++];
+      if (keyIndex_ == step.keys.size()) ++next_, keyIndex_ = 0;
+      return key;
+    }
+    if (BattlePanels(frame) && !BoxOpen(frame)) return BattleKey();
+    if (BoxOpen(frame)) return kKeyEnter;
+    inBattle_ = false;
+    if (next_ >= route_.size()) return "";
+    Step& step = route_[next_];
+    if (step.kind == Step::Kind::KeysToTheEnd) return kKeyEnter;
+    if (step.kind == Step::Kind::Go && !step.dir.empty() && s.mapSection != "!" + step.section) {
+      ++next_;  // crossed the edge
+      return Decide(frame);
+    }
+    if (step.kind == Step::Kind::Talk && talkStage_ == 2) {  // spoken to, and the map is back
+      talkStage_ = 0;
+      ++next_;
+      return Decide(frame);
+    }
+    if (s.mapSection != "!" + step.section) return "";  // a scene is playing
+    if (s.heroX != step.x || s.heroY != step.y) return StepToward(step.x, step.y);
+    if (step.kind == Step::Kind::Go) {
+      if (step.dir.empty()) return ++next_, Decide(frame);
+      return KeyOf(step.dir);
+    }
+    // Talk: face the person, then speak; the step ends when the map is back without a box.
+    if (talkStage_ == 0) return talkStage_ = 1, KeyOf(step.dir);
+    return talkStage_ = 2, ++talks, kKeyEnter;
+  }
+
+  std::string Pop() {
+    std::string key = pending_.front();
+    pending_.erase(pending_.begin());
+    return key;
+  }
+
+  static std::string KeyOf(const std::string& dir) {
+    if (dir == "UP") return kKeyUp;
+    if (dir == "DOWN") return kKeyDown;
+    if (dir == "LEFT") return kKeyLeft;
+    return kKeyRight;
+  }
+
+  // The first step of a shortest walk over the cells the hero may enter.
+  std::string StepToward(int tx, int ty) {
+    const GameState& s = game->state;
+    std::map<std::pair<int, int>, std::pair<int, int>> from;
+    std::vector<std::pair<int, int>> todo = {{tx, ty}};
+    from[{tx, ty}] = {tx, ty};
+    for (std::size_t i = 0; i < todo.size(); ++i) {
+      const auto [x, y] = todo[i];
+      if (x == s.heroX && y == s.heroY) break;
+      for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        const int nx = x + dx, ny = y + dy;
+        if (nx < 0 || ny < 0 || nx >= kMapColumns || ny >= kMapRows || from.count({nx, ny})) continue;
+        if (MapCell(*game, nx, ny) >= 0) continue;
+        from[{nx, ny}] = {x, y};
+        todo.push_back({nx, ny});
+      }
+    }
+    auto found = from.find({s.heroX, s.heroY});
+    if (found == from.end()) return "";
+    const auto [nx, ny] = found->second;
+    if (nx > s.heroX) return kKeyRight;
+    if (nx < s.heroX) return kKeyLeft;
+    if (ny > s.heroY) return kKeyDown;
+    return kKeyUp;
+  }
+
+  // The battle menu: the cursor starts on STRIKE; a heal goes through a submenu and back.
+  std::string BattleKey() {
+    const GameState& s = game->state;
+    if (!inBattle_) {
+      inBattle_ = true;
+      submenu_ = false;
+      ++battlesIn[s.mapSection];
+    }
+    if (submenu_) return submenu_ = false, kKeyEsc;
+    const HeroStats& h = s.hero;
+    if (h.hp * 100 <= h.hpMax * 45) {
+      if (h.sp >= 1 && s.skills[0] == "NIGHT REQUIEM") {
+        submenu_ = true;
+        pending_ = {kKeyDown, kKeyEnter, kKeyEnter};
+        return kKeyDown;  // USE SKILL, slot 1
+      }
+      for (int slot = 0; slot < 10; ++slot) {
+        const ItemEntry* item = FindItem(s.items[slot]);
+        if (!item || !item->restoresHp) continue;
+        submenu_ = true;
+        pending_ = {kKeyEnter};
+        for (int i = 0; i < slot; ++i) pending_.push_back(kKeyDown);
+        pending_.push_back(kKeyEnter);
+        return kKeyDown;  // USE ITEMS, then the slot
+      }
+    }
+    return kKeyEnter;  // STRIKE
+  }
+
+  std::vector<Step> route_;
+  std::size_t next_ = 0, keyIndex_ = 0;
+  int talkStage_ = 0;
+  bool inBattle_ = false, submenu_ = false;
+  std::vector<std::string> pending_;
+  double now_ = 36000;
+};
+
+struct Playthrough {
+  int status = -1;
+  std::string failure;
+};
+
+Playthrough Play(PlayerHost& host, const fs::path& dir) {
+  auto game = std::make_unique<Game>();
+  game->services.host = &host;
+  game->services.gameDir = dir;
+  host.game = game.get();
+  WireGame(*game);
+  Playthrough result;
+  try {
+    RunProgram(*game);
+  } catch (const ProgramEnd& end) {
+    result.status = end.status;
+  } catch (const FatalError& error) {
+    result.status = 1;
+    result.failure = error.message;
+  }
+  return result;
+}
+
+fs::path CopyOfTheGame() {
+  const fs::path dir = fs::temp_directory_path() / ("zodo_sample_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::copy(kGameDir / "DATA", dir / "DATA", fs::copy_options::recursive);
+  return dir;
+}
+
+}  // namespace
+
+TEST(SampleGame, PlaysFromTheTitleToTheEndingAndContinuesTheSavedGame) {
+  const fs::path dir = CopyOfTheGame();
+  const std::string esc = kKeyEsc, enter = kKeyEnter, down = kKeyDown;
+  PlayerHost player({
+      Keys({enter, enter, enter}),  // the start, the end of the introduction, NEW GAME
+      Talk("VILLAGE", 9, 5, "UP"),      // Bram
+      Talk("VILLAGE", 9, 8, "UP"),      // the well stone saves
+      Talk("VILLAGE", 7, 8, "DOWN"),    // Maren
+      Talk("VILLAGE", 14, 9, "UP"),     // Tobi
+      Talk("VILLAGE", 13, 8, "DOWN"),   // Oda and her tale
+      Talk("VILLAGE", 3, 9, "UP"),      // the sign
+      // The status menu, the items menu (a COKE drunk), the skills menu, and back.
+      Keys({esc, enter, enter, enter, esc, down, enter, esc, down, enter}),
+      Go("VILLAGE", 19, 6, "RIGHT"),
+      Talk("MEADOW", 4, 5, "LEFT"),     // the guard
+      Talk("MEADOW", 12, 7, "DOWN"),    // Nell
+      Talk("MEADOW", 9, 5, "UP"),       // the ferryman rows across
+      Talk("MEADOW", 17, 2, "UP"),      // Pip
+      Go("MEADOW", 15, 0, "UP"),
+      Talk("CAVE", 8, 7, "LEFT"),       // Wren: rest and save
+      Go("CAVE", 9, 0, "UP"),
+      Talk("DEEP", 9, 4, "UP"),         // the Cork Wyrm, then the ending
+      {Step::Kind::KeysToTheEnd, {}, "DEEP", 0, 0, ""},
+  });
+  const Playthrough run = Play(player, dir);
+  EXPECT_EQ(run.status, 0) << run.failure << " at " << player.where();
+  EXPECT_TRUE(player.routeDone()) << player.where();
+  EXPECT_EQ(player.sectionsSeen, (std::set<std::string>{"!VILLAGE", "!MEADOW", "!CAVE", "!DEEP"}));
+  EXPECT_GE(player.battlesIn["!MEADOW"] + player.battlesIn["!CAVE"], 1) << "no random battle";
+  EXPECT_EQ(player.battlesIn["!DEEP"], 1) << "the wyrm's fight";
+  EXPECT_EQ(player.talks, 12);
+  std::printf("battles: %d in the meadow, %d in the cave, %d with the wyrm\n", player.battlesIn["!MEADOW"],
+              player.battlesIn["!CAVE"], player.battlesIn["!DEEP"]);
+
+  // The game saved by Wren in the cave comes back; QUIT GAME ends it.
+  PlayerHost again({Keys({enter, enter, down, enter, esc, down, down, down, enter})});
+  const Playthrough second = Play(again, dir);
+  EXPECT_EQ(second.status, 0) << second.failure;
+  EXPECT_TRUE(again.routeDone());
+  EXPECT_EQ(again.sectionsSeen, (std::set<std::string>{"!CAVE"}));
+  fs::remove_all(dir);
 }
