@@ -46,15 +46,36 @@ std::map<std::string, std::vector<std::string>> AllTextItems(Game& game) {
 
 // Texts that the engine itself draws in the game's letters.
 const char* const kEngineTexts[] = {
-    "ZODODURI", "ITEMS", "SKILLS", "BACK", "QUIT GAME", "HEALTH SP ATTACK DEFENSE AGILITY SKILL : -0123456789",
-    "ITEMS YOU HAVE", "SKILLS YOU KNOW", ". EMPTY", "ITEM USED!", "GAME SAVED", "SAVE FAILED",
-    "RESTORES 10 HEALTH 5 SKILL 35 20 80 50", "COSTS 1 SKILL 8 9 25 RESTORES 12 HP 40 HP",
-    "HITS TWICE IN SHORT SUCCESSION", "ATTACKS WITH THE POWER OF HEAVEN", "FIRES AN EXPLOSIVE SHOT",
-    "FROM THE GUNBLADE", "STRIKE USE ITEMS USE SKILL GUARD FLEE", "YOUR HP: .. YOUR SP:",
-    "LOOK OUT! ATTACKS!", "ZODODURI HITS FOR DAMAGE.", "ZODODURI USES NIGHT REQUIEM AND HEALS",
-    "ZODODURI DRINKS A VANILLA SPRITE", "HITS FOR DAMAGE.", "ZODODURI DEFEATED THE", "HP SP STRENGTH DEFENSE AGILITY SKILL INCREASED",
+    "ZODODURI",
+    "ITEMS",
+    "SKILLS",
+    "BACK",
+    "QUIT GAME",
+    "HEALTH SP ATTACK DEFENSE AGILITY SKILL : -0123456789",
+    "ITEMS YOU HAVE",
+    "SKILLS YOU KNOW",
+    ". EMPTY",
+    "ITEM USED!",
+    "GAME SAVED",
+    "SAVE FAILED",
+    "RESTORES 10 HEALTH 5 SKILL 35 20 80 50",
+    "COSTS 1 SKILL 8 9 25 RESTORES 12 HP 40 HP",
+    "HITS TWICE IN SHORT SUCCESSION",
+    "ATTACKS WITH THE POWER OF HEAVEN",
+    "FIRES AN EXPLOSIVE SHOT",
+    "FROM THE GUNBLADE",
+    "STRIKE USE ITEMS USE SKILL GUARD FLEE",
+    "YOUR HP: .. YOUR SP:",
+    "LOOK OUT! ATTACKS!",
+    "ZODODURI HITS FOR DAMAGE.",
+    "ZODODURI USES NIGHT REQUIEM AND HEALS",
+    "ZODODURI DRINKS A VANILLA SPRITE",
+    "HITS FOR DAMAGE.",
+    "ZODODURI DEFEATED THE",
+    "HP SP STRENGTH DEFENSE AGILITY SKILL INCREASED",
     "ZODODURI LEARNED TWIN STRIKE SHADOW REQUIEM HOLY SAVIOR GUNBLADE SHOT",
-    "YOU GOT DIET COKE DIET SPRITE A COKE A SPRITE VANILLA COKE VANILLA SPRITE", "ZODODURI FLED IN TERROR",
+    "YOU GOT DIET COKE DIET SPRITE A COKE A SPRITE VANILLA COKE VANILLA SPRITE",
+    "ZODODURI FLED IN TERROR",
 };
 
 void ExpectLetters(Game& game, const std::string& text, const std::string& where) {
@@ -71,9 +92,9 @@ void ExpectLetters(Game& game, const std::string& text, const std::string& where
 
 TEST(SampleGame, EveryFileItCanReachExists) {
   auto game = SampleGame();
-  std::vector<std::string> fixed = {"DATA\\STARTUP\\INTRO.SPT", "DATA\\STARTUP\\TITLE.SPT",
+  std::vector<std::string> fixed = {"DATA\\STARTUP\\INTRO.SPT",   "DATA\\STARTUP\\TITLE.SPT",
                                     "DATA\\STARTUP\\DIBEGIN.SPT", "DATA\\STARTUP\\DATINIT.DAT",
-                                    "DATA\\STARTUP\\CURSOR.SPR", "DATA\\SAVE.DAT"};
+                                    "DATA\\STARTUP\\CURSOR.SPR",  "DATA\\SAVE.DAT"};
   for (const char* f : {"NORTH", "EAST", "SOUTH", "WEST"}) {
     fixed.push_back(std::string("DATA\\SPRITES\\JON") + f + ".SPR");
     fixed.push_back(std::string("DATA\\SPRITES\\JON") + f + ".MSK");
@@ -135,7 +156,10 @@ Enemy ReadEnemy(Game& game, const std::string& path) {
   OpenTextFile open(game, path);
   TextFile& f = open.file;
   Enemy e;
-  auto find = [&f](const char* marker) { while (ReadItem(f) != marker) {} };
+  auto find = [&f](const char* marker) {
+    while (ReadItem(f) != marker) {
+    }
+  };
   find("!NAME");
   e.name = ReadItem(f);
   find("!HP");
@@ -224,20 +248,34 @@ struct Player {
   void Victory(const Enemy& enemy) {
     HeroStats& h = hero();
     switch (GrowthRoll(R())) {
-      case 1: ++h.hp, ++h.hpMax; break;
-      case 2: ++h.sp, ++h.spMax; break;
-      case 3: ++h.atk; break;
-      case 4: ++h.def; break;
-      case 5: ++h.agl; break;
-      default: ++h.skl; break;
+      case 1:
+        ++h.hp, ++h.hpMax;
+        break;
+      case 2:
+        ++h.sp, ++h.spMax;
+        break;
+      case 3:
+        ++h.atk;
+        break;
+      case 4:
+        ++h.def;
+        break;
+      case 5:
+        ++h.agl;
+        break;
+      default:
+        ++h.skl;
+        break;
     }
-    const std::pair<int, const char*> lessons[] = {{5, "TWIN STRIKE"}, {8, "SHADOW REQUIEM"}, {11, "HOLY SAVIOR"}, {19, "GUNBLADE SHOT"}};
+    const std::pair<int, const char*> lessons[] = {
+        {5, "TWIN STRIKE"}, {8, "SHADOW REQUIEM"}, {11, "HOLY SAVIOR"}, {19, "GUNBLADE SHOT"}};
     for (int i = 0; i < 4; ++i) {
       if (h.skl >= lessons[i].first && state.skills[i + 1].empty()) state.skills[i + 1] = lessons[i].second;
     }
     auto empty = std::find(state.items.begin(), state.items.end(), "");
     if (empty == state.items.end() || enemy.itemLevel < 1 || enemy.itemLevel > 3) return;
-    static const char* const drops[3][2] = {{"DIET COKE", "DIET SPRITE"}, {"COKE", "SPRITE"}, {"VANILLA COKE", "VANILLA SPRITE"}};
+    static const char* const drops[3][2] = {
+        {"DIET COKE", "DIET SPRITE"}, {"COKE", "SPRITE"}, {"VANILLA COKE", "VANILLA SPRITE"}};
     *empty = drops[enemy.itemLevel - 1][DropRoll(R())];
   }
 };
@@ -307,7 +345,8 @@ TEST(SampleGame, ACarefulFirstTimePlayerCanWin) {
     std::printf("%-12s new hero wins %5.1f%%   on the way %5.1f%% of %d fights\n", enemy.name.c_str(),
                 100 * fresh[name].Rate(), 100 * onTheWay[name].Rate(), onTheWay[name].fights);
   }
-  std::printf("CORK WYRM after the cave: %5.1f%%; whole game: %5.1f%%\n", 100 * boss.Rate(), 100 * finished.Rate());
+  std::printf("CORK WYRM after the cave: %5.1f%%; whole game: %5.1f%%\n", 100 * boss.Rate(),
+              100 * finished.Rate());
   std::printf("skills by the end: TWIN STRIKE %5.1f%%, SHADOW REQUIEM %5.1f%%, HOLY SAVIOR %5.1f%%\n",
               100.0 * twin / kRuns, 100.0 * shadow / kRuns, 100.0 * holy / kRuns);
 
@@ -360,7 +399,9 @@ class PlayerHost final : public Host {
   int talks = 0;
   // True once only the keys to the end of the game are left.
   bool routeDone() const { return next_ >= route_.size() || route_[next_].kind == Step::Kind::KeysToTheEnd; }
-  std::string where() const { return next_ < route_.size() ? route_[next_].section + " step " + std::to_string(next_) : "end"; }
+  std::string where() const {
+    return next_ < route_.size() ? route_[next_].section + " step " + std::to_string(next_) : "end";
+  }
 
   void Show(const Frame&) override {}
   void PumpEvents(KeyBuffer&) override {}
@@ -530,24 +571,24 @@ TEST(SampleGame, PlaysFromTheTitleToTheEndingAndContinuesTheSavedGame) {
   const fs::path dir = CopyOfTheGame();
   const std::string esc = kKeyEsc, enter = kKeyEnter, down = kKeyDown;
   PlayerHost player({
-      Keys({enter, enter, enter}),  // the start, the end of the introduction, NEW GAME
-      Talk("VILLAGE", 9, 5, "UP"),      // Bram
-      Talk("VILLAGE", 9, 8, "UP"),      // the well stone saves
-      Talk("VILLAGE", 7, 8, "DOWN"),    // Maren
-      Talk("VILLAGE", 14, 9, "UP"),     // Tobi
-      Talk("VILLAGE", 13, 8, "DOWN"),   // Oda and her tale
-      Talk("VILLAGE", 3, 9, "UP"),      // the sign
+      Keys({enter, enter, enter}),     // the start, the end of the introduction, NEW GAME
+      Talk("VILLAGE", 9, 5, "UP"),     // Bram
+      Talk("VILLAGE", 9, 8, "UP"),     // the well stone saves
+      Talk("VILLAGE", 7, 8, "DOWN"),   // Maren
+      Talk("VILLAGE", 14, 9, "UP"),    // Tobi
+      Talk("VILLAGE", 13, 8, "DOWN"),  // Oda and her tale
+      Talk("VILLAGE", 3, 9, "UP"),     // the sign
       // The status menu, the items menu (a COKE drunk), the skills menu, and back.
       Keys({esc, enter, enter, enter, esc, down, enter, esc, down, enter}),
       Go("VILLAGE", 19, 6, "RIGHT"),
-      Talk("MEADOW", 4, 5, "LEFT"),     // the guard
-      Talk("MEADOW", 12, 7, "DOWN"),    // Nell
-      Talk("MEADOW", 9, 5, "UP"),       // the ferryman rows across
-      Talk("MEADOW", 17, 2, "UP"),      // Pip
+      Talk("MEADOW", 4, 5, "LEFT"),   // the guard
+      Talk("MEADOW", 12, 7, "DOWN"),  // Nell
+      Talk("MEADOW", 9, 5, "UP"),     // the ferryman rows across
+      Talk("MEADOW", 17, 2, "UP"),    // Pip
       Go("MEADOW", 15, 0, "UP"),
-      Talk("CAVE", 8, 7, "LEFT"),       // Wren: rest and save
+      Talk("CAVE", 8, 7, "LEFT"),  // Wren: rest and save
       Go("CAVE", 9, 0, "UP"),
-      Talk("DEEP", 9, 4, "UP"),         // the Cork Wyrm, then the ending
+      Talk("DEEP", 9, 4, "UP"),  // the Cork Wyrm, then the ending
       {Step::Kind::KeysToTheEnd, {}, "DEEP", 0, 0, ""},
   });
   const Playthrough run = Play(player, dir);

@@ -22,7 +22,9 @@ struct TempDir {
   ~TempDir() { fs::remove_all(dir); }
 };
 
-int Tool(const std::string& args) { return std::system((kTool.string() + " " + args + " 2>/dev/null").c_str()); }
+int Tool(const std::string& args) {
+  return std::system((kTool.string() + " " + args + " 2>/dev/null").c_str());
+}
 
 std::string Bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -48,7 +50,8 @@ TEST(ZodotoolImages, PngToImageFileAndBack) {
   const std::string file = Bytes(t.dir / "OUT.IMG");
   ASSERT_EQ(file.size(), 7u + 4 + 6);
   EXPECT_EQ(static_cast<unsigned char>(file[0]), 0xFD);
-  EXPECT_EQ(file.substr(5, 6), std::string("\x0a\x00\x18\x00\x02\x00", 6));  // length 10, width 3 x 8, height 2
+  EXPECT_EQ(file.substr(5, 6),
+            std::string("\x0a\x00\x18\x00\x02\x00", 6));  // length 10, width 3 x 8, height 2
   EXPECT_EQ(Pixels(file), std::string(reinterpret_cast<const char*>(pixels), 6));
 
   ASSERT_EQ(Tool("img2png " + (t.dir / "OUT.IMG").string() + " " + (t.dir / "back.png").string()), 0);
@@ -93,12 +96,14 @@ TEST(ZodotoolImages, BuildGameRefusesWhatTheGameCouldNotLoad) {
   };
   const Case cases[] = {
       {"a line end without CR", "data/A.SPT", "!STARTSCRIPT\n"},
-      {"a tile larger than 16 x 16", "art/a.txt", "colour g 2\nimage DATA\\TILES\\BIG.TIL\nggggggggggggggggg\n"},
+      {"a tile larger than 16 x 16", "art/a.txt",
+       "colour g 2\nimage DATA\\TILES\\BIG.TIL\nggggggggggggggggg\n"},
       {"an enemy wider than 65", "art/a.txt",
        "colour g 2\nimage DATA\\ENEMIES\\E.PIC\n"
        "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg\n"},
-      {"a letter over 80 bytes", "art/a.txt", "colour g 2\nletter A\ngggggggggg\ngggggggggg\ngggggggggg\ngggggggggg\n"
-                                               "gggggggggg\ngggggggggg\ngggggggggg\ngggggggggg\n"},
+      {"a letter over 80 bytes", "art/a.txt",
+       "colour g 2\nletter A\ngggggggggg\ngggggggggg\ngggggggggg\ngggggggggg\n"
+       "gggggggggg\ngggggggggg\ngggggggggg\ngggggggggg\n"},
       {"a character without a colour", "art/a.txt", "colour g 2\nimage DATA\\P.PIC\ngx\n"},
       {"rows of unequal width", "art/a.txt", "colour g 2\nimage DATA\\P.PIC\ngg\ng\n"},
       {"the same file made twice", "art/a.txt", "colour g 2\nimage DATA\\P.PIC\ng\nimage DATA\\P.PIC\ng\n"},

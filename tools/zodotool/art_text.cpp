@@ -47,7 +47,8 @@ struct Parser {
         value = std::stoi(w[2], &used);
       } catch (...) {
       }
-      if (used != w[2].size() || value < 0 || value > 255) return Where(at) + ": colour must be 0-255 or clear";
+      if (used != w[2].size() || value < 0 || value > 255)
+        return Where(at) + ": colour must be 0-255 or clear";
       legend[c] = value;
     }
     defined[c] = true;
@@ -65,7 +66,8 @@ struct Parser {
       }
       image.width = static_cast<int>(row.size());
       for (unsigned char c : row) {
-        if (!defined[c]) return Where(at) + ": character '" + std::string(1, static_cast<char>(c)) + "' has no colour";
+        if (!defined[c])
+          return Where(at) + ": character '" + std::string(1, static_cast<char>(c)) + "' has no colour";
         image.pixels.push_back(legend[c]);
       }
       ++image.height;

@@ -83,9 +83,10 @@ std::string CheckImage(const ArtImage& art) {
     const Limit limit = LimitFor(out);
     const std::size_t bytes = 4 + static_cast<std::size_t>(image.width) * image.height;
     if (bytes > limit.dataBytes || image.width > limit.maxWidth || image.height > limit.maxHeight) {
-      return art.where + ": " + out + " is " + std::to_string(image.width) + "x" + std::to_string(image.height) +
-             " pixels; " + limit.what + " may be at most " + std::to_string(limit.maxWidth) + "x" +
-             std::to_string(limit.maxHeight) + " and " + std::to_string(limit.dataBytes) + " data bytes";
+      return art.where + ": " + out + " is " + std::to_string(image.width) + "x" +
+             std::to_string(image.height) + " pixels; " + limit.what + " may be at most " +
+             std::to_string(limit.maxWidth) + "x" + std::to_string(limit.maxHeight) + " and " +
+             std::to_string(limit.dataBytes) + " data bytes";
     }
   }
   const std::string first = Upper(art.outputs[0]);

@@ -162,7 +162,8 @@ std::string ReadPngImage(const std::string& path, IndexedImage& image) {
 std::string WriteBinaryFile(const std::string& path, const std::string& bytes) {
   FilePtr file(std::fopen(path.c_str(), "wb"), std::fclose);
   if (!file) return "cannot create " + path;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() || std::fflush(file.get()) != 0) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||
+      std::fflush(file.get()) != 0) {
     return "cannot write " + path;
   }
   return "";

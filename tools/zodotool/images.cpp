@@ -43,7 +43,8 @@ int Png2ImgCommand(const ToolArgs& args) {
   if (mask.empty()) {
     return Report(WriteBinaryFile(files[1], ImageFileBytes(image.width, image.height, SingleImage(image))));
   }
-  if (int status = Report(WriteBinaryFile(files[1], ImageFileBytes(image.width, image.height, FirstOfPair(image))))) {
+  if (int status =
+          Report(WriteBinaryFile(files[1], ImageFileBytes(image.width, image.height, FirstOfPair(image))))) {
     return status;
   }
   return Report(WriteBinaryFile(mask, ImageFileBytes(image.width, image.height, SecondOfPair(image))));
