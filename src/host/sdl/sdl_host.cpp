@@ -26,7 +26,7 @@ using SteadyClock = std::chrono::steady_clock;
 // timeline, so the small lateness of each wake never piles up into gaps between notes.
 constexpr double kJoinSeconds = 0.005;
 // SDL does some of its work (signals, focus changes, the screen saver) only when pumped.
-constexpr double kHousekeepingSeconds = 0.01;
+constexpr double kHousekeepingSeconds = 0.025;
 
 // Seconds since local midnight at this moment, to the microsecond.
 double SecondsSinceMidnight() {
@@ -205,13 +205,18 @@ void SdlHost::WaitForEvents(int ms, KeyBuffer& keys) {
 
 void SdlHost::IdleWait(KeyBuffer& keys) {
   PresentIfDue();
-  if (!WaitForWindowSystem(wait_, 1)) {
-    justWaitedQuietly_ = true;
-    return;
+  switch (WaitForWindowSystem(wait_, 1)) {
+    case WaitOutcome::Quiet:
+      justWaitedQuietly_ = true;
+      break;
+    case WaitOutcome::Ready:
+      // When it was nothing that SDL reports, sleep all the same, so that a connection that
+      // stays readable can never make the game's key wait spin.
+      if (PumpAll(keys) == 0) SDL_Delay(1);
+      break;
+    case WaitOutcome::Unknown:
+      break;  // the next poll pumps
   }
-  // Something came. When it was nothing that SDL reports, sleep all the same, so that a
-  // connection that stays readable can never make the game's key wait spin.
-  if (PumpAll(keys) == 0) SDL_Delay(1);
 }
 
 void SdlHost::SleepUntil(double seconds, KeyBuffer& keys) {

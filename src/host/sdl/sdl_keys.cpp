@@ -11,66 +11,36 @@ namespace {
 
 std::string Extended(int scanCode) { return std::string(1, '\0') + static_cast<char>(scanCode); }
 
-// The PC scan codes of the extended keys.
-int ExtendedScanCode(SDL_Scancode code) {
-  switch (code) {
-    case SDL_SCANCODE_UP:
-      return 72;
-    case SDL_SCANCODE_DOWN:
-      return 80;
-    case SDL_SCANCODE_LEFT:
-      return 75;
-    case SDL_SCANCODE_RIGHT:
-      return 77;
-    case SDL_SCANCODE_HOME:
-      return 71;
-    case SDL_SCANCODE_END:
-      return 79;
-    case SDL_SCANCODE_PAGEUP:
-      return 73;
-    case SDL_SCANCODE_PAGEDOWN:
-      return 81;
-    case SDL_SCANCODE_INSERT:
-      return 82;
-    case SDL_SCANCODE_DELETE:
-      return 83;
-    case SDL_SCANCODE_F11:
-      return 133;
-    case SDL_SCANCODE_F12:
-      return 134;
-    default:
-      break;
-  }
-  if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F10) return 59 + (code - SDL_SCANCODE_F1);
-  return 0;
-}
+struct ScanCode {
+  SDL_Scancode sdl;
+  int pc;
+};
+
+// The extended keys with their PC scan codes.
+constexpr ScanCode kExtendedKeys[] = {
+    {SDL_SCANCODE_UP, 72},     {SDL_SCANCODE_DOWN, 80},     {SDL_SCANCODE_LEFT, 75},
+    {SDL_SCANCODE_RIGHT, 77},  {SDL_SCANCODE_HOME, 71},     {SDL_SCANCODE_END, 79},
+    {SDL_SCANCODE_PAGEUP, 73}, {SDL_SCANCODE_PAGEDOWN, 81}, {SDL_SCANCODE_INSERT, 82},
+    {SDL_SCANCODE_DELETE, 83}, {SDL_SCANCODE_F1, 59},       {SDL_SCANCODE_F2, 60},
+    {SDL_SCANCODE_F3, 61},     {SDL_SCANCODE_F4, 62},       {SDL_SCANCODE_F5, 63},
+    {SDL_SCANCODE_F6, 64},     {SDL_SCANCODE_F7, 65},       {SDL_SCANCODE_F8, 66},
+    {SDL_SCANCODE_F9, 67},     {SDL_SCANCODE_F10, 68},      {SDL_SCANCODE_F11, 133},
+    {SDL_SCANCODE_F12, 134},
+};
 
 // With Num Lock off the keypad is the cursor block; with it on the digits come as text.
-int KeypadScanCode(SDL_Scancode code) {
-  switch (code) {
-    case SDL_SCANCODE_KP_8:
-      return 72;
-    case SDL_SCANCODE_KP_2:
-      return 80;
-    case SDL_SCANCODE_KP_4:
-      return 75;
-    case SDL_SCANCODE_KP_6:
-      return 77;
-    case SDL_SCANCODE_KP_7:
-      return 71;
-    case SDL_SCANCODE_KP_1:
-      return 79;
-    case SDL_SCANCODE_KP_9:
-      return 73;
-    case SDL_SCANCODE_KP_3:
-      return 81;
-    case SDL_SCANCODE_KP_0:
-      return 82;
-    case SDL_SCANCODE_KP_PERIOD:
-      return 83;
-    default:
-      return 0;
+constexpr ScanCode kKeypadKeys[] = {
+    {SDL_SCANCODE_KP_8, 72}, {SDL_SCANCODE_KP_2, 80},      {SDL_SCANCODE_KP_4, 75}, {SDL_SCANCODE_KP_6, 77},
+    {SDL_SCANCODE_KP_7, 71}, {SDL_SCANCODE_KP_1, 79},      {SDL_SCANCODE_KP_9, 73}, {SDL_SCANCODE_KP_3, 81},
+    {SDL_SCANCODE_KP_0, 82}, {SDL_SCANCODE_KP_PERIOD, 83},
+};
+
+template <std::size_t N>
+int PcScanCode(const ScanCode (&table)[N], SDL_Scancode code) {
+  for (const ScanCode& entry : table) {
+    if (entry.sdl == code) return entry.pc;
   }
+  return 0;
 }
 
 // The length of the UTF-8 sequence that starts with `lead`.
@@ -85,6 +55,17 @@ std::size_t SequenceLength(unsigned char lead) {
 struct IconvCloser {
   void operator()(void* handle) const { iconv_close(static_cast<iconv_t>(handle)); }
 };
+
+// The PC's code of one character given as UTF-8, or 0 when it has none.
+char Cp437Code(iconv_t toCp437, const char* sequence, std::size_t length) {
+  char in[4], out[4];
+  std::memcpy(in, sequence, length);
+  char* inAt = in;
+  char* outAt = out;
+  std::size_t inLeft = length, outLeft = sizeof out;
+  if (iconv(toCp437, &inAt, &inLeft, &outAt, &outLeft) == static_cast<std::size_t>(-1)) return 0;
+  return outAt - out == 1 ? out[0] : 0;
+}
 
 }  // namespace
 
@@ -104,9 +85,9 @@ std::string KeyTextOfKeyDown(const SDL_Keysym& key) {
     default:
       break;
   }
-  if (const int scan = ExtendedScanCode(key.scancode)) return Extended(scan);
+  if (const int scan = PcScanCode(kExtendedKeys, key.scancode)) return Extended(scan);
   if (!(key.mod & KMOD_NUM)) {
-    if (const int scan = KeypadScanCode(key.scancode)) return Extended(scan);
+    if (const int scan = PcScanCode(kKeypadKeys, key.scancode)) return Extended(scan);
   }
   // Control with a letter types the control character; the system sends no text for it.
   if (ctrl && !alt && key.sym >= SDLK_a && key.sym <= SDLK_z) {
@@ -121,25 +102,14 @@ std::string TypedKeyCodes(const char* utf8) {
   for (std::size_t i = 0, n = std::strlen(utf8); i < n;) {
     const unsigned char lead = static_cast<unsigned char>(utf8[i]);
     const std::size_t length = std::min(SequenceLength(lead), n - i);
-    if (lead >= 32 && lead < 127) {
-      codes += static_cast<char>(lead);
-    } else if (lead >= 0x80) {
+    if (lead >= 32 && lead < 127) codes += static_cast<char>(lead);
+    if (lead >= 0x80) {
       if (!toCp437) {
-        iconv_t handle = iconv_open("CP437", "UTF-8");
+        const iconv_t handle = iconv_open("CP437", "UTF-8");
         if (handle == reinterpret_cast<iconv_t>(-1)) return codes;
         toCp437.reset(handle);
       }
-      char in[4];
-      std::memcpy(in, utf8 + i, length);
-      char out[4];
-      char* inAt = in;
-      char* outAt = out;
-      std::size_t inLeft = length, outLeft = sizeof out;
-      if (iconv(static_cast<iconv_t>(toCp437.get()), &inAt, &inLeft, &outAt, &outLeft) !=
-              static_cast<std::size_t>(-1) &&
-          outAt - out == 1) {
-        codes += out[0];
-      }
+      if (const char code = Cp437Code(static_cast<iconv_t>(toCp437.get()), utf8 + i, length)) codes += code;
     }
     i += length;
   }

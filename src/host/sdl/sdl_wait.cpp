@@ -38,11 +38,11 @@ bool WindowSystemMayHaveEvents(const WindowSystemWait& wait) {
   return true;
 }
 
-bool WaitForWindowSystem(const WindowSystemWait& wait, int ms) {
+WaitOutcome WaitForWindowSystem(const WindowSystemWait& wait, int ms) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  if (wait.x11Display) return X11Ready(wait, ms);
+  if (wait.x11Display) return X11Ready(wait, ms) ? WaitOutcome::Ready : WaitOutcome::Quiet;
 #endif
   (void)wait;
   SDL_Delay(static_cast<Uint32>(ms));
-  return false;
+  return WaitOutcome::Unknown;
 }

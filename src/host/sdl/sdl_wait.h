@@ -13,5 +13,10 @@ struct WindowSystemWait {
 void OpenWindowSystemWait(WindowSystemWait& wait, SDL_Window* window);
 // False only when the window system has surely sent nothing since the last pump.
 bool WindowSystemMayHaveEvents(const WindowSystemWait& wait);
-// Sleeps up to `ms`, less when the window system sends something; false when nothing came.
-bool WaitForWindowSystem(const WindowSystemWait& wait, int ms);
+enum class WaitOutcome {
+  Quiet,    // nothing came
+  Ready,    // the window system has sent something
+  Unknown,  // slept the whole time, without a way to watch the window system
+};
+// Sleeps up to `ms`, less when the window system sends something.
+WaitOutcome WaitForWindowSystem(const WindowSystemWait& wait, int ms);
