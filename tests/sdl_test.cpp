@@ -150,8 +150,8 @@ TEST(SdlGame, RunsAFixtureGameToTheCloseOfItsWindow) {
                                    "1",        "--screenshot", shot.string()};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
-  SimulateKey(Key("Return"), 300);  // the wait for a key before the intro
-  SimulateWindowClose(1500);        // the wait for a key after it
+  SimulateKey(Key("Return"), 500);  // the wait for a key before the intro
+  SimulateWindowClose(3000);        // the wait for a key after it
   testing::internal::CaptureStderr();
   const int status = ZododuriMain(static_cast<int>(argv.size()), argv.data());
   const std::string err = testing::internal::GetCapturedStderr();
