@@ -11,7 +11,8 @@ namespace {
 
 void ReadItems(benchmark::State& state) {
   std::string text;
-  while (text.size() < 1 << 20) text += "\"!HP\",25\r\n-1,-1,-1,-1,3,-2,17 42 &H1F,2.5\r\n\"A, QUOTED ITEM\",WORD\r\n";
+  while (text.size() < 1 << 20)
+    text += "\"!HP\",25\r\n-1,-1,-1,-1,3,-2,17 42 &H1F,2.5\r\n\"A, QUOTED ITEM\",WORD\r\n";
   TextFile file;
   file.path = "BENCH.DAT";
   file.data.assign(text.begin(), text.end());

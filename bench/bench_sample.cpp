@@ -1,0 +1,56 @@
+// The sample game's whole playthrough (bench/sample_playthrough.keys), headless, from the start
+// to its end: how many seconds of virtual game time the engine plays per second of wall time.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "flow/flow.h"
+#include "game.h"
+#include "host/headless/headless_host.h"
+#include "support/fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<InputCommand> PlaythroughKeys() {
+  std::ifstream in(ZODO_BENCH_DIR "/sample_playthrough.keys", std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseInputScript(text.str());
+}
+
+void SamplePlaythrough(benchmark::State& state) {
+  FixtureGame copy;
+  fs::remove_all(copy.dir / "DATA");
+  fs::copy(fs::path(ZODO_SAMPLE_GAME) / "DATA", copy.dir / "DATA", fs::copy_options::recursive);
+  const std::vector<InputCommand> keys = PlaythroughKeys();
+  double virtualSeconds = 0;
+  int status = -1;
+  for (auto _ : state) {
+    fs::remove(copy.PathOf("DATA\\SAVE.DAT"));
+    HeadlessHost host(keys, {});
+    auto game = std::make_unique<Game>();
+    game->services.host = &host;
+    game->services.gameDir = copy.dir;
+    WireGame(*game);
+    try {
+      RunProgram(*game);
+    } catch (const ProgramEnd& end) {
+      status = end.status;
+    } catch (const FatalError& error) {
+      state.SkipWithError(error.message.c_str());
+      return;
+    }
+    virtualSeconds += host.Now() - HeadlessOptions{}.clockStart;
+  }
+  if (status != 0) state.SkipWithError("the playthrough did not end with status 0");
+  state.counters["virtual_s"] = virtualSeconds / static_cast<double>(state.iterations());
+  state.counters["virtual_s_per_wall_s"] = benchmark::Counter(virtualSeconds, benchmark::Counter::kIsRate);
+}
+BENCHMARK(SamplePlaythrough)->Unit(benchmark::kMillisecond);
+
+}  // namespace

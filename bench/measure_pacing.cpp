@@ -1,0 +1,288 @@
+// Pacing, processor use and memory of the game in a real SDL window (run it under Xvfb through
+// bench/measure-pacing). Two modes:
+//
+//   zodo_pacing first-frame   the time from the process's launch (ZODO_LAUNCH_NS, the realtime
+//                             clock in nanoseconds, taken by the shell just before it) to the
+//                             first frame presented in the window
+//   zodo_pacing waits         DelayTicks(18) against the clock's ideal; then a small game played
+//                             by keys sent on a timeline: the processor use of the whole process
+//                             in each kind of wait, the lateness of every exploration and title
+//                             pass against its tick, and the peak memory
+//
+// Keys reach the game as the window system would send them (SimulateKey from SDL's timer
+// thread); the game runs on the main thread exactly as zododuri runs it.
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "flow/flow.h"
+#include "game.h"
+#include "host/sdl/sdl_host.h"
+#include "support/fixture.h"
+
+namespace {
+
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+double RealtimeSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+using Steady = std::chrono::steady_clock;
+
+double Since(Steady::time_point start) {
+  return std::chrono::duration<double>(Steady::now() - start).count();
+}
+
+// The peak resident memory of this process, in megabytes.
+double PeakMegabytes() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+  }
+  return -1;
+}
+
+// Passes everything to the window's host and notes the moment of every keyboard poll (on the
+// game's own clock) and of the first frame shown.
+class MeasuringHost final : public Host {
+ public:
+  explicit MeasuringHost(std::unique_ptr<Host> inner) : inner_(std::move(inner)) {}
+
+  std::vector<double> polls;
+  bool endAtFirstFrame = false;
+  double firstFrameRealtime = 0;
+
+  void Show(const Frame& frame) override {
+    inner_->Show(frame);
+    if (firstFrameRealtime == 0) {
+      firstFrameRealtime = RealtimeSeconds();
+      if (endAtFirstFrame) throw ProgramEnd{0};
+    }
+  }
+  void PumpEvents(KeyBuffer& keys) override { inner_->PumpEvents(keys); }
+  void OnKeyPoll(const Frame& frame, KeyBuffer& keys) override {
+    polls.push_back(inner_->Now());
+    inner_->OnKeyPoll(frame, keys);
+  }
+  void IdleWait(KeyBuffer& keys) override { inner_->IdleWait(keys); }
+  double Now() override { return inner_->Now(); }
+  void SleepUntil(double seconds, KeyBuffer& keys) override { inner_->SleepUntil(seconds, keys); }
+  void Sound(double hz, double seconds, KeyBuffer& keys) override { inner_->Sound(hz, seconds, keys); }
+  void ShowFatal(const std::string& message, const Frame& frame) override {
+    inner_->ShowFatal(message, frame);
+  }
+
+ private:
+  std::unique_ptr<Host> inner_;
+};
+
+SdlOptions WindowOptions() {
+  SdlOptions options;
+  options.scale = 2;
+  options.mute = std::getenv("ZODO_MUTE") != nullptr;
+  return options;
+}
+
+// A game with every kind of wait: the two key waits of the start, a delay in the introduction,
+// the title menu, a map to explore with a person who starts a battle, and the status menu.
+void WriteGame(const FixtureGame& g) {
+  g.AddFont();
+  g.WriteIntro("@DELAY-A,73");  // four seconds
+  g.WriteText("DATA\\STARTUP\\TITLE.SPT", "!STARTSCRIPT\n@WRITE,10,12,\"NEW GAME\"\n!ENDSCRIPT\n");
+  g.WriteSolidImage("DATA\\STARTUP\\CURSOR.SPR", 10, 9, 14);
+  g.WriteText("DATA\\STARTUP\\DIBEGIN.SPT",
+              "!STARTSCRIPT\n@INIT\n@INITMAP,DATA\\MAPS\\WORLD.MAP,MEADOW\n@DRAWMAP\n!ENDSCRIPT\n");
+  g.WriteText("DATA\\STARTUP\\DATINIT.DAT",
+              "30,30\n10,10\n12,7\n9,3,5,5\nNORTH\n\"COKE\",\"\"\n\"\"\n\"\"\n\"\"\n\"\"\n\"\"\n");
+  g.WriteSolidImage("DATA\\TILES\\GRASS.TIL", 16, 16, 2);
+  for (const char* facing : {"NORTH", "EAST", "SOUTH", "WEST"}) {
+    const std::string base = std::string("DATA\\SPRITES\\JON") + facing;
+    g.WriteMaskedPair(base + ".SPR", base + ".MSK", 16, 16, std::vector<std::uint8_t>(256, 50));
+  }
+  std::string grid;
+  for (int i = 0; i < 240; ++i) grid += i % 20 == 19 ? "-1\n" : "-1,";
+  g.WriteText("DATA\\MAPS\\WORLD.MAP",
+              "!TILESET\n-1,DATA\\TILES\\GRASS.TIL\n!MEADOW\n" + grid +
+                  "!FIGHTING,0\n!NORTH,\"\"\n!EAST,\"\"\n!SOUTH,\"\"\n!WEST,\"\"\n"
+                  "!NPC\n!NPSCRIPT,5,4\n@FIGHT,DATA\\ENEMY\\SLIME.ENM\n!ENDSCRIPT\n#NPC\n");
+  g.WriteText(
+      "DATA\\ENEMY\\SLIME.ENM",
+      "!GRAPHIC\nDATA\\ENEMY\\SLIME.IMG\n!NAME\nSLIME\n!HP\n9,9\n!SP\n0,0\n!ATK\n1\n!DEF\n0\n!AGL\n0\n"
+      "!SKL\n1\n!ITMLV\n1\n");
+  g.WriteSolidImage("DATA\\ENEMY\\SLIME.IMG", 65, 65, 10);
+  g.WriteSolidImage("DATA\\SPRITES\\COKE.BAN", 32, 32, 6);
+}
+
+struct Window {
+  const char* wait;
+  double from, to;  // seconds after the start of the game
+  double cpuFrom = 0, cpuTo = 0, wallFrom = 0, wallTo = 0;
+};
+
+struct KeyAt {
+  double at;
+  const char* key;
+};
+
+// The tick boundary at or before t, and how late t is after it.
+double Lateness(double t) { return t - std::floor(t / kTickSeconds) * kTickSeconds; }
+
+void MeasureDelay(Host& host) {
+  auto game = std::make_unique<Game>();
+  game->services.host = &host;
+  OpenScreen(*game);
+  ShowScreen(*game);
+  std::vector<double> errors;
+  for (int i = 0; i < 10; ++i) {
+    const double start = host.Now();
+    DelayTicks(*game, 18);
+    const double end = host.Now();
+    const double ideal = (std::floor(start / kTickSeconds) + 18) * kTickSeconds;
+    errors.push_back((end - ideal) * 1000);
+  }
+  const auto [low, high] = std::minmax_element(errors.begin(), errors.end());
+  double sum = 0;
+  for (double e : errors) sum += e;
+  std::printf("DelayTicks(18), 10 times: ends %.3f ms after the ideal on average (%.3f to %.3f ms)\n",
+              sum / errors.size(), *low, *high);
+}
+
+void Report(const char* what, const std::vector<double>& lateMs) {
+  if (lateMs.empty()) {
+    std::printf("%s: no passes seen\n", what);
+    return;
+  }
+  std::vector<double> sorted = lateMs;
+  std::sort(sorted.begin(), sorted.end());
+  double sum = 0;
+  for (double v : sorted) sum += v;
+  std::printf("%s, %zu passes: poll %.3f ms after its tick on average, median %.3f, max %.3f ms\n", what,
+              sorted.size(), sum / sorted.size(), sorted[sorted.size() / 2], sorted.back());
+}
+
+int MeasureWaits() {
+  auto host = std::make_unique<MeasuringHost>(MakeSdlHost(WindowOptions()));
+  MeasureDelay(*host);
+
+  FixtureGame fixture;
+  WriteGame(fixture);
+  const std::vector<KeyAt> keys = {
+      {2.5, "Return"},   // the first key wait ends; the introduction's delay runs to about 6.5
+      {7.0, "Return"},   // the second key wait ends; the title menu
+      {11.0, "Return"},  // NEW GAME: exploration
+      {15.0, "Escape"},  // the status menu (its wipe takes a second)
+      {20.0, "Down"},   {20.3, "Down"}, {20.6, "Return"},  // BACK to the map
+      {21.5, "Return"},                                    // talk: the battle's wipe and opening message
+      {23.5, "Return"},                                    // the message is read: the battle menu
+  };
+  std::vector<Window> windows = {
+      {"key wait (start)", 0.5, 2.3}, {"delay (@DELAY-A)", 3.0, 6.0}, {"title menu", 7.5, 10.5},
+      {"exploration", 11.5, 14.5},    {"status menu", 16.5, 19.5},    {"battle menu", 24.0, 27.0},
+  };
+  const double closeAt = 27.5;
+
+  const Steady::time_point start = Steady::now();
+  const double gameStart = host->Now();
+  for (const KeyAt& k : keys) {
+    SimulatedKey key;
+    key.sdlName = k.key;
+    SimulateKey(key, static_cast<int>(k.at * 1000));
+  }
+  SimulateWindowClose(static_cast<int>(closeAt * 1000));
+  std::thread sampler([&] {
+    for (Window& w : windows) {
+      std::this_thread::sleep_until(start + std::chrono::duration<double>(w.from));
+      w.cpuFrom = CpuSeconds();
+      w.wallFrom = Since(start);
+      std::this_thread::sleep_until(start + std::chrono::duration<double>(w.to));
+      w.cpuTo = CpuSeconds();
+      w.wallTo = Since(start);
+    }
+  });
+
+  auto game = std::make_unique<Game>();
+  game->services.host = host.get();
+  game->services.gameDir = fixture.dir;
+  WireGame(*game);
+  int status = -1;
+  try {
+    RunProgram(*game);
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  } catch (const FatalError& error) {
+    std::printf("the game failed: %s\n", error.message.c_str());
+    status = 1;
+  }
+  sampler.join();
+  std::printf("the game ended with status %d after %.1f s\n", status, Since(start));
+  for (const Window& w : windows) {
+    std::printf("%-18s %5.2f %% of one core (%.1f ms of processor in %.2f s)\n", w.wait,
+                100 * (w.cpuTo - w.cpuFrom) / (w.wallTo - w.wallFrom), 1000 * (w.cpuTo - w.cpuFrom),
+                w.wallTo - w.wallFrom);
+  }
+  // Polls in the windows of the two paced loops: each pass waits for a tick and then polls once.
+  const auto late = [&](double from, double to) {
+    std::vector<double> ms;
+    for (double t : host->polls) {
+      const double s = t - gameStart;
+      if (s >= from && s <= to) ms.push_back(1000 * Lateness(t));
+    }
+    return ms;
+  };
+  Report("exploration (DelayTicks(2) a pass)", late(windows[3].from, windows[3].to));
+  Report("title menu (DelayTicks(1) a pass)", late(windows[2].from, windows[2].to));
+  std::printf("peak memory: %.1f MB\n", PeakMegabytes());
+  return status == 0 ? 0 : 1;
+}
+
+int MeasureFirstFrame() {
+  const char* launch = std::getenv("ZODO_LAUNCH_NS");
+  if (!launch) {
+    std::fprintf(stderr, "ZODO_LAUNCH_NS is not set\n");
+    return 2;
+  }
+  const double launched = std::stod(launch) * 1e-9;
+  const double mainAt = RealtimeSeconds();
+  // The first frame comes before the game reads any file, at the first wait for a key.
+  auto host = std::make_unique<MeasuringHost>(MakeSdlHost(WindowOptions()));
+  const double openAt = RealtimeSeconds();
+  host->endAtFirstFrame = true;
+  auto game = std::make_unique<Game>();
+  game->services.host = host.get();
+  WireGame(*game);
+  try {
+    RunProgram(*game);
+  } catch (const ProgramEnd&) {
+  }
+  std::printf("first frame %.1f ms after launch (main at %.1f ms, window open at %.1f ms)\n",
+              (host->firstFrameRealtime - launched) * 1000, (mainAt - launched) * 1000,
+              (openAt - launched) * 1000);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "first-frame") return MeasureFirstFrame();
+  if (mode == "waits") return MeasureWaits();
+  std::fprintf(stderr, "usage: zodo_pacing first-frame|waits\n");
+  return 2;
+}
