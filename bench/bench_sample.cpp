@@ -51,6 +51,6 @@ void SamplePlaythrough(benchmark::State& state) {
   state.counters["virtual_s"] = virtualSeconds / static_cast<double>(state.iterations());
   state.counters["virtual_s_per_wall_s"] = benchmark::Counter(virtualSeconds, benchmark::Counter::kIsRate);
 }
-BENCHMARK(SamplePlaythrough)->Unit(benchmark::kMillisecond);
+BENCHMARK(SamplePlaythrough)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,8 @@
-// One frame's scale and present in the SDL window, on SDL's dummy video driver (its software
-// renderer): the indexed frame turned into colours, enlarged to the window and presented. The
-// argument is the window's scale (320 x 240 times n).
+// One frame's scale and present in the SDL window: the indexed frame turned into colours,
+// enlarged to the window and presented. The argument is the window's scale (320 x 240 times n).
+// By default on SDL's dummy video driver (its software renderer); SDL_VIDEODRIVER=x11 with a
+// DISPLAY measures a real window, where the renderer waits for the display's refresh. The
+// processor time is the whole process's, so a renderer's own threads count too.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -26,6 +28,13 @@ void PresentOneFrame(benchmark::State& state) {
   CloseDisplay(display);
   SDL_Quit();
 }
-BENCHMARK(PresentOneFrame)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PresentOneFrame)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

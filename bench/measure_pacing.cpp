@@ -50,11 +50,12 @@ double Since(Steady::time_point start) {
   return std::chrono::duration<double>(Steady::now() - start).count();
 }
 
-// The peak resident memory of this process, in megabytes.
-double PeakMegabytes() {
+// A line of /proc/self/status in kilobytes ("VmHWM", the peak resident memory; "RssAnon", the
+// memory of the process's own; "RssFile", pages of mapped files, the libraries' code among them).
+double StatusMegabytes(const std::string& field) {
   std::ifstream in("/proc/self/status");
   for (std::string line; std::getline(in, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+    if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) / 1024;
   }
   return -1;
 }
@@ -248,7 +249,9 @@ int MeasureWaits() {
   };
   Report("exploration (DelayTicks(2) a pass)", late(windows[3].from, windows[3].to));
   Report("title menu (DelayTicks(1) a pass)", late(windows[2].from, windows[2].to));
-  std::printf("peak memory: %.1f MB\n", PeakMegabytes());
+  std::printf(
+      "peak memory: %.1f MB resident (at the end %.1f MB of the process's own, %.1f MB of mapped files)\n",
+      StatusMegabytes("VmHWM"), StatusMegabytes("RssAnon"), StatusMegabytes("RssFile"));
   return status == 0 ? 0 : 1;
 }
 

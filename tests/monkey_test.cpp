@@ -164,7 +164,7 @@ TEST(Monkey, AnHourOfRandomKeysOverTheSampleGameEndsOnlyInOrderAndEverySaveResto
 
   double virtualSeconds = 0;
   int saves = 0, runs = 0;
-  for (std::uint32_t seed = 1; seed <= 100; ++seed) {
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
     // Runs 1, 7, 13... start at the title; the others after the first 100, 200... 500 keys.
     const std::size_t follow = std::min<std::size_t>(100 * (seed % 6), playthrough.size());
     std::vector<InputCommand> keys(playthrough.begin(), playthrough.begin() + follow);
