@@ -223,6 +223,11 @@ const BadData kCases[] = {
     {"BannerMissing", [](SoundGame& g) { g.Remove("DATA\\SPRITES\\COKE.BAN"); }, kNewGame + "ESC\nENTER\n",
      "\"DATA\\SPRITES\\COKE.BAN\"", "cannot open file"},
 
+    // A name from the data with line ends and other control characters inside its quotes: the
+    // message stays one line.
+    {"NameWithLineBreaks", [](SoundGame& g) { g.WriteIntro("@BANNER,0,0,\"DATA\\NO\nNE\tPIC\x01\""); }, "ENTER\n",
+     "\"DATA\\NO\\r\\nNE\\tPIC\\x01\"", "cannot open file"},
+
     // Items read past the end of a file.
     {"ScriptWithoutStart", [](SoundGame& g) { g.WriteText("DATA\\STARTUP\\INTRO.SPT", "@KEY\n"); }, "ENTER\n",
      "DATA\\STARTUP\\INTRO.SPT", "input past end of file"},

@@ -52,6 +52,27 @@ fs::path DefaultGameDir() {
   return ".";
 }
 
+// A failure's message is one line, but names from the data may hold line ends and other control
+// characters; those are written as escapes.
+std::string OneLine(const std::string& message) {
+  std::string line;
+  for (unsigned char c : message) {
+    if (c == '\r') {
+      line += "\\r";
+    } else if (c == '\n') {
+      line += "\\n";
+    } else if (c == '\t') {
+      line += "\\t";
+    } else if (c < 32 || c == 127) {
+      static const char kHex[] = "0123456789abcdef";
+      line += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+    } else {
+      line += static_cast<char>(c);
+    }
+  }
+  return line;
+}
+
 std::unique_ptr<Host> MakeHost(const Options& options) {
   if (!options.headless) {
     return MakeSdlHost(SdlOptions{options.scale, options.fullscreen, options.mute});
@@ -84,7 +105,7 @@ int RunGame(Host& host, const fs::path& gameDir, const Options& options) {
     } catch (const ProgramEnd& end) {
       status = end.status;
     } catch (const FatalError& error) {
-      std::fprintf(stderr, "zododuri: %s\n", error.message.c_str());
+      std::fprintf(stderr, "zododuri: %s\n", OneLine(error.message).c_str());
       status = 1;
       host.ShowFatal(error.message, game->services.screen);
     }
