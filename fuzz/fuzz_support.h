@@ -138,15 +138,23 @@ inline void WriteGame(const fs::path& dir) {
             "SCENE\n!STARTSCRIPT\n@WRITE,1,1,\"A SCENE\"\n@KEY\n!ENDSCRIPT\n");
 }
 
-// The game directory of this process, made once.
-inline const fs::path& GameDir() {
-  static const fs::path dir = [] {
+// The game directory of this process, made once and removed when the process exits.
+struct TempGameDir {
+  fs::path path;
+  TempGameDir() {
     std::string pattern = (fs::temp_directory_path() / "zodo-fuzz-XXXXXX").string();
-    fs::path made = mkdtemp(pattern.data());
-    WriteGame(made);
-    return made;
-  }();
-  return dir;
+    path = mkdtemp(pattern.data());
+    WriteGame(path);
+  }
+  ~TempGameDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+inline const fs::path& GameDir() {
+  static const TempGameDir dir;
+  return dir.path;
 }
 
 struct Input {
