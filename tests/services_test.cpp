@@ -67,7 +67,7 @@ TEST(ItemReader, NumbersSplitAtBlanksAndRoundHalvesToEven) {
       {"minus sign", "-3\r\n", {-3}},
       {"halves to even", "2.5,3.5,-2.5,0.5,1.5", {2, 4, -2, 0, 2}},
       {"not a number is 0", "DATA\\MAP.MAP,7", {0, 7}},
-      {"exponent", "1E3,2.5e1,1D2", {1000, 25, 100}},
+      {"exponent", "1E3,2.5e1,1D2,0E999", {1000, 25, 100, 0}},
       {"hexadecimal and octal", "&H1F,&O17,&h10", {31, 15, 16}},
       {"digits then junk stop", "12AB,+7", {12, 7}},
       {"empty item is 0", ",5", {0, 5}},

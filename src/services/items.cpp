@@ -113,7 +113,7 @@ double ItemNumberValue(const std::string& text) {
       digits = true;
     }
   }
-  if (!digits) return 0;
+  if (!digits || value == 0) return 0;
   const int e = at(i);
   if (e == 'E' || e == 'e' || e == 'D' || e == 'd') {
     std::size_t k = i + 1;

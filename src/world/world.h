@@ -1,5 +1,10 @@
 // The world: map files with their tiles, grids, exits and encounter settings, and the
 // exploration loop, the game's main loop.
+//
+// A map file holds one tile list ("!TILESET", then code and path pairs) and any number of maps,
+// each a heading "!" + name followed by 240 tile codes and, somewhere after them, "!FIGHTING",
+// the four edges and "!ENEMIES". Only the current map's grid and encounter setting stay in
+// memory (MapData); everything else is read from the file again when it is needed.
 #pragma once
 
 #include <array>
@@ -17,9 +22,15 @@ struct MapData {
   std::array<std::int16_t, kMapColumns * kMapRows> mapGrid{};
   std::int16_t fighting = 0;
   ImageBuffer tileImage{512};
+  // The tile list of one map file, read once: code to path, the first pair of a code kept.
+  std::string tileSetFile;
+  std::map<std::int16_t, std::string> tileSet;
+  // Tile images as loaded, by DOS path.
+  std::map<std::string, ImageBuffer> tileCache;
 };
 
-// The loop's three field actions, attached when the program starts.
+// The loop's three field actions, attached when the program starts. An empty action does
+// nothing (an encounter without a battle is reported and skipped).
 struct FieldActions {
   std::function<void(Game&, const std::string& facing)> talk;
   std::function<void(Game&)> statusMenu;
@@ -28,6 +39,10 @@ struct FieldActions {
 
 // The code of a cell; a cell outside 20 x 12 is a failure.
 std::int16_t MapCell(const Game& game, int column, int row);
+
+// Reads items until one equals `heading`; a file that ends first is a failure naming the
+// heading (and `within`, the map section it was looked for in, when given).
+void FindHeading(TextFile& file, const std::string& heading, const std::string& within = "");
 
 void LoadMap(Game& game, const std::string& file, const std::string& section);
 void DrawMap(Game& game);

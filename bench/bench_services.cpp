@@ -1,0 +1,43 @@
+// Costs of the hot paths: reading items and drawing a line of font text.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "game.h"
+#include "host/headless/headless_host.h"
+#include "support/fixture.h"
+
+namespace {
+
+void ReadItems(benchmark::State& state) {
+  std::string text;
+  while (text.size() < 1 << 20) text += "\"!HP\",25\r\n-1,-1,-1,-1,3,-2,17 42 &H1F,2.5\r\n\"A, QUOTED ITEM\",WORD\r\n";
+  TextFile file;
+  file.path = "BENCH.DAT";
+  file.data.assign(text.begin(), text.end());
+  for (auto _ : state) {
+    file.pos = 0;
+    std::size_t items = 0;
+    while (file.pos < file.data.size()) {
+      benchmark::DoNotOptimize(ReadItem(file));
+      ++items;
+    }
+    benchmark::DoNotOptimize(items);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(ReadItems);
+
+void DrawFontTextLine(benchmark::State& state) {
+  FixtureGame fixture;
+  fixture.AddFont();
+  HeadlessHost host({}, {});
+  auto game = std::make_unique<Game>();
+  game->services.host = &host;
+  game->services.gameDir = fixture.dir;
+  const std::string line = "ZODODURI HITS FOR  7 DAMAGE, LOOK OUT!?'";  // 40 characters
+  for (auto _ : state) DrawFontText(*game, 0, 17, line);
+}
+BENCHMARK(DrawFontTextLine);
+
+}  // namespace

@@ -1,0 +1,136 @@
+// The exploration loop, the game's main loop: turning, walking, crossing edges, talking, the
+// status menu and random encounters.
+#include <cmath>
+#include <cstdio>
+
+#include "game.h"
+
+namespace {
+
+struct Direction {
+  const std::string& key;
+  const std::string& facing;
+  int dx, dy;
+  const char* edge;
+};
+
+const Direction kDirections[] = {
+    {kKeyUp, kNorth, 0, -1, "!NORTH"},
+    {kKeyDown, kSouth, 0, 1, "!SOUTH"},
+    {kKeyLeft, kWest, -1, 0, "!WEST"},
+    {kKeyRight, kEast, 1, 0, "!EAST"},
+};
+
+struct HeroSprite {
+  const std::string& facing;
+  const char* first;   // put with Or
+  const char* second;  // put with And
+};
+
+const HeroSprite kHeroSprites[] = {
+    {kNorth, "DATA\\SPRITES\\JONNORTH.SPR", "DATA\\SPRITES\\JONNORTH.MSK"},
+    {kEast, "DATA\\SPRITES\\JONEAST.SPR", "DATA\\SPRITES\\JONEAST.MSK"},
+    {kSouth, "DATA\\SPRITES\\JONSOUTH.SPR", "DATA\\SPRITES\\JONSOUTH.MSK"},
+    {kWest, "DATA\\SPRITES\\JONWEST.SPR", "DATA\\SPRITES\\JONWEST.MSK"},
+};
+
+const Direction* DirectionOf(const std::string& key) {
+  for (const Direction& d : kDirections) {
+    if (key == d.key) return &d;
+  }
+  return nullptr;
+}
+
+// A facing that is none of the four leaves the hero undrawn.
+void DrawHero(Game& game) {
+  const GameState& s = game.state;
+  for (const HeroSprite& sprite : kHeroSprites) {
+    if (s.facing == sprite.facing) {
+      DrawSprite(game, s.heroX, s.heroY, sprite.first, sprite.second, 0, 1, 1);
+    }
+  }
+}
+
+bool OnEdge(const GameState& s, const Direction& d) {
+  return (d.dy < 0 && s.heroY == 0) || (d.dy > 0 && s.heroY == kMapRows - 1) || (d.dx < 0 && s.heroX == 0) ||
+         (d.dx > 0 && s.heroX == kMapColumns - 1);
+}
+
+bool OneChanceInTwo(Game& game) { return std::floor(RandomNumber(game) * 2) == 0; }
+
+std::string ChooseEnemy(Game& game) {
+  OpenTextFile open(game, game.state.mapFile);
+  TextFile& file = open.file;
+  FindHeading(file, game.state.mapSection);
+  FindHeading(file, "!ENEMIES", game.state.mapSection);
+  const std::int16_t count = ReadInteger(file);
+  if (count == 1) return ReadItem(file);
+  if (count != 2) {
+    // Without this the battle would start with no enemy file at all.
+    Fail(file.path + ": !ENEMIES of " + game.state.mapSection + " lists " + std::to_string(count) +
+         " enemies (1 or 2 expected)");
+  }
+  const std::string first = ReadItem(file);
+  const std::string second = ReadItem(file);
+  return OneChanceInTwo(game) ? first : second;
+}
+
+void Encounter(Game& game, int& stepCount) {
+  if (!OneChanceInTwo(game)) return;
+  const std::string enemyFile = ChooseEnemy(game);
+  if (game.field.battle) {
+    game.field.battle(game, enemyFile);
+  } else {
+    std::fprintf(stderr, "zododuri: no battle available: the encounter with %s is skipped\n",
+                 enemyFile.c_str());
+  }
+  DrawMap(game);
+  stepCount = 0;
+}
+
+}  // namespace
+
+void ExploreMap(Game& game) {
+  SeedRandom(game, ReadClock(game));
+  SeedRandom(game, RandomNumber(game) * 1000);
+  GameState& s = game.state;
+  bool redrawHero = true;
+  int stepCount = 0;  // walkable steps since entry or the last battle, up to 3
+  for (;;) {
+    if (redrawHero) {
+      DrawHero(game);
+      redrawHero = false;
+    }
+    DelayTicks(game, 2);
+    const std::string key = PollKey(game);
+    FlushKeyboard(game);
+    if (const Direction* d = DirectionOf(key)) {
+      s.facing = d->facing;
+      EraseSprite(game, s.heroX, s.heroY, 0, 1);
+      if (OnEdge(s, *d)) {
+        LeaveMap(game, d->edge);
+      } else if (MapCell(game, s.heroX + d->dx, s.heroY + d->dy) < 0) {
+        s.heroX = static_cast<std::int16_t>(s.heroX + d->dx);
+        s.heroY = static_cast<std::int16_t>(s.heroY + d->dy);
+        if (game.map.fighting == 1) {
+          if (stepCount < 3) {
+            ++stepCount;
+          } else {
+            Encounter(game, stepCount);
+          }
+        }
+      }
+      redrawHero = true;
+    } else if (key == kKeyEnter || key == kKeySpace) {
+      // A facing set by the person's script is not kept; a new position is.
+      const std::string facing = s.facing;
+      if (game.field.talk) game.field.talk(game, facing);
+      s.facing = facing;
+      EraseSprite(game, s.heroX, s.heroY, 0, 1);
+      redrawHero = true;
+    } else if (key == kKeyEsc) {
+      if (game.field.statusMenu) game.field.statusMenu(game);
+      redrawHero = true;
+    }
+  }
+}

@@ -1,0 +1,117 @@
+// Map files: making a map current, painting it, and crossing an edge into the next one.
+#include "game.h"
+
+namespace {
+
+// True when no item is left: the point where the item reader would run past the end.
+bool AtFileEnd(const TextFile& file) {
+  std::size_t at = file.pos;
+  while (at < file.data.size() && file.data[at] == ' ') ++at;
+  return at >= file.data.size();
+}
+
+// The tile list has no end marker: it ends at the first item that is no tile code (a code is
+// never 0, and a heading or path reads as 0), or at the end of the file.
+void ReadTileSet(Game& game) {
+  MapData& map = game.map;
+  map.tileSet.clear();
+  map.tileSetFile.clear();
+  OpenTextFile open(game, game.state.mapFile);
+  TextFile& file = open.file;
+  FindHeading(file, "!TILESET");
+  while (!AtFileEnd(file)) {
+    const std::int16_t code = ReadInteger(file);
+    if (code == 0) break;
+    map.tileSet.emplace(code, ReadItem(file));  // a code listed again keeps its first tile
+  }
+  map.tileSetFile = game.state.mapFile;
+}
+
+const std::string& TilePath(Game& game, std::int16_t code) {
+  if (game.map.tileSetFile != game.state.mapFile) ReadTileSet(game);
+  const auto tile = game.map.tileSet.find(code);
+  if (tile == game.map.tileSet.end()) {
+    Fail(game.state.mapFile + ": tile code " + std::to_string(code) + " of " + game.state.mapSection +
+         " is not in the tile list");
+  }
+  return tile->second;
+}
+
+void LoadTile(Game& game, const std::string& path) {
+  MapData& map = game.map;
+  if (const auto cached = map.tileCache.find(path); cached != map.tileCache.end()) {
+    map.tileImage = cached->second;
+    return;
+  }
+  LoadImageFile(game, path, map.tileImage);
+  map.tileCache.emplace(path, map.tileImage);
+}
+
+}  // namespace
+
+std::int16_t MapCell(const Game& game, int column, int row) {
+  if (column < 0 || column >= kMapColumns || row < 0 || row >= kMapRows) {
+    Fail("map cell outside the map: (" + std::to_string(column) + ", " + std::to_string(row) + ")");
+  }
+  return game.map.mapGrid[row * kMapColumns + column];
+}
+
+void FindHeading(TextFile& file, const std::string& heading, const std::string& within) {
+  while (!AtFileEnd(file)) {
+    if (ReadItem(file) == heading) return;
+  }
+  Fail(file.path + ": " + heading + " not found" + (within.empty() ? "" : " in " + within));
+}
+
+void LoadMap(Game& game, const std::string& file, const std::string& section) {
+  OpenTextFile open(game, file);
+  TextFile& f = open.file;
+  FindHeading(f, section);
+  game.state.mapSection = section;
+  game.state.mapFile = file;
+  for (int i = 0; i < kMapColumns * kMapRows; ++i) {
+    if (AtFileEnd(f)) {
+      Fail(file + ": the grid of " + section + " ends after " + std::to_string(i) + " of 240 codes");
+    }
+    game.map.mapGrid[i] = ReadInteger(f);
+  }
+  FindHeading(f, "!FIGHTING", section);
+  game.map.fighting = ReadInteger(f);
+}
+
+void DrawMap(Game& game) {
+  ClearScreen(game);
+  for (int row = 0; row < kMapRows; ++row) {
+    for (int column = 0; column < kMapColumns; ++column) {
+      if (const std::int16_t c = MapCell(game, column, row); c != 0) {
+        LoadTile(game, TilePath(game, c));
+        PutImage(game, 16 * column, 16 * row, game.map.tileImage, RasterOp::Pset);
+      }
+      FlushKeyboard(game);
+    }
+  }
+}
+
+void LeaveMap(Game& game, const std::string& edge) {
+  GameState& s = game.state;
+  std::string name;
+  {
+    OpenTextFile open(game, s.mapFile);
+    FindHeading(open.file, s.mapSection);
+    FindHeading(open.file, edge, s.mapSection);
+    name = ReadItem(open.file);
+  }
+  if (name.empty()) return;
+  WipeScreen(game);
+  if (edge == "!NORTH") s.heroY = 11;
+  if (edge == "!EAST") s.heroX = 0;
+  if (edge == "!SOUTH") s.heroY = 0;
+  if (edge == "!WEST") s.heroX = 19;
+  LoadMap(game, s.mapFile, "!" + name);
+  DrawMap(game);
+}
+
+void AttachWorldCommands(Game& game) {
+  AttachCommand(game, "@INITMAP", [](Game& g, const Operands& o) { LoadMap(g, o.Text(0), "!" + o.Text(1)); });
+  AttachCommand(game, "@DRAWMAP", [](Game& g, const Operands&) { DrawMap(g); });
+}

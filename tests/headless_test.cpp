@@ -1,0 +1,288 @@
+// The headless host's contract: the input-script language, how its commands meet the game's
+// keyboard polls, screen files, the tick limit, exit statuses and repeatable runs.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "flow/flow.h"
+#include "game.h"
+#include "host/headless/headless_host.h"
+#include "host/palette.h"
+#include "support/fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Kind = InputCommand::Kind;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+
+// ---------------------------------------------------------------------------------------------
+// Parsing.
+
+struct ParseCase {
+  std::string line;
+  std::vector<InputCommand> commands;  // line numbers not compared
+};
+
+TEST(InputScript, ParsesEveryCommandAndKeyName) {
+  const auto key = [](std::string text) { return InputCommand{Kind::Key, std::move(text)}; };
+  const ParseCase cases[] = {
+      {"ENTER", {key("\r")}},
+      {"enter", {key("\r")}},
+      {"SPACE", {key(" ")}},
+      {"Esc", {key("\x1b")}},
+      {"UP", {key(Ext(72))}},
+      {"down", {key(Ext(80))}},
+      {"LEFT", {key(Ext(75))}},
+      {"RIGHT", {key(Ext(77))}},
+      {"BACKSPACE", {key("\b")}},
+      {"TAB", {key("\t")}},
+      {"F1", {key(Ext(59))}},
+      {"f10", {key(Ext(68))}},
+      {"A", {key("A")}},
+      {"z", {key("z")}},
+      {"7", {key("7")}},
+      {"?", {key("?")}},
+      {"*", {key("*")}},
+      {"CHAR 65", {key("A")}},
+      {"char 200", {key("\xc8")}},
+      {"EXT 59", {key(Ext(59))}},
+      {"DOWN*3", {key(Ext(80)), key(Ext(80)), key(Ext(80))}},
+      {"x*2", {key("x"), key("x")}},
+      {"CHAR 13*2", {key("\r"), key("\r")}},
+      {"TYPE ESC", {{Kind::Type, "\x1b"}}},
+      {"type a*2", {{Kind::Type, "a"}, {Kind::Type, "a"}}},
+      {"WAIT 18", {{Kind::Wait, "", 18}}},
+      {"wait 0", {{Kind::Wait, "", 0}}},
+      {"SHOT out/a.png", {{Kind::Shot, "out/a.png"}}},
+      {"shot b.raw", {{Kind::Shot, "b.raw"}}},
+      {"STATE s.json", {{Kind::State, "s.json"}}},
+      {"QUIT", {{Kind::Quit, ""}}},
+      {"quit", {{Kind::Quit, ""}}},
+      {"  ENTER   # the first wait\r", {key("\r")}},
+      {"# a comment", {}},
+      {"", {}},
+      {"   \t", {}},
+  };
+  for (const ParseCase& c : cases) {
+    std::vector<InputCommand> parsed;
+    ASSERT_NO_THROW(parsed = ParseInputScript(c.line + "\n")) << c.line;
+    ASSERT_EQ(parsed.size(), c.commands.size()) << c.line;
+    for (std::size_t i = 0; i < parsed.size(); ++i) {
+      EXPECT_EQ(parsed[i].kind, c.commands[i].kind) << c.line;
+      EXPECT_EQ(parsed[i].text, c.commands[i].text) << c.line;
+      EXPECT_EQ(parsed[i].ticks, c.commands[i].ticks) << c.line;
+    }
+  }
+}
+
+TEST(InputScript, MalformedLinesNameTheirLine) {
+  for (const std::string bad :
+       {"FOO",      "AB",         "WAIT",    "WAIT x",   "WAIT -1",  "CHAR",   "CHAR 0",
+        "CHAR 256", "CHAR 65 66", "EXT 256", "F0",       "F11",      "DOWN*0", "DOWN*x",
+        "SHOT",     "STATE",      "TYPE",    "TYPE FOO", "QUIT NOW", "ENTER X"}) {
+    try {
+      ParseInputScript("ENTER\n# fine so far\n" + bad + "\n");
+      ADD_FAILURE() << bad << " was accepted";
+    } catch (const InputScriptError& e) {
+      EXPECT_NE(std::string(e.what()).find("line 3"), std::string::npos) << bad << ": " << e.what();
+    }
+  }
+}
+
+TEST(InputScript, UsageErrorsEndWithStatusTwo) {
+  FixtureGame game;
+  game.WriteIntro("@KEY");
+  RunResult run = game.Run("ENTER\nENTR\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("line 2"), std::string::npos) << run.err;
+  EXPECT_EQ(game.Run("ENTER\n", {"--no-such-option"}).status, 2);
+  // An input script that cannot be read.
+  std::vector<std::string> args = {"zododuri",   "--game",  game.dir.string(),
+                                   "--headless", "--input", (game.dir / "none.txt").string()};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ZododuriMain(static_cast<int>(argv.size()), argv.data()), 2);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("none.txt"), std::string::npos) << err;
+}
+
+// ---------------------------------------------------------------------------------------------
+// How the commands meet the polls, in process.
+
+struct Headless {
+  HeadlessHost host;
+  std::unique_ptr<Game> game = std::make_unique<Game>();
+  explicit Headless(const std::string& input) : host(ParseInputScript(input), HeadlessOptions{}) {
+    game->services.host = &host;
+  }
+  std::string Poll() { return PollKey(*game); }
+  // Polls until a key comes, as a wait for a key does.
+  std::string NextKey() {
+    for (;;) {
+      if (std::string key = Poll(); !key.empty()) return key;
+    }
+  }
+  int EndStatus() {
+    try {
+      for (int i = 0; i < 100000; ++i) Poll();
+    } catch (const ProgramEnd& end) {
+      return end.status;
+    }
+    return -1;
+  }
+};
+
+TEST(InputScript, KeysComeOneAPollWhenTheBufferIsEmpty) {
+  Headless h("A\nDOWN*2\nCHAR 27\n");
+  EXPECT_EQ(h.Poll(), "A");
+  EXPECT_EQ(h.Poll(), Ext(80));
+  EXPECT_EQ(h.Poll(), Ext(80));
+  EXPECT_EQ(h.Poll(), "\x1b");
+  EXPECT_EQ(h.EndStatus(), 0) << "the script used up ends the run at the next poll";
+}
+
+TEST(InputScript, TypedKeysJoinTheBufferAndAFlushDropsThem) {
+  Headless h("A\nTYPE B\nTYPE C\nD\nE\nTYPE F\nG\n");
+  EXPECT_EQ(h.Poll(), "A");
+  EXPECT_EQ(h.game->services.keys.keys.size(), 2u) << "B and C entered with A";
+  EXPECT_EQ(h.Poll(), "B");
+  FlushKeyboard(*h.game);
+  EXPECT_EQ(h.Poll(), "D");
+  EXPECT_EQ(h.Poll(), "E");
+  // F follows E but E was delivered in an earlier poll: F enters when reached, and is taken then.
+  EXPECT_EQ(h.Poll(), "F");
+  EXPECT_EQ(h.Poll(), "G");
+}
+
+TEST(InputScript, ATypedKeyWithNoKeyBeforeEntersWhenReached) {
+  Headless h("TYPE X\nA\n");
+  EXPECT_EQ(h.Poll(), "X");  // A is held: the buffer was not empty
+  EXPECT_EQ(h.Poll(), "A");
+}
+
+TEST(InputScript, WaitHoldsTheRestForItsTicks) {
+  Headless h("A\nWAIT 10\nB\n");
+  EXPECT_EQ(h.Poll(), "A");
+  const double start = h.host.Now();
+  EXPECT_EQ(h.NextKey(), "B");
+  const double ticks = (h.host.Now() - start) / kTickSeconds;
+  EXPECT_GE(ticks, 10.0);
+  EXPECT_LE(ticks, 10.0 + 0.0011 / kTickSeconds) << "each empty poll lets at most 1 ms pass";
+}
+
+TEST(InputScript, ShotsAndStatesTakeNoPollAndSeeTheGameAfterTheKey) {
+  const FixtureGame files;
+  const fs::path raw = files.dir / "a.raw", png = files.dir / "a.png", state = files.dir / "s.json";
+  Headless h("A\nSHOT " + raw.string() + "\nSHOT " + png.string() + "\nSTATE " + state.string() + "\nB\n");
+  h.host.stateJson = [] { return std::string("{\"hp\":5}"); };
+  EXPECT_EQ(h.Poll(), "A");
+  EXPECT_FALSE(fs::exists(raw)) << "reading stops after a delivered key";
+  for (int i = 0; i < 64000; ++i) h.game->services.screen[i] = static_cast<std::uint8_t>(i * 31 + i / 320);
+  EXPECT_EQ(h.Poll(), "B") << "the dumps use up no poll";
+  const std::string bytes = ReadFile(raw);
+  ASSERT_EQ(bytes.size(), 64000u);
+  EXPECT_EQ(0, bytes.compare(0, 64000, reinterpret_cast<const char*>(h.game->services.screen.data()), 64000));
+  EXPECT_EQ(ReadFile(state), "{\"hp\":5}\n");
+  // The PNG shows each index in the default palette's colour.
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str())) << image.message;
+  EXPECT_EQ(image.width, 320u);
+  EXPECT_EQ(image.height, 200u);
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << image.message;
+  for (int i = 0; i < 64000; ++i) {
+    const Rgb c = DefaultPalette()[h.game->services.screen[i]];
+    ASSERT_EQ(rgb[3 * i], c.r) << i;
+    ASSERT_EQ(rgb[3 * i + 1], c.g) << i;
+    ASSERT_EQ(rgb[3 * i + 2], c.b) << i;
+  }
+}
+
+TEST(InputScript, QuitEndsTheRunWhereItStands) {
+  Headless h("A\nQUIT\nB\n");
+  EXPECT_EQ(h.Poll(), "A");
+  EXPECT_EQ(h.EndStatus(), 0);
+  EXPECT_TRUE(h.game->services.keys.keys.empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// End to end.
+
+TEST(Headless, QuitAndTheTickLimitEndTheRun) {
+  FixtureGame game;
+  game.AddFont();
+  game.WriteIntro("@KEY\n@WRITE, 0, 0, A\n@KEY");
+  // QUIT at the intro's wait: the letter is never drawn.
+  RunResult run = game.Run("ENTER\nQUIT\nENTER\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(At(run.screen, 0, 0), 0);
+  run = game.Run("ENTER\nENTER\nWAIT 100\n", {"--max-ticks", "50"});
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(At(run.screen, 0, 0), FixtureGame::FontColour('A')) << "the screen is still dumped";
+  EXPECT_EQ(game.Run("ENTER\nENTER\nWAIT 100\n", {"--max-ticks", "101"}).status, 0);
+}
+
+TEST(Headless, StateDumpHoldsGameState) {
+  FixtureGame game;
+  game.WriteIntro("@MODLOCATION, 4, 9, SOUTH\n@KEY");
+  const fs::path state = game.dir / "state.json";
+  const RunResult run = game.Run("ENTER\nSTATE " + state.string() + "\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string json = ReadFile(state);
+  for (const char* field :
+       {"\"hpMax\":0,", "\"hp\":0,", "\"spMax\":", "\"sp\":", "\"atk\":", "\"def\":", "\"agl\":", "\"skl\":",
+        "\"heroX\":4,", "\"heroY\":9,", "\"facing\":\"SOUTH\"", "\"mapFile\":\"\"", "\"mapSection\":\"\"",
+        "\"items\":[\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"]",
+        "\"skills\":[\"\",\"\",\"\",\"\",\"\"]"}) {
+    EXPECT_NE(json.find(field), std::string::npos) << field << " in " << json;
+  }
+  EXPECT_EQ(json.front(), '{');
+}
+
+TEST(Headless, IdenticalRunsGiveIdenticalDumps) {
+  FixtureGame game;
+  game.AddFont();
+  std::vector<std::uint8_t> figure(256);
+  for (int i = 0; i < 256; ++i) figure[i] = static_cast<std::uint8_t>(i % 3 ? 100 + i % 50 : 0);
+  game.WriteMaskedPair("DATA\\SPRITES\\H.SPR", "DATA\\SPRITES\\H.MSK", 16, 16, figure);
+  std::vector<std::uint8_t> picture(40 * 30);
+  for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<std::uint8_t>(i * 7);
+  game.WriteImage("DATA\\SPRITES\\B.BAN", 40, 30, picture);
+  game.WriteIntro(
+      "@BANNER, 6, 40, DATA\\SPRITES\\B.BAN\n@PUTSPRITE, 3, 2, DATA\\SPRITES\\H.SPR, DATA\\SPRITES\\H.MSK, "
+      "0, 1, 1\n"
+      "@FADEFONT, 5, 3, HELLO, BOTH\n@FADEFONT, 5, 4, AGAIN, WHITE\n@DIALOGBOX\n@WRITE, 2, 17, \"IT'S ME.\"\n"
+      "@DELAY-A, 3\n@KEY\n@CLRBOX, 0\n@DELAY-B, 1\n@KILLBOX\n@KILLSPRITE, 3, 2, 0, 1\n@KEY\n@CLRSCREEN\n");
+  const auto runOnce = [&](const std::string& tag) {
+    const fs::path a = game.dir / (tag + "-a.raw"), b = game.dir / (tag + "-b.png");
+    const RunResult run = game.Run(
+        "ENTER\nWAIT 3\nENTER\nSHOT " + a.string() + "\nENTER\nTYPE X\nSHOT " + b.string() + "\nENTER\n",
+        {"--clock", "50000.5"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return std::vector<std::string>{ReadFile(a), ReadFile(b), ReadFile(game.dir / "end.raw")};
+  };
+  const auto first = runOnce("1");
+  const auto second = runOnce("2");
+  EXPECT_EQ(first[0].size(), 64000u);
+  EXPECT_NE(first[0].find('\x28'), std::string::npos) << "the box's bright red frame is in the dump";
+  EXPECT_GT(first[1].size(), 8u);
+  EXPECT_TRUE(first == second) << "the two runs' dumps differ";
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// DOS paths: backslashes become the host's separator; each part of a path is matched
+// case-insensitively against the game directory when the exact name is absent.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game.h"
+#include "support/fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct PathGame {
+  FixtureGame files;
+  std::unique_ptr<Game> game = std::make_unique<Game>();
+  PathGame() { game->services.gameDir = files.dir; }
+  // Writes a file under its host name (slashes, exact case) holding its own name.
+  void Put(const std::string& hostName) const { files.WriteBytes(hostName, hostName); }
+  std::string Read(const std::string& dosPath) const {
+    const auto bytes = ReadWholeFile(*game, dosPath);
+    return std::string(bytes.begin(), bytes.end());
+  }
+};
+
+TEST(DosPaths, EachPartFallsBackToAnyCase) {
+  PathGame g;
+  g.Put("DATA/STARTUP/INTRO.SPT");
+  g.Put("DATA/maps/town.map");
+  g.Put("DATA/Font/a.ltr");
+  g.Put("DATA/SPRITES/HERO.SPR");
+  g.Put("DATA/SPRITES/hero.spr");
+  g.Put("DATA/SPRITES/Cursor.Spr");
+  const std::pair<std::string, std::string> cases[] = {
+      {"DATA\\STARTUP\\INTRO.SPT", "DATA/STARTUP/INTRO.SPT"},
+      {"data\\startup\\intro.spt", "DATA/STARTUP/INTRO.SPT"},
+      {"DATA\\MAPS\\TOWN.MAP", "DATA/maps/town.map"},
+      {"DATA\\FONT\\A.LTR", "DATA/Font/a.ltr"},
+      {"DaTa\\fOnT\\A.lTr", "DATA/Font/a.ltr"},
+      // The exact name wins over another that differs only in case.
+      {"DATA\\SPRITES\\HERO.SPR", "DATA/SPRITES/HERO.SPR"},
+      {"DATA\\SPRITES\\hero.spr", "DATA/SPRITES/hero.spr"},
+      {"DATA\\SPRITES\\CURSOR.SPR", "DATA/SPRITES/Cursor.Spr"},
+  };
+  for (const auto& [dosPath, hostName] : cases) {
+    EXPECT_TRUE(FileExists(*g.game, dosPath)) << dosPath;
+    EXPECT_EQ(g.Read(dosPath), hostName) << dosPath;
+    EXPECT_EQ(FileLength(*g.game, dosPath), hostName.size()) << dosPath;
+    EXPECT_EQ(ResolvePath(*g.game, dosPath), g.files.dir / hostName) << dosPath;
+  }
+}
+
+TEST(DosPaths, MissingFilesAreFailuresNamingThePath) {
+  PathGame g;
+  g.Put("DATA/STARTUP/INTRO.SPT");
+  for (const std::string missing : {"DATA\\STARTUP\\TITLE.SPT", "DATA\\NOWHERE\\INTRO.SPT", "DATA\\STARTUP",
+                                    "DATA\\STARTUP\\INTRO.SP", ""}) {
+    EXPECT_FALSE(FileExists(*g.game, missing)) << missing;
+    try {
+      ReadWholeFile(*g.game, missing);
+      ADD_FAILURE() << missing << " was read";
+    } catch (const FatalError& e) {
+      EXPECT_NE(e.message.find("\"" + missing + "\""), std::string::npos) << e.message;
+    }
+    EXPECT_THROW(FileLength(*g.game, missing), FatalError) << missing;
+  }
+}
+
+// End to end: the start's fixed names find an intro stored in lower case, and its files too.
+TEST(DosPaths, TheEngineFindsLowerCaseData) {
+  FixtureGame game;
+  fs::rename(game.dir / "DATA", game.dir / "data");
+  fs::rename(game.dir / "data" / "STARTUP", game.dir / "data" / "startup");
+  game.WriteText("data\\startup\\intro.spt", "!STARTSCRIPT\n@BANNER, 1, 2, DATA\\PIC\\X.BAN\n!ENDSCRIPT\n");
+  game.WriteSolidImage("data\\pic\\x.ban", 2, 2, 9);
+  const RunResult run = game.Run("ENTER\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(At(run.screen, 2, 3), 9);
+}
+
+}  // namespace
