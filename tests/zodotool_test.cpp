@@ -1,5 +1,6 @@
 // zodotool for story authors: items, map2png and lint, run as the author runs them.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -148,6 +149,65 @@ TEST(ZodotoolItems, OverflowEndsTheListingAsItEndsTheGame) {
   EXPECT_EQ(Tool({"items"}).status, 2);
 }
 
+// The colour indices of an indexed PNG, row by row; empty when it cannot be read.
+std::vector<std::uint8_t> ReadPngIndices(const fs::path& path, int& width, int& height) {
+  std::vector<std::uint8_t> pixels;
+  FILE* file = std::fopen(path.string().c_str(), "rb");
+  if (!file) return pixels;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    width = static_cast<int>(png_get_image_width(png, info));
+    height = static_cast<int>(png_get_image_height(png, info));
+    if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(png, info) == 8) {
+      png_bytepp rows = png_get_rows(png, info);
+      for (int y = 0; y < height; ++y) pixels.insert(pixels.end(), rows[y], rows[y] + width);
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return pixels;
+}
+
+TEST(ZodotoolMap2Png, DrawsTheMapAsTheGameDoesWithPeopleMarked) {
+  FixtureGame game;
+  WriteCleanGame(game);
+  game.WriteIntro("@INITMAP, DATA\\MAPS\\WORLD.MAP, TOWN\n@DRAWMAP");
+  const fs::path shot = game.dir / "game.raw";
+  const RunResult run = game.Run("ENTER\nSHOT " + shot.string() + "\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Frame drawn = ReadRaw(shot);
+
+  const fs::path png = game.dir / "town.png";
+  ASSERT_EQ(Tool({"map2png", "DATA\\MAPS\\WORLD.MAP", "TOWN", png.string(), "--game", game.dir.string()}).status, 0);
+  int w = 0, h = 0;
+  const std::vector<std::uint8_t> pixels = ReadPngIndices(png, w, h);
+  ASSERT_EQ(w, kScreenWidth);
+  ASSERT_EQ(h, kScreenHeight);
+  ASSERT_EQ(pixels.size(), drawn.size());
+  // The person of the map stands at (3, 4): two outlines mark the cell, the rest is the game's.
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const int dx = x - 48, dy = y - 64;
+      const bool outer = dx >= 0 && dx <= 15 && dy >= 0 && dy <= 15 && (dx % 15 == 0 || dy % 15 == 0);
+      const bool inner = dx >= 1 && dx <= 14 && dy >= 1 && dy <= 14 && (dx == 1 || dx == 14 || dy == 1 || dy == 14);
+      const int expected = outer ? 14 : inner ? 0 : At(drawn, x, y);
+      ASSERT_EQ(pixels[y * kScreenWidth + x], expected) << "at (" << x << ", " << y << ")";
+    }
+  }
+  EXPECT_EQ(At(drawn, 0, 0), 6);    // the wall of row 0
+  EXPECT_EQ(At(drawn, 80, 80), 2);  // grass
+
+  // A map path from the current directory is taken too; a missing map ends with status 1.
+  const fs::path second = game.dir / "field.png";
+  EXPECT_EQ(Tool({"map2png", game.PathOf(kMap).string(), "FIELD", second.string(), "--game", game.dir.string()}).status, 0);
+  EXPECT_TRUE(fs::exists(second));
+  EXPECT_EQ(Tool({"map2png", "DATA\\MAPS\\WORLD.MAP", "CAVE", second.string(), "--game", game.dir.string()}).status, 1);
+  EXPECT_EQ(Tool({"map2png", "DATA\\MAPS\\WORLD.MAP"}).status, 2);
+}
+
 TEST(ZodotoolLint, PassesACleanGame) {
   FixtureGame game;
   WriteCleanGame(game);
@@ -240,7 +300,7 @@ TEST(ZodotoolLint, FindsEachFaultAndNamesItsFile) {
          m.replace(m.find("DATA\\TILES\\WALL.TIL"), 19, "2WALL.TIL");
          g.WriteText(kMap, m);
          g.WriteSolidImage("2WALL.TIL", 16, 16, 6);
-       }, map, "the tile path \"2WALL.TIL\" of code 2 does not read as a path"},
+       }, map, "the tile path \"2WALL.TIL\" of code 2 breaks the rule of the tile list"},
       {"no fighting marker", [](const FixtureGame& g) {
          std::string m = MapText();
          m.replace(m.rfind("!FIGHTING, 0\n"), 13, "");

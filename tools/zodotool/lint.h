@@ -62,9 +62,8 @@ struct ListPlace {
 // occurs as an item.
 struct MapFileFacts {
   bool hasTileset = false;
-  std::size_t listStart = 0;  // just after "!TILESET"
-  std::size_t listEnd = 0;    // where the pairs of codes and paths end
-  std::map<std::int16_t, std::optional<std::string>> tiles;  // code -> path, empty when missing
+  std::map<std::int16_t, std::string> tiles;  // code -> path
+  std::set<std::int16_t> missingCodes;        // reported already
   std::map<std::string, int> itemCounts;
 };
 

@@ -27,55 +27,39 @@ MapFileFacts& Linter::FileFacts(ItemStream& in) {
   while (auto item = in.Item()) ++facts.itemCounts[*item];
   in.Rewind();
   facts.hasTileset = in.SeekItem("!TILESET");
-  facts.listStart = facts.listEnd = in.file.pos;
-  while (true) {
-    const std::size_t start = in.file.pos;
-    const auto item = in.Item();
-    if (!item) break;
-    if (item->empty()) continue;  // an empty line reads as code 0, which matches nothing
-    if (!HasLeadingNumber(*item) || ItemNumberValue(*item) == 0) {
-      in.file.pos = start;
+  // Pairs of a code and a path, up to the first item that reads as code 0 (a heading, a path or
+  // an empty line) or the end of the file; a code listed again keeps its first tile.
+  while (facts.hasTileset) {
+    const auto code = in.Integer();
+    if (!code) break;
+    if (!code->error.empty()) {
+      Report(in.file.path, "the tile list: number overflow: " + code->raw);
       break;
     }
+    if (code->value == 0) break;
     const auto path = in.Item();
-    if (!path) break;
+    if (!path) {
+      Report(in.file.path, "the tile list ends after code " + code->raw + " with no path");
+      break;
+    }
     if (PathReadsAsCode(*path)) {
-      Report(in.file.path, "the tile path " + Quoted(*path) + " of code " + *item +
-                               " does not read as a path (no blank or comma, and no digit, sign, point "
+      Report(in.file.path, "the tile path " + Quoted(*path) + " of code " + code->raw +
+                               " breaks the rule of the tile list (no blank or comma, and no digit, sign, point "
                                "or \"&\" first)");
     }
+    facts.tiles.emplace(code->value, *path);
   }
-  facts.listEnd = in.file.pos;
   return facts;
 }
 
 std::optional<std::string> Linter::TilePath(ItemStream& in, MapFileFacts& facts, std::int16_t code,
                                             const std::string& usedBy) {
-  if (auto known = facts.tiles.find(code); known != facts.tiles.end()) return known->second;
-  std::optional<std::string>& path = facts.tiles[code];
-  const std::string missing = "tile code " + std::to_string(code) + " (" + usedBy + ") is missing from the tile list";
-  if (!facts.hasTileset) {
-    Report(in.file.path, "no \"!TILESET\": " + missing);
-    return path;
+  if (const auto tile = facts.tiles.find(code); tile != facts.tiles.end()) return tile->second;
+  if (facts.missingCodes.insert(code).second) {
+    Report(in.file.path, std::string(facts.hasTileset ? "" : "no \"!TILESET\": ") + "tile code " +
+                             std::to_string(code) + " (" + usedBy + ") is missing from the tile list");
   }
-  // DrawMap's own search: every item from the list's start read as a code until one matches.
-  in.file.pos = facts.listStart;
-  while (true) {
-    const std::size_t start = in.file.pos;
-    const auto number = in.Integer();
-    if (!number || !number->error.empty()) {
-      Report(in.file.path, missing);
-      return path;
-    }
-    if (number->value != code) continue;
-    if (start >= facts.listEnd) {
-      Report(in.file.path, missing);
-      return path;
-    }
-    path = in.Item();
-    if (!path) Report(in.file.path, "the tile list ends after code " + std::to_string(code) + " with no path");
-    return path;
-  }
+  return std::nullopt;
 }
 
 void Linter::Map(const std::string& referrer, const std::string& dosPath, const std::string& heading,
