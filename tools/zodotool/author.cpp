@@ -1,9 +1,9 @@
 // map2png and lint: a map drawn by the engine itself, and the check of a whole game directory.
-#include <cstdio>
-#include <fstream>
-#include <iterator>
-
 #include "author.h"
+
+#include <cstdio>
+#include <memory>
+
 #include "game.h"
 #include "host/headless/headless_host.h"
 #include "host/screen_file.h"
@@ -34,7 +34,8 @@ std::string MapPathInGame(const Game& game, const std::string& mapFile) {
   if (FileExists(game, mapFile)) return mapFile;
   std::error_code ec;
   if (!fs::is_regular_file(mapFile, ec)) return mapFile;
-  const fs::path relative = fs::weakly_canonical(mapFile, ec).lexically_relative(fs::weakly_canonical(game.services.gameDir, ec));
+  const fs::path relative =
+      fs::weakly_canonical(mapFile, ec).lexically_relative(fs::weakly_canonical(game.services.gameDir, ec));
   if (relative.empty() || *relative.begin() == "..") return mapFile;
   return relative.generic_string();
 }
@@ -71,7 +72,8 @@ int Map2PngCommand(const ToolArgs& args) {
     std::fprintf(stderr, "zodotool: %s\n", failure.message.c_str());
     return 1;
   }
-  if (const std::string error = WriteIndexedPng(words[2], kScreenWidth, kScreenHeight, game->services.screen.data());
+  if (const std::string error =
+          WriteIndexedPng(words[2], kScreenWidth, kScreenHeight, game->services.screen.data());
       !error.empty()) {
     std::fprintf(stderr, "zodotool: %s\n", error.c_str());
     return 1;

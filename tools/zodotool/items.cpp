@@ -1,4 +1,5 @@
 // items: every item of a text data file as the game reads it, one a line.
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iterator>

@@ -37,7 +37,9 @@ std::optional<int> Pixels(int value, int units) {
   return static_cast<int>(pixels);
 }
 
-bool PatchOnScreen(int x, int y) { return x >= 0 && y >= 0 && x + 16 <= kScreenWidth && y + 17 <= kScreenHeight; }
+bool PatchOnScreen(int x, int y) {
+  return x >= 0 && y >= 0 && x + 16 <= kScreenWidth && y + 17 <= kScreenHeight;
+}
 
 // Bare LF characters: the reader takes only CR (with its LF) for a line end.
 void CheckLineEnds(Linter& lint, const std::string& name, const std::vector<std::uint8_t>& data) {
@@ -50,20 +52,35 @@ void CheckLineEnds(Linter& lint, const std::string& name, const std::vector<std:
     ++line;
   }
   if (bare == 0) return;
-  lint.Report(name, "line " + std::to_string(first) + " ends with a bare LF, which the game does not take for a "
-                    "line end (" + std::to_string(bare) + (bare == 1 ? " such line)" : " such lines)"));
+  lint.Report(name, "line " + std::to_string(first) +
+                        " ends with a bare LF, which the game does not take for a "
+                        "line end (" +
+                        std::to_string(bare) + (bare == 1 ? " such line)" : " such lines)"));
 }
 
 }  // namespace
 
 const char* const kEdges[4] = {"!NORTH", "!EAST", "!SOUTH", "!WEST"};
 
-std::vector<std::string> LintGame(const fs::path& gameDir) { return Linter(gameDir).Run(); }
+std::vector<std::string> LintGame(const fs::path& gameDir) {
+  Linter lint(gameDir);
+  try {
+    return lint.Run();
+  } catch (const FatalError& failure) {
+    // Every read is guarded; should one slip through, it is still a report and not a crash.
+    lint.lines.push_back(failure.message);
+  } catch (const std::exception& failure) {
+    lint.lines.push_back(std::string("lint stopped: ") + failure.what());
+  }
+  return lint.lines;
+}
 
+// Paths are judged by their names, as the game follows them: a symlinked folder inside the game
+// directory is inside it.
 Linter::Linter(const fs::path& gameDir) {
   std::error_code ec;
-  root = fs::weakly_canonical(gameDir, ec);
-  if (ec) root = gameDir;
+  root = fs::absolute(gameDir, ec).lexically_normal();
+  if (!root.has_filename()) root = root.parent_path();  // "game/" and "game" alike
   game.services.gameDir = root;
 }
 
@@ -73,12 +90,8 @@ void Linter::Report(const std::string& file, const std::string& problem) {
 }
 
 std::string Linter::DisplayName(const std::string& dosPath) const {
-  std::error_code ec;
-  const fs::path resolved = fs::weakly_canonical(ResolvePath(game, dosPath), ec);
-  if (!ec) {
-    const fs::path relative = resolved.lexically_relative(root);
-    if (!relative.empty() && *relative.begin() != "..") return relative.generic_string();
-  }
+  const fs::path relative = ResolvePath(game, dosPath).lexically_normal().lexically_relative(root);
+  if (!relative.empty() && *relative.begin() != ".." && relative != ".") return relative.generic_string();
   std::string name = dosPath;
   for (char& c : name) {
     if (c == '\\') c = '/';
@@ -87,10 +100,9 @@ std::string Linter::DisplayName(const std::string& dosPath) const {
 }
 
 std::optional<fs::path> Linter::Resolve(const std::string& referrer, const std::string& dosPath) {
-  std::error_code ec;
-  const fs::path resolved = fs::weakly_canonical(ResolvePath(game, dosPath), ec);
+  const fs::path resolved = ResolvePath(game, dosPath).lexically_normal();
   const fs::path relative = resolved.lexically_relative(root);
-  if (ec || relative.empty() || *relative.begin() == "..") {
+  if (relative.empty() || *relative.begin() == "..") {
     Report(referrer.empty() ? DisplayName(dosPath) : referrer,
            "the path " + Quoted(dosPath) + " leaves the game directory");
     return std::nullopt;
@@ -184,7 +196,8 @@ bool Linter::CommandList(ItemStream& in, const ListPlace& place, RunState& state
   auto markerInRecord = [&](const std::string& item) {
     if (!place.record) return;
     if (item == "#NPC") report("\"#NPC\" in the list ends the people's block whenever the record is skipped");
-    if (item == "!NPSCRIPT") report("\"!NPSCRIPT\" in the list starts another record whenever the record is skipped");
+    if (item == "!NPSCRIPT")
+      report("\"!NPSCRIPT\" in the list starts another record whenever the record is skipped");
   };
   // The game skips a word that is no command, and then each of its operands as another word: one
   // report for the run.
@@ -200,7 +213,8 @@ bool Linter::CommandList(ItemStream& in, const ListPlace& place, RunState& state
     // A record that meets the block's markers where a command word stands has lost its end: the
     // scan of a skipped record takes them as markers, so the block goes on from there.
     if (place.record && (*word == "#NPC" || *word == "!NPSCRIPT")) {
-      report(*word == "#NPC" ? "no \"!ENDSCRIPT\" before \"#NPC\"" : "no \"!ENDSCRIPT\" before the next \"!NPSCRIPT\"");
+      report(*word == "#NPC" ? "no \"!ENDSCRIPT\" before \"#NPC\""
+                             : "no \"!ENDSCRIPT\" before the next \"!NPSCRIPT\"");
       in.file.pos = wordStart;
       return true;
     }
@@ -261,7 +275,8 @@ bool Linter::CommandList(ItemStream& in, const ListPlace& place, RunState& state
         report(Quoted(w) + " at " + At(n(0), n(1)) + " in tiles: number overflow");
       } else if (slot >= 0 && slot <= 2) {
         if (!PatchOnScreen(*x, *y)) {
-          report(Quoted(w) + " at " + At(*x, *y) + ": the 16 x 17 patch under the sprite falls off the screen");
+          report(Quoted(w) + " at " + At(*x, *y) +
+                 ": the 16 x 17 patch under the sprite falls off the screen");
         }
         if (put && n(3) == 1) {
           MaskedPair(place.file, texts[0], texts[1], ImageKind::Sprite, {{*x, *y}});
@@ -272,13 +287,15 @@ bool Linter::CommandList(ItemStream& in, const ListPlace& place, RunState& state
     } else if (w == "@FADEFONT") {
       const std::string mode = Upper(texts[1]);
       if (mode != "WHITE" && mode != "BLACK" && mode != "BOTH") {
-        report("\"@FADEFONT\" mode " + Quoted(texts[1]) + " is none of WHITE, BLACK, BOTH, so nothing is shown");
+        report("\"@FADEFONT\" mode " + Quoted(texts[1]) +
+               " is none of WHITE, BLACK, BOTH, so nothing is shown");
       } else if (n(1) < 1 || n(1) > 25 || n(0) < 1 || n(0) > 40) {
         report("\"@FADEFONT\" at column " + std::to_string(n(0)) + ", row " + std::to_string(n(1)) +
                " is outside the 40 x 25 text cells");
       }
     } else if (w == "@INITMAP") {
-      Map(place.file, texts[0], "!" + texts[1], "no map " + Quoted("!" + texts[1]) + " (named by " + place.file + suffix + ")");
+      Map(place.file, texts[0], "!" + texts[1],
+          "no map " + Quoted("!" + texts[1]) + " (named by " + place.file + suffix + ")");
       state.mapLoaded = true;
     } else if (w == "@DRAWMAP") {
       if (!state.mapLoaded) report("\"@DRAWMAP\" with no map loaded");

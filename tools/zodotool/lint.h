@@ -34,6 +34,7 @@ struct DrawnText {
   std::string text;
   bool placed = false;
   int column = 0, row = 0;
+  bool placeOnly = false;  // its letters are counted through its parts
 };
 
 enum class BoxState { Closed, Open, Unknown };
@@ -117,6 +118,10 @@ class Linter {
                   ImageKind kind, const std::vector<ImagePlace>& places);
   void Text(const std::string& source, const std::string& text);
   void Text(const std::string& source, int column, int row, const std::string& text);
+  // One of the game's own texts with a name from the data in it: the name's letters are the
+  // data's to provide, the rest the engine's; the whole line must fit on the screen.
+  void Composed(const std::string& source, int column, int row, const std::string& before,
+                const std::string& name, const std::string& after);
   void EngineTexts();
   void Letters();
 

@@ -1,5 +1,7 @@
 // lint: enemy files as SetUpBattle reads them, the new-game file as LoadNewGame reads it, and the
 // saved game as RestoreGame reads it.
+#include <algorithm>
+
 #include "lint.h"
 
 namespace {
@@ -70,13 +72,14 @@ void Linter::Enemy(const std::string& referrer, const std::string& dosPath) {
     Report(file, "\"!NAME\" has no name");
     return;
   }
-  Text(file, 2, 17, "LOOK OUT! " + *name + " ATTACKS!");
-  Text(file, 2, 17, "ZODODURI DEFEATED THE " + *name);
+  Composed(file, 2, 17, "LOOK OUT! ", *name, " ATTACKS!");
+  Composed(file, 2, 17, "ZODODURI DEFEATED THE ", *name, "");
   if (!numbers("!HP", 2) || !numbers("!SP", 2)) return;
   const auto atk = numbers("!ATK", 1);
   if (!atk) return;
   // The enemy's damage before the hero's defence is at most its attack less one.
-  Text(file, 2, 17, *name + " HITS FOR " + NumberText(static_cast<std::int16_t>(std::max(*atk - 1, 0))) + " DAMAGE.");
+  Composed(file, 2, 17, "", *name,
+           " HITS FOR " + NumberText(static_cast<std::int16_t>(std::max(*atk - 1, 0))) + " DAMAGE.");
   for (const char* marker : {"!DEF", "!AGL", "!SKL"}) {
     if (!numbers(marker, 1)) return;
   }
@@ -89,11 +92,13 @@ void Linter::NewGame(RunState& state) {
     auto in = OpenText("", kNewGame);
     if (!in) return;
     const std::string file = in->file.path;
-    static const char* const kNames[] = {"hpMax", "hp", "spMax", "sp", "atk", "def", "agl", "skl", "heroX", "heroY"};
+    static const char* const kNames[] = {"hpMax", "hp",  "spMax", "sp",    "atk",
+                                         "def",   "agl", "skl",   "heroX", "heroY"};
     std::int16_t values[10] = {};
     int item = 0;
     auto ended = [&] {
-      Report(file, "only " + std::to_string(item) + " of its 18 items: the game reads past the end of the file");
+      Report(file,
+             "only " + std::to_string(item) + " of its 18 items: the game reads past the end of the file");
     };
     for (; item < 10; ++item) {
       const auto n = in->Integer();
@@ -137,15 +142,18 @@ void Linter::SavedGame() {
     while (lastItem != tag) {
       const auto item = in->Item();
       if (!item) {
-        Report(file, "no " + Quoted(tag) + " record: the records must come as !SAVE, !HP, !SP, !ATK, !DEF, "
-                     "!AGL, !SKL, !X, !Y, !MAPDIR, !MAP, !FACING, !SKILLS, !ITEMS");
+        Report(file, "no " + Quoted(tag) +
+                         " record: the records must come as !SAVE, !HP, !SP, !ATK, !DEF, "
+                         "!AGL, !SKL, !X, !Y, !MAPDIR, !MAP, !FACING, !SKILLS, !ITEMS");
         return false;
       }
       lastItem = *item;
     }
     return true;
   };
-  auto ended = [&](const std::string& tag) { Report(file, "the values of " + Quoted(tag) + " run into the end of the file"); };
+  auto ended = [&](const std::string& tag) {
+    Report(file, "the values of " + Quoted(tag) + " run into the end of the file");
+  };
   if (!scan("!SAVE")) return;
   const auto flag = in->Integer();
   if (!flag) return ended("!SAVE");
@@ -191,6 +199,7 @@ void Linter::SavedGame() {
   }
   const std::string facing = FacingText(texts[2]);
   if (!KnownFacing(facing)) {
-    Report(file, "the saved facing " + Quoted(facing) + " is none of NORTH, EAST, SOUTH, WEST, so the hero is not drawn");
+    Report(file, "the saved facing " + Quoted(facing) +
+                     " is none of NORTH, EAST, SOUTH, WEST, so the hero is not drawn");
   }
 }

@@ -1,7 +1,7 @@
 // lint: image files against their buffers and the screen, the engine's own texts, and the letters
 // of every character the game can draw in its font.
+#include <algorithm>
 #include <fstream>
-#include <iterator>
 
 #include "lint.h"
 
@@ -11,7 +11,9 @@ namespace {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-std::string Size(const ImageInfo& info) { return std::to_string(info.width) + " x " + std::to_string(info.height); }
+std::string Size(const ImageInfo& info) {
+  return std::to_string(info.width) + " x " + std::to_string(info.height);
+}
 
 // The widest number text a 16-bit value gives, for texts whose numbers change in play.
 const std::string kNumber = NumberText(32767);
@@ -23,27 +25,38 @@ struct Buffer {
 
 Buffer BufferOf(ImageKind kind) {
   switch (kind) {
-    case ImageKind::Letter: return {"letter", 80};
-    case ImageKind::Sprite: return {"sprite", 512};
-    case ImageKind::Tile: return {"tile", 512};
-    case ImageKind::Block: return {"enemy and effect", 16384};
-    case ImageKind::Picture: return {"picture", 0};
+    case ImageKind::Letter:
+      return {"letter", 80};
+    case ImageKind::Sprite:
+      return {"sprite", 512};
+    case ImageKind::Tile:
+      return {"tile", 512};
+    case ImageKind::Block:
+      return {"enemy and effect", 16384};
+    case ImageKind::Picture:
+      return {"picture", 0};
   }
   return {"image", 0};
 }
 
 // The ImageFile header and its block, as LoadImageFile and PutImage take them.
-ImageInfo ReadImageInfo(Linter& lint, const std::string& name, const std::vector<std::uint8_t>& data) {
+// Only the file's length and its first 11 bytes (the header and the block's size) are needed.
+ImageInfo ReadImageInfo(Linter& lint, const std::string& name, const fs::path& path) {
   ImageInfo info;
-  info.fileLength = data.size();
-  if (data.size() < 7) {
-    lint.Report(name, "too short for an image file: " + std::to_string(data.size()) + " bytes, the header alone is 7");
+  std::error_code ec;
+  info.fileLength = fs::file_size(path, ec);
+  std::vector<std::uint8_t> data(11, 0);
+  std::ifstream in(path, std::ios::binary);
+  in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  if (ec || info.fileLength < 7) {
+    lint.Report(name, "too short for an image file: " + std::to_string(info.fileLength) +
+                          " bytes, the header alone is 7");
     return info;
   }
   info.dataLength = data[5] | (data[6] << 8);
-  if (7 + info.dataLength > data.size()) {
+  if (7 + info.dataLength > info.fileLength) {
     lint.Report(name, "its data length of " + std::to_string(info.dataLength) +
-                          " bytes runs past the end of the file (" + std::to_string(data.size() - 7) +
+                          " bytes runs past the end of the file (" + std::to_string(info.fileLength - 7) +
                           " bytes after the header)");
     return info;
   }
@@ -52,13 +65,14 @@ ImageInfo ReadImageInfo(Linter& lint, const std::string& name, const std::vector
     return info;
   }
   const int bits = data[7] | (data[8] << 8);
-  if (bits % 8 != 0) lint.Report(name, "its width of " + std::to_string(bits) + " bits is not a whole number of pixels");
+  if (bits % 8 != 0)
+    lint.Report(name, "its width of " + std::to_string(bits) + " bits is not a whole number of pixels");
   info.width = bits / 8;
   info.height = data[9] | (data[10] << 8);
   const std::size_t needed = 4 + static_cast<std::size_t>(info.width) * info.height;
   if (needed > info.dataLength) {
-    lint.Report(name, "its " + Size(info) + " pixels need " + std::to_string(needed) + " bytes, but its data holds " +
-                          std::to_string(info.dataLength));
+    lint.Report(name, "its " + Size(info) + " pixels need " + std::to_string(needed) +
+                          " bytes, but its data holds " + std::to_string(info.dataLength));
   }
   info.loaded = true;
   return info;
@@ -70,8 +84,8 @@ bool OnScreen(const ImageInfo& info, const ImagePlace& p) {
 
 }  // namespace
 
-std::optional<ImageInfo> Linter::Image(const std::string& referrer, const std::string& dosPath, ImageKind kind,
-                                       const std::vector<ImagePlace>& places) {
+std::optional<ImageInfo> Linter::Image(const std::string& referrer, const std::string& dosPath,
+                                       ImageKind kind, const std::vector<ImagePlace>& places) {
   const auto path = Resolve(referrer, dosPath);
   if (!path) return std::nullopt;
   const std::string name = DisplayName(dosPath);
@@ -79,11 +93,7 @@ std::optional<ImageInfo> Linter::Image(const std::string& referrer, const std::s
   if (cached == imageCache.end()) {
     std::error_code ec;
     std::optional<ImageInfo> info;
-    if (!dosPath.empty() && fs::is_regular_file(*path, ec)) {
-      std::ifstream in(*path, std::ios::binary);
-      const std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-      info = ReadImageInfo(*this, name, data);
-    }
+    if (!dosPath.empty() && fs::is_regular_file(*path, ec)) info = ReadImageInfo(*this, name, *path);
     cached = imageCache.emplace(path->string(), info).first;
   }
   const std::optional<ImageInfo>& info = cached->second;
@@ -96,7 +106,8 @@ std::optional<ImageInfo> Linter::Image(const std::string& referrer, const std::s
   std::size_t capacity = buffer.bytes;
   if (kind == ImageKind::Picture) {
     if (info->fileLength >= 32768) {
-      Report(name, "a picture file of " + std::to_string(info->fileLength) + " bytes; pictures must be under 32768");
+      Report(name, "a picture file of " + std::to_string(info->fileLength) +
+                       " bytes; pictures must be under 32768");
     }
     capacity = 2 * (info->fileLength / 2 + 1);
   } else if (info->dataLength > capacity) {
@@ -111,8 +122,8 @@ std::optional<ImageInfo> Linter::Image(const std::string& referrer, const std::s
   }
   for (const ImagePlace& p : places) {
     if (!OnScreen(*info, p)) {
-      Report(blame, "the image " + Quoted(dosPath) + " (" + Size(*info) + ") at (" + std::to_string(p.x) + ", " +
-                        std::to_string(p.y) + ") falls off the screen");
+      Report(blame, "the image " + Quoted(dosPath) + " (" + Size(*info) + ") at (" + std::to_string(p.x) +
+                        ", " + std::to_string(p.y) + ") falls off the screen");
       break;
     }
   }
@@ -124,15 +135,24 @@ void Linter::MaskedPair(const std::string& referrer, const std::string& first, c
   const auto a = Image(referrer, first, kind, places);
   const auto b = Image(referrer, second, kind, places);
   if (a && b && (a->width != b->width || a->height != b->height)) {
-    Report(DisplayName(second), "its " + Size(*b) + " pixels differ from the " + Size(*a) + " of its pair " +
-                                    Quoted(first));
+    Report(DisplayName(second),
+           "its " + Size(*b) + " pixels differ from the " + Size(*a) + " of its pair " + Quoted(first));
   }
 }
 
-void Linter::Text(const std::string& source, const std::string& text) { texts.push_back({source, text, false, 0, 0}); }
+void Linter::Text(const std::string& source, const std::string& text) {
+  texts.push_back({source, text, false, 0, 0, false});
+}
 
 void Linter::Text(const std::string& source, int column, int row, const std::string& text) {
-  texts.push_back({source, text, true, column, row});
+  texts.push_back({source, text, true, column, row, false});
+}
+
+void Linter::Composed(const std::string& source, int column, int row, const std::string& before,
+                      const std::string& name, const std::string& after) {
+  texts.push_back({source, before + name + after, true, column, row, true});
+  Text(source, name);
+  Text(DisplayName("DATA\\FONT"), before + after);
 }
 
 void Linter::EngineTexts() {
@@ -178,13 +198,13 @@ void Linter::EngineTexts() {
 
   std::set<std::string> drinks, skills;
   for (const auto& [source, text] : itemTexts) {
-    Text(source, 1, 2, " 10. " + text);
-    if (battle) Text(source, 2, 17, " 10. " + text);
+    Composed(source, 1, 2, " 10. ", text, "");
+    if (battle) Composed(source, 2, 17, " 10. ", text, "");
     if (FindItem(text)) drinks.insert(text);
   }
   for (const auto& [source, text] : skillTexts) {
-    Text(source, 1, 2, " 5. " + text);
-    if (battle) Text(source, 2, 17, " 5. " + text);
+    Composed(source, 1, 2, " 5. ", text, "");
+    if (battle) Composed(source, 2, 17, " 5. ", text, "");
     if (FindSkill(text)) skills.insert(text);
   }
   if (!drinks.empty()) Text(font, 2, 17, "ITEM USED!");
@@ -222,10 +242,10 @@ void Linter::EngineTexts() {
   Text(font, 2, 17, "ZODODURI USES HOLY SAVIOR");
   Text(font, 2, 17, "ZODODURI USES GUNBLADE SHOT");
   Text(font, 2, 18, "AND HITS FOR " + n + " DAMAGE.");
-  for (const char* line : {"HP INCREASED", "SP INCREASED", "STRENGTH INCREASED", "DEFENSE INCREASED",
-                           "AGILITY INCREASED", "SKILL INCREASED", "ZODODURI LEARNED TWIN STRIKE",
-                           "ZODODURI LEARNED SHADOW REQUIEM", "ZODODURI LEARNED HOLY SAVIOR",
-                           "ZODODURI LEARNED GUNBLADE SHOT", "ZODODURI FLED IN TERROR"}) {
+  for (const char* line :
+       {"HP INCREASED", "SP INCREASED", "STRENGTH INCREASED", "DEFENSE INCREASED", "AGILITY INCREASED",
+        "SKILL INCREASED", "ZODODURI LEARNED TWIN STRIKE", "ZODODURI LEARNED SHADOW REQUIEM",
+        "ZODODURI LEARNED HOLY SAVIOR", "ZODODURI LEARNED GUNBLADE SHOT", "ZODODURI FLED IN TERROR"}) {
     Text(font, 2, 17, line);
   }
   for (const char* effect : {"SLASH", "TWINSTR", "HOLYSAV", "GUNSHOT"}) {
@@ -239,6 +259,7 @@ void Linter::Letters() {
   std::map<char, std::vector<std::string>> needed;
   auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
   for (const DrawnText& t : texts) {
+    if (t.placeOnly) continue;
     for (char letter : t.text) {
       const char c = upper(letter);
       if (c == ' ') continue;

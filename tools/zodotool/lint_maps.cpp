@@ -43,9 +43,10 @@ MapFileFacts& Linter::FileFacts(ItemStream& in) {
       break;
     }
     if (PathReadsAsCode(*path)) {
-      Report(in.file.path, "the tile path " + Quoted(*path) + " of code " + code->raw +
-                               " breaks the rule of the tile list (no blank or comma, and no digit, sign, point "
-                               "or \"&\" first)");
+      Report(in.file.path,
+             "the tile path " + Quoted(*path) + " of code " + code->raw +
+                 " breaks the rule of the tile list (no blank or comma, and no digit, sign, point "
+                 "or \"&\" first)");
     }
     facts.tiles.emplace(code->value, *path);
   }
