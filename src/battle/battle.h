@@ -1,13 +1,21 @@
 // Battle: one fight of the hero against one enemy read from an enemy file, from the opening
-// message to victory, flight or defeat. The formulas are pure functions of their random draws.
+// message to victory, flight or defeat. The formulas are pure functions of their random draws,
+// so their ranges and chances can be checked without a screen.
+//
+// Owns, for one battle only, the enemy picture, the effect picture and the kept enemy area
+// (16384 bytes each). Reads and changes the hero's statistics, skills and items in GameState.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "services/services.h"
 
 struct Game;
+struct GameState;
+
+constexpr std::size_t kBattleBufferBytes = 16384;
 
 struct Battle {
   std::string enemyName;
@@ -26,9 +34,57 @@ struct Battle {
   std::int16_t damage = 0;
 };
 
+enum class HeroResult { GoOn, EnemyDefeated, Fled };
+enum class EnemyResult { GoOn, HeroDefeated };
+
 // Plays one battle; returns after a victory or a flight with the screen black. A defeat ends
 // the program.
 void RunBattle(Game& game, const std::string& enemyFilePath);
 
 // "@FIGHT".
 void AttachBattleCommands(Game& game);
+
+// ---------------------------------------------------------------------------------------------
+// The formulas. r, r1, r2 are draws of RandomNumber in [0, 1), in the order the battle takes
+// them. A result that does not fit 16 bits is a failure (Checked16).
+
+// The strike, and the enemy's attack with the hero's `def` as defence: the spread of `base`
+// less INT(r2 x defence), never below 0.
+std::int16_t StrikeDamage(std::int16_t base, std::int16_t defence, double r1, double r2);
+std::int16_t TwinStrikeDamage(std::int16_t skl, double r);
+std::int16_t HolySaviorDamage(std::int16_t skl, double r);
+std::int16_t GunbladeShotDamage(std::int16_t skl, double r);
+// A guarded hit: halved, the remainder dropped.
+std::int16_t GuardedDamage(std::int16_t damage);
+// True when the flight roll lets the hero flee (r <= 0.5).
+bool FlightSucceeds(double r);
+// The row of the growth table, 1 to 6.
+int GrowthRoll(double r);
+// The column of the drop table, 0 or 1.
+int DropRoll(double r);
+
+// ---------------------------------------------------------------------------------------------
+// The steps of a battle, for RunBattle and the tests.
+
+// Seeds the random generator, wipes the screen, reads the enemy file, shows the enemy and the
+// opening message.
+Battle SetUpBattle(Game& game, const std::string& enemyFilePath);
+void ReleaseBattle(Battle& battle);
+// Loads a picture into one of the battle's buffers; a block larger than the buffer is a failure
+// naming the file.
+void LoadBattlePicture(Game& game, const std::string& path, ImageBuffer& buffer);
+// Opens the dialog box, draws one or two lines, waits for a key and closes the box.
+void ShowBattleMessage(Game& game, const std::string& line1, const std::string& line2 = "");
+void RestoreEnemy(Game& game, const Battle& battle);
+
+// The line of the menu panel for the entry under the cursor.
+std::string MenuLine(const GameState& state, const Battle& battle);
+void DrawPanels(Game& game, const Battle& battle);
+// Acts on one key text of PollKey ("" included).
+void HandleBattleKey(Game& game, Battle& battle, const std::string& key);
+
+HeroResult HeroAction(Game& game, Battle& battle);
+EnemyResult EnemyAttack(Game& game, Battle& battle);
+void Victory(Game& game, Battle& battle);
+void Flight(Game& game, Battle& battle);
+[[noreturn]] void Defeat(Game& game);

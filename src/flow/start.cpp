@@ -13,7 +13,8 @@ void WireGame(Game& game) {
 }
 
 void RunProgram(Game& game) {
-  // The dialog box's and the pictures' buffers are sized by their owners before each use.
+  // The host's call stack needs no reserving, and the dialog box's and the pictures' buffers are
+  // sized by their owners before each use.
   OpenScreen(game);
   ClearScreen(game);
   WaitForKey(game);

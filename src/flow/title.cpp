@@ -1,10 +1,63 @@
-// The title screen and the continue entry.
+// The title screen with its three-row menu, and the continue entry that carries a restored game
+// into exploration.
 #include "flow/flow.h"
 #include "game.h"
 
-void TitleScreen(Game& game) {
-  RunStartScript(game, "DATA\\STARTUP\\TITLE.SPT");
-  throw ProgramEnd{0};
+namespace {
+
+constexpr std::int16_t kCursorX = 85;
+constexpr std::int16_t kNewGameRow = 108;
+constexpr std::int16_t kContinueRow = 124;
+constexpr std::int16_t kQuitRow = 140;
+constexpr std::int16_t kRowStep = 16;
+constexpr std::int16_t kCursorSlot = 1;
+const char* const kCursorFile = "DATA\\STARTUP\\CURSOR.SPR";
+
+void MoveCursor(Game& game, std::int16_t& titleCursorY, std::int16_t step, bool& titleCursorRedraw) {
+  EraseSprite(game, kCursorX, titleCursorY, kCursorSlot, 0);
+  PlayTone(game, 300, 0.5);
+  titleCursorY = static_cast<std::int16_t>(titleCursorY + step);
+  titleCursorRedraw = true;
 }
 
-void ContinueGame(Game&, bool) {}
+void Select(Game& game, std::int16_t titleCursorY, bool space) {
+  if (titleCursorY == kNewGameRow) {
+    RunStartScript(game, "DATA\\STARTUP\\DIBEGIN.SPT");
+    ExploreMap(game);
+  }
+  if (titleCursorY == kContinueRow) ContinueGame(game, space);
+  if (titleCursorY == kQuitRow) QuitGame(game);
+}
+
+}  // namespace
+
+void TitleScreen(Game& game) {
+  RunStartScript(game, "DATA\\STARTUP\\TITLE.SPT");
+  std::int16_t titleCursorY = kNewGameRow;
+  bool titleCursorRedraw = true;
+  for (;;) {
+    if (titleCursorRedraw) {
+      DrawSprite(game, kCursorX, titleCursorY, kCursorFile, "", kCursorSlot, 0, 0);
+      titleCursorRedraw = false;
+    }
+    DelayTicks(game, 1);
+    const std::string key = PollKey(game);
+    if (key == kKeyUp) {
+      if (titleCursorY > kNewGameRow) MoveCursor(game, titleCursorY, -kRowStep, titleCursorRedraw);
+    } else if (key == kKeyDown) {
+      if (titleCursorY < kQuitRow) MoveCursor(game, titleCursorY, kRowStep, titleCursorRedraw);
+    } else if (key == kKeySpace || key == kKeyEnter) {
+      Select(game, titleCursorY, key == kKeySpace);
+    }
+  }
+}
+
+// Without a saved game nothing changes and the title's menu goes on.
+void ContinueGame(Game& game, bool waitForKey) {
+  if (!RestoreGame(game)) return;
+  WipeScreen(game);
+  LoadMap(game, game.state.mapFile, game.state.mapSection);
+  DrawMap(game);
+  if (waitForKey) WaitForKey(game);
+  ExploreMap(game);
+}

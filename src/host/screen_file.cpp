@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -10,9 +11,11 @@
 
 namespace {
 
-bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() &&
-         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+bool EndsWithPng(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string tail = path.substr(path.size() - 4);
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail == ".png";
 }
 
 }  // namespace
@@ -51,7 +54,7 @@ std::string WriteIndexedPng(const std::string& path, int width, int height,
 }
 
 std::string WriteScreenFile(const std::string& path, const Frame& frame) {
-  if (EndsWith(path, ".png")) return WriteIndexedPng(path, kScreenWidth, kScreenHeight, frame.data());
+  if (EndsWithPng(path)) return WriteIndexedPng(path, kScreenWidth, kScreenHeight, frame.data());
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
   if (!file) return "cannot create " + path;
   if (std::fwrite(frame.data(), 1, frame.size(), file.get()) != frame.size() ||

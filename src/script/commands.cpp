@@ -67,10 +67,3 @@ void AttachCommand(Game& game, const std::string& word, CommandEffect effect) {
   }
   Fail("no script command " + word + " to attach");
 }
-
-const Command* FindCommand(const CommandTable& table, const std::string& word, RunnerSet runner) {
-  for (const Command& command : table.commands) {
-    if (command.word == word && (command.runners & runner)) return &command;
-  }
-  return nullptr;
-}

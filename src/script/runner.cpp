@@ -42,6 +42,13 @@ Tile TargetTile(const GameState& state, const std::string& facing) {
 
 }  // namespace
 
+const Command* FindCommand(const CommandTable& table, const std::string& word, RunnerSet runner) {
+  for (const Command& command : table.commands) {
+    if (command.word == word && (command.runners & runner)) return &command;
+  }
+  return nullptr;
+}
+
 void RunStartScript(Game& game, const std::string& path) {
   OpenTextFile open(game, path);
   TextFile& file = open.file;

@@ -36,17 +36,12 @@ void PaintCell(Game& game, int row, int column, std::uint8_t code) {
   }
 }
 
-// A line end on the last row scrolls the screen up by one text row, as the PC does.
+// A line end on the last row keeps the cursor there: the fading texts print on the same row
+// again and again, and a scroll would smear them up the screen.
 void NextTextRow(Game& game) {
   TextState& text = game.services.text;
   text.column = 1;
-  if (text.row < 25) {
-    ++text.row;
-    return;
-  }
-  auto& screen = game.services.screen;
-  std::copy(screen.begin() + 8 * kScreenWidth, screen.end(), screen.begin());
-  std::fill(screen.end() - 8 * kScreenWidth, screen.end(), 0);
+  if (text.row < 25) ++text.row;
 }
 
 }  // namespace
@@ -138,6 +133,7 @@ void CaptureImage(Game& game, int x1, int y1, int x2, int y2, ImageBuffer& buffe
     Fail("capture " + Rect(x1, y1, x2, y2) + " of " + std::to_string(size) +
          " bytes is larger than its buffer of " + std::to_string(buffer.Capacity()));
   }
+  buffer.source.clear();
   auto& b = buffer.bytes;
   b[0] = (w * 8) & 255;
   b[1] = (w * 8) >> 8;
@@ -152,11 +148,11 @@ void PutImage(Game& game, int x, int y, const ImageBuffer& buffer, RasterOp op) 
   const int w = buffer.Width(), h = buffer.Height();
   const std::size_t size = 4 + static_cast<std::size_t>(w) * h;
   if (size > buffer.Capacity()) {
-    Fail("image of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is larger than its buffer of " +
+    Fail(buffer.source + "image of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is larger than its buffer of " +
          std::to_string(buffer.Capacity()) + " bytes");
   }
   if (x < 0 || y < 0 || x + w > kScreenWidth || y + h > kScreenHeight) {
-    Fail("image off the screen: " + std::to_string(w) + "x" + std::to_string(h) + " at (" +
+    Fail(buffer.source + "image off the screen: " + std::to_string(w) + "x" + std::to_string(h) + " at (" +
          std::to_string(x) + "," + std::to_string(y) + ")");
   }
   const std::uint8_t* p = buffer.bytes.data() + 4;
@@ -186,6 +182,7 @@ void LoadImageFile(Game& game, const std::string& dosPath, ImageBuffer& buffer) 
          std::to_string(buffer.Capacity()) + " bytes");
   }
   std::copy(data.begin() + 7, data.begin() + 7 + length, buffer.bytes.begin());
+  buffer.source = dosPath + ": ";
 }
 
 std::uint8_t ScreenPixel(const Game& game, int x, int y) {

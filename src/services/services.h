@@ -43,6 +43,7 @@ enum class RasterOp : int { Or = 0, And = 1, Preset = 2, Pset = 3, Xor = 4 };
 // height as little-endian words, then the pixels row by row. Its size is a limit on the data.
 struct ImageBuffer {
   std::vector<std::uint8_t> bytes;
+  std::string source;  // "FILE: " of the image file last loaded into it, for messages
 
   ImageBuffer() = default;
   explicit ImageBuffer(std::size_t capacityBytes) : bytes(capacityBytes, 0) {}

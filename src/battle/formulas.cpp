@@ -1,0 +1,51 @@
+// The battle's damage formulas and rolls, as pure functions of their random draws.
+//
+// INT is the largest whole number not above its argument; the products and differences inside it
+// are reals, and every step's whole result is stored as a 16-bit integer.
+#include <algorithm>
+#include <cmath>
+
+#include "battle/battle.h"
+
+namespace {
+
+std::int16_t Stored(double wholeValue, const char* what) {
+  return Checked16(static_cast<long long>(wholeValue), what);
+}
+
+// base + INT(r x spread - base x 0.5), then 0 if negative: the shape of every hero attack.
+std::int16_t SpreadAbove(std::int16_t base, double spread, double r, const char* what) {
+  const std::int16_t damage = Stored(base + std::floor(r * spread - base * 0.5), what);
+  return std::max<std::int16_t>(damage, 0);
+}
+
+}  // namespace
+
+std::int16_t StrikeDamage(std::int16_t base, std::int16_t defence, double r1, double r2) {
+  std::int16_t damage = Stored(base + std::floor(r1 * base * 0.5 - base * 0.5), "strike damage");
+  damage = Stored(damage - std::floor(r2 * defence), "strike damage");
+  return std::max<std::int16_t>(damage, 0);
+}
+
+std::int16_t TwinStrikeDamage(std::int16_t skl, double r) {
+  return SpreadAbove(skl, skl * 0.5, r, "TWIN STRIKE damage");
+}
+
+std::int16_t HolySaviorDamage(std::int16_t skl, double r) {
+  const std::int16_t twice = Checked16(2LL * skl, "2 x skl");
+  return SpreadAbove(skl, twice, r, "HOLY SAVIOR damage");
+}
+
+std::int16_t GunbladeShotDamage(std::int16_t skl, double r) {
+  const std::int16_t fivefold = Checked16(5LL * skl, "5 x skl");
+  return SpreadAbove(skl, fivefold, r, "GUNBLADE SHOT damage");
+}
+
+std::int16_t GuardedDamage(std::int16_t damage) { return static_cast<std::int16_t>(damage / 2); }
+
+// Rounding halves to even, as every real turned into a whole number.
+bool FlightSucceeds(double r) { return std::nearbyint(r * 5) < 3; }
+
+int GrowthRoll(double r) { return static_cast<int>(std::nearbyint(r * 5 + 1)); }
+
+int DropRoll(double r) { return static_cast<int>(std::nearbyint(r * 1)); }

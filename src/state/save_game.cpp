@@ -1,0 +1,96 @@
+// The saved game, "DATA\SAVE.DAT": 29 tagged records written by "@SAVEDISK" and read back by the
+// title's continue. Each record is found again by its tag, so the reader skips whatever stands
+// between one record's value and the next tag.
+#include "game.h"
+
+namespace {
+
+const char* const kSaveFile = "DATA\\SAVE.DAT";
+
+// True when nothing but blanks is left: the next item would be read past the end of the file.
+bool AtEnd(const TextFile& file) {
+  for (std::size_t i = file.pos; i < file.data.size(); ++i) {
+    if (file.data[i] != ' ') return false;
+  }
+  return true;
+}
+
+void ScanFor(TextFile& file, std::string& lastItem, const std::string& tag) {
+  while (lastItem != tag) lastItem = ReadItem(file);
+}
+
+// The scan for the first tag is the one place where the end of the file is no failure: a file
+// without the saved-game marker holds no saved game.
+bool FindSaveMarker(TextFile& file, std::string& lastItem) {
+  while (lastItem != "!SAVE") {
+    if (AtEnd(file)) return false;
+    lastItem = ReadItem(file);
+  }
+  return true;
+}
+
+void ShowSaveResult(Game& game, bool saved) {
+  OpenDialogBox(game);
+  DrawFontText(game, 2, 17, saved ? "GAME SAVED" : "SAVE FAILED");
+  WaitForKey(game);
+  CloseDialogBox(game);
+}
+
+}  // namespace
+
+std::string SaveFileText(const GameState& state) {
+  const HeroStats& h = state.hero;
+  auto tagged = [](const char* tag, RecordItem value) { return FormatRecord({std::string(tag), value}); };
+  std::string text = tagged("!SAVE", std::int16_t{1});
+  text += tagged("!HP", h.hpMax);
+  text += tagged("!SP", h.spMax);
+  text += tagged("!ATK", h.atk);
+  text += tagged("!DEF", h.def);
+  text += tagged("!AGL", h.agl);
+  text += tagged("!SKL", h.skl);
+  text += tagged("!X", state.heroX);
+  text += tagged("!Y", state.heroY);
+  text += tagged("!MAPDIR", state.mapFile);
+  text += tagged("!MAP", state.mapSection);
+  text += tagged("!FACING", state.facing);
+  text += FormatRecord({std::string("!SKILLS")});
+  for (const std::string& skill : state.skills) text += FormatRecord({skill});
+  text += FormatRecord({std::string("!ITEMS")});
+  for (const std::string& item : state.items) text += FormatRecord({item});
+  return text;
+}
+
+// The new file is written beside the old one and takes its place only once it is complete, so a
+// save that cannot be written keeps the previous saved game; the player is told and plays on.
+void SaveGame(Game& game) { ShowSaveResult(game, ReplaceFile(game, kSaveFile, SaveFileText(game.state))); }
+
+bool RestoreGame(Game& game) {
+  if (!FileExists(game, kSaveFile)) return false;
+  OpenTextFile open(game, kSaveFile);
+  TextFile& f = open.file;
+  std::string lastItem;
+  if (!FindSaveMarker(f, lastItem)) return false;
+  if (ReadInteger(f) != 1) return false;
+  GameState& s = game.state;
+  HeroStats& h = s.hero;
+  const std::pair<const char*, std::int16_t*> numbers[] = {
+      {"!HP", &h.hpMax}, {"!SP", &h.spMax}, {"!ATK", &h.atk}, {"!DEF", &h.def},
+      {"!AGL", &h.agl},  {"!SKL", &h.skl},  {"!X", &s.heroX}, {"!Y", &s.heroY},
+  };
+  for (const auto& [tag, field] : numbers) {
+    ScanFor(f, lastItem, tag);
+    *field = ReadInteger(f);
+  }
+  ScanFor(f, lastItem, "!MAPDIR");
+  s.mapFile = ReadItem(f);
+  ScanFor(f, lastItem, "!MAP");
+  s.mapSection = ReadItem(f);
+  ScanFor(f, lastItem, "!FACING");
+  s.facing = ReadFixedItem(f, 5);
+  ScanFor(f, lastItem, "!SKILLS");
+  for (std::string& skill : s.skills) skill = ReadItem(f);
+  ScanFor(f, lastItem, "!ITEMS");
+  for (std::string& item : s.items) item = ReadItem(f);
+  Refill(s);
+  return true;
+}

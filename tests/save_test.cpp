@@ -1,0 +1,297 @@
+// The saved game: the 29-line file byte for byte, restoring by tags, and saves that cannot be
+// written.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "flow/flow.h"
+#include "game.h"
+#include "host/headless/headless_host.h"
+#include "support/explore_fixture.h"
+#include "support/fixture.h"
+
+namespace {
+
+const char* const kSave = "DATA\\SAVE.DAT";
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string FixtureSave() { return ReadFile(std::filesystem::path(ZODO_FIXTURES) / "save" / "full.dat"); }
+
+// The state that tests/fixtures/save/full.dat holds: a negative number, a facing with its
+// trailing blank, gaps among the skills and the items.
+GameState FixtureState() {
+  GameState s;
+  s.hero = {42, 42, 17, 17, 9, -3, 6, 12};
+  s.heroX = 0;
+  s.heroY = 11;
+  s.facing = "WEST ";
+  s.mapFile = "DATA\\MAPS\\TOWN.MAP";
+  s.mapSection = "!TOWN";
+  s.skills = {"NIGHT REQUIEM", "", "SHADOW REQUIEM", "", ""};
+  s.items = {"COKE", "", "", "DIET SPRITE", "", "", "VANILLA COKE", "", "", "COKE"};
+  return s;
+}
+
+// A game run in this process, so that operations can be called directly.
+struct Session {
+  Session(const FixtureGame& fixture, const std::string& input)
+      : host(ParseInputScript(input), HeadlessOptions{}), game(std::make_unique<Game>()) {
+    game->services.host = &host;
+    game->services.gameDir = fixture.dir;
+    WireGame(*game);
+  }
+  HeadlessHost host;
+  std::unique_ptr<Game> game;
+};
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  const auto at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// The dialog box's text row from column 2 on: the letter of each cell's colour, a blank for none.
+std::string BoxText(const Frame& frame, std::size_t length) {
+  std::string text;
+  for (std::size_t i = 0; i < length; ++i) {
+    const std::uint8_t colour = At(frame, 12 + 6 * static_cast<int>(i), 153);
+    char found = ' ';
+    for (char c = 'A'; c <= 'Z'; ++c) {
+      if (FixtureGame::FontColour(c) == colour) found = c;
+    }
+    text += found;
+  }
+  return text;
+}
+
+// A blank line after each tagged record and before "!ITEMS". The slot lines are read in a row,
+// so a blank line among them would be a slot of its own.
+std::string BlankLinesBetweenRecords(const std::string& file) {
+  std::string out;
+  std::size_t line = 0;
+  for (std::size_t start = 0; start < file.size(); ++line) {
+    const std::size_t end = file.find("\r\n", start) + 2;
+    out += file.substr(start, end - start);
+    if (line < 12 || line == 17) out += "\r\n";
+    start = end;
+  }
+  return out;
+}
+
+TEST(SaveFile, WritesTheTwentyNineLinesByteForByte) {
+  EXPECT_EQ(SaveFileText(FixtureState()), FixtureSave());
+  // hp and sp are not in the file.
+  GameState hurt = FixtureState();
+  hurt.hero.hp = 1;
+  hurt.hero.sp = -5;
+  EXPECT_EQ(SaveFileText(hurt), FixtureSave());
+}
+
+TEST(SaveFile, RestoresEveryFieldByItsTag) {
+  const std::string file = FixtureSave();
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"as written", file},
+      {"blank lines between records", BlankLinesBetweenRecords(file)},
+      {"an extra line between !ATK and !DEF",
+       Replace(file, "\"!ATK\",9\r\n", "\"!ATK\",9\r\nnotes, 77, \"!X\"\r\n")},
+      {"extra items after a value", Replace(file, "\"!HP\",42\r\n", "\"!HP\",42,\"junk\",-1\r\n")},
+      {"all records on one line", ReplaceAll(file, "\r\n", ",")},
+      {"facing without its blank, unquoted", Replace(file, "\"WEST \"", "WEST")},
+  };
+  for (const auto& c : cases) {
+    FixtureGame fixture;
+    fixture.WriteBytes(kSave, c.text);
+    Session session(fixture, "");
+    GameState& state = session.game->state;
+    state.hero.hp = 3;
+    state.hero.sp = 99;
+    state.items[4] = "left over";
+    ASSERT_TRUE(RestoreGame(*session.game)) << c.name;
+    EXPECT_EQ(GameStateJson(state), GameStateJson(FixtureState())) << c.name;
+  }
+}
+
+TEST(SaveFile, WithoutASavedGameNothingChanges) {
+  const struct {
+    const char* name;
+    std::string text;  // "-" for no file at all
+  } cases[] = {
+      {"no file", "-"},
+      {"empty file", ""},
+      {"blanks only", "   "},
+      {"no marker", "\"!HP\",42\r\n\"!SP\",17\r\n\r\n"},
+      {"flag 0", Replace(FixtureSave(), "\"!SAVE\",1", "\"!SAVE\",0")},
+      {"flag 2", Replace(FixtureSave(), "\"!SAVE\",1", "\"!SAVE\",2")},
+      // Nothing after a flag other than 1 is read, not even what would be a failure.
+      {"flag 0 then an overflow", "\"!SAVE\",0\r\n\"!HP\",40000\r\n"},
+  };
+  for (const auto& c : cases) {
+    FixtureGame fixture;
+    if (c.text != "-") fixture.WriteBytes(kSave, c.text);
+    Session session(fixture, "");
+    session.game->state = FixtureState();
+    session.game->state.hero.hp = 5;
+    const std::string before = GameStateJson(session.game->state);
+    EXPECT_FALSE(RestoreGame(*session.game)) << c.name;
+    EXPECT_EQ(GameStateJson(session.game->state), before) << c.name;
+    EXPECT_EQ(session.game->services.openFiles, 0) << c.name;
+  }
+}
+
+TEST(SaveFile, AMissingTagAfterTheFlagIsAFailure) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {"missing", Replace(FixtureSave(), "\"!FACING\",\"WEST \"\r\n", ""), "past end of file"},
+      {"misspelt", Replace(FixtureSave(), "\"!X\",0", "\"!x\",0"), "past end of file"},
+      // "!Y" before "!X": the scan for "!Y" starts after "!X" and reads past the end.
+      {"out of order", Replace(FixtureSave(), "\"!X\",0\r\n\"!Y\",11\r\n", "\"!Y\",11\r\n\"!X\",0\r\n"),
+       "past end of file"},
+      {"overflow", Replace(FixtureSave(), "\"!SKL\",12", "\"!SKL\",40000"), "number overflow"},
+  };
+  for (const auto& c : cases) {
+    FixtureGame fixture;
+    fixture.WriteBytes(kSave, c.text);
+    Session session(fixture, "");
+    try {
+      RestoreGame(*session.game);
+      ADD_FAILURE() << c.name << ": no failure";
+    } catch (const FatalError& error) {
+      EXPECT_NE(error.message.find(c.message), std::string::npos) << c.name << ": " << error.message;
+      EXPECT_NE(error.message.find("SAVE.DAT"), std::string::npos) << c.name << ": " << error.message;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The saved game that the runs below continue from: the fixture's, but standing south of the
+// save point at (4, 3), looking north, with more health.
+std::string SeedSave() {
+  std::string seed = Replace(FixtureSave(), "\"!X\",0\r\n\"!Y\",11\r\n", "\"!X\",4\r\n\"!Y\",4\r\n");
+  seed = Replace(seed, "\"!FACING\",\"WEST \"", "\"!FACING\",\"NORTH\"");
+  return Replace(seed, "\"!HP\",42", "\"!HP\",99");
+}
+
+// The fixture's statistics, skills and first two items, with hp 1 and sp 0.
+const std::string kSavePointNewGame =
+    "42, 1\n17, 0\n9, -3\n6, 12, 4, 4\nNORTH\n\"COKE\", \"\"\nNIGHT REQUIEM\n\"\"\nSHADOW "
+    "REQUIEM\n\"\"\n\"\"\n";
+
+// The person at (4, 3): loads the new-game values (hp 1 of 42; item slots 3 to 10 stay as
+// restored), moves the hero to the saved place, saves, and goes on with `after`.
+std::string SavePoint(const std::string& after) {
+  return "!NPC\n!NPSCRIPT, 4, 3\n@INIT\n@MODLOCATION, 0, 11, WEST\n@SAVEDISK\n" + after +
+         "!ENDSCRIPT\n#NPC\n";
+}
+
+const std::string kToTitle = "ENTER\nENTER\n";
+const std::string kContinue = kToTitle + "DOWN\nENTER\n";
+
+std::string Field(const std::string& json, const std::string& name) {
+  const auto at = json.find("\"" + name + "\":");
+  if (at == std::string::npos) return "?";
+  const auto start = at + name.size() + 3;
+  return json.substr(start, json.find_first_of(",}", start + 1) - start);
+}
+
+TEST(SaveDisk, APersonsSaveWritesTheFileAndContinueGivesItBack) {
+  ExploreGame game(SavePoint(""), kSavePointNewGame);
+  game.WriteBytes(kSave, SeedSave());
+  const RunResult saving = game.Run(kContinue + game.State("restored") + "ENTER\n" + game.Shot("box") +
+                                    "ENTER\n" + game.Shot("after") + game.State("saved"));
+  ASSERT_EQ(saving.status, 0) << saving.err;
+  EXPECT_EQ(Field(game.StateJson("restored"), "hpMax"), "99");
+  EXPECT_EQ(game.ReadBytes(kSave), FixtureSave());
+  EXPECT_EQ(BoxText(game.ShotFrame("box"), 11), "GAME SAVED ");
+  const Frame after = game.ShotFrame("after");
+  EXPECT_EQ(TileColour(after, 4, 10), kGrassColour);  // the box put back the map
+  // Refilled; the position is the person's, the facing the one from before the talk.
+  const std::string saved = game.StateJson("saved");
+  EXPECT_EQ(Field(saved, "hp"), "42");
+  EXPECT_EQ(Field(saved, "sp"), "17");
+  EXPECT_EQ(Field(saved, "heroX") + Field(saved, "heroY") + Field(saved, "facing"), "011\"NORTH\"");
+  EXPECT_EQ(TileColour(after, 0, 11), HeroColour(kNorth));
+
+  const RunResult continued = game.Run(kContinue + game.State("continued"));
+  ASSERT_EQ(continued.status, 0) << continued.err;
+  EXPECT_EQ(game.StateJson("continued"), GameStateJson(FixtureState()) + "\n");
+}
+
+TEST(Continue, RestoresTheSavedGameAndExplores) {
+  for (const bool blankLines : {false, true}) {
+    for (const std::string key : {"ENTER", "SPACE"}) {
+      const std::string name = key + (blankLines ? ", blank lines" : "");
+      ExploreGame game("!NPC\n#NPC\n");
+      game.WriteBytes(kSave, blankLines ? BlankLinesBetweenRecords(FixtureSave()) : FixtureSave());
+      // Space waits for a key with the map drawn and the hero not yet on it.
+      const std::string wait = key == "SPACE" ? game.Shot("waiting") + "A\n" : "";
+      const RunResult run =
+          game.Run(kToTitle + "DOWN\n" + key + "\n" + wait + game.Shot("exploring") + game.State("state"));
+      ASSERT_EQ(run.status, 0) << name << ": " << run.err;
+      EXPECT_EQ(game.StateJson("state"), GameStateJson(FixtureState()) + "\n") << name;
+      if (key == "SPACE") {
+        const Frame waiting = game.ShotFrame("waiting");
+        EXPECT_EQ(TileColour(waiting, 0, 11), kGrassColour) << name;
+        EXPECT_EQ(TileColour(waiting, 19, 0), kGrassColour) << name;
+      }
+      EXPECT_EQ(TileColour(game.ShotFrame("exploring"), 0, 11), HeroColour(kWest)) << name;
+    }
+  }
+}
+
+TEST(SaveDisk, ASaveThatCannotBeWrittenKeepsTheOldOneAndTheGameGoesOn) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* name;
+    void (*refuse)(const FixtureGame&);
+  } cases[] = {
+      {"read-only save file",
+       [](const FixtureGame& f) {
+         fs::permissions(f.PathOf(kSave),
+                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       }},
+      // Root may write anywhere, so the refusal is a directory where the new file would go.
+      {"a directory in the new file's place",
+       [](const FixtureGame& f) { fs::create_directories(f.PathOf("DATA\\SAVE.DAT.NEW")); }},
+  };
+  for (const auto& c : cases) {
+    ExploreGame game(SavePoint("@MODLOCATION, 8, 9, EAST\n"), kSavePointNewGame);
+    game.WriteBytes(kSave, SeedSave());
+    c.refuse(game);
+    const RunResult run =
+        game.Run(kContinue + "ENTER\n" + game.Shot("box") + "ENTER\nRIGHT\n" + game.State("after"));
+    ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+    EXPECT_EQ(game.ReadBytes(kSave), SeedSave()) << c.name;
+    EXPECT_EQ(BoxText(game.ShotFrame("box"), 11), "SAVE FAILED") << c.name;
+    // The person's list went on, the hero walks on, and nothing in memory was lost.
+    const std::string after = game.StateJson("after");
+    EXPECT_EQ(Field(after, "heroX") + "," + Field(after, "heroY"), "9,9") << c.name;
+    EXPECT_EQ(Field(after, "hp"), "42") << c.name;
+    EXPECT_NE(after.find("\"VANILLA COKE\""), std::string::npos) << c.name;
+  }
+}
+
+}  // namespace
