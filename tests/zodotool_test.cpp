@@ -100,6 +100,7 @@ void WriteCleanGame(const FixtureGame& game) {
               "@INIT\n@INITMAP, DATA\\MAPS\\WORLD.MAP, TOWN\n@DRAWMAP\n@MODLOCATION, 5, 5, SOUTH\n"
               "@PUTSPRITE, 2, 2, DATA\\SPRITES\\BIRD.SPR, DATA\\SPRITES\\BIRD.MSK, 2, 1, 1");
   game.WriteText("DATA\\STARTUP\\DATINIT.DAT", kNewGame);
+  game.WriteText("DATA\\SAVE.DAT", "\"!SAVE\",0\n");  // no game saved yet
   game.WriteSolidImage("DATA\\STARTUP\\CURSOR.SPR", 16, 16, 15);
   const std::vector<std::uint8_t> figure(16 * 16, 5);
   for (const char* facing : {"NORTH", "EAST", "SOUTH", "WEST"}) {

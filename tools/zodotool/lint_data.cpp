@@ -154,7 +154,9 @@ void Linter::SavedGame() {
   auto ended = [&](const std::string& tag) {
     Report(file, "the values of " + Quoted(tag) + " run into the end of the file");
   };
-  if (!scan("!SAVE")) return;
+  // A file without the marker holds no saved game, as the title's continue reads it.
+  if (!in->SeekItem("!SAVE")) return;
+  lastItem = "!SAVE";
   const auto flag = in->Integer();
   if (!flag) return ended("!SAVE");
   if (flag->value != 1) return;
