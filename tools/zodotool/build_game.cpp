@@ -1,4 +1,204 @@
 // build-game: the playable tree of a game from its sources.
+//
+//   SRC/data/...       text data (scripts, maps, enemies, the new-game file), copied byte for byte
+//                      to OUT/DATA/... under the same names; each must have CR LF line ends
+//   SRC/art/*.txt      text-art pictures (see art_text.h), each naming the image files it makes
+//
+// The saved game OUT/DATA/SAVE.DAT is the player's: a rebuild keeps it, and a tree without one
+// gets a file that holds no saved game, so that every file the game can reach exists.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+
+#include "art_text.h"
+#include "image_file.h"
 #include "zodotool.h"
 
-int BuildGameCommand(const ToolArgs&) { return 0; }
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kSaveFile = "DATA\\SAVE.DAT";
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool StartsWith(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+fs::path HostPath(const fs::path& root, const std::string& dosPath) {
+  std::string relative = dosPath;
+  std::replace(relative.begin(), relative.end(), '\\', '/');
+  return root / relative;
+}
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The game reads its text files as DOS wrote them: every line ends in CR LF.
+std::string CheckLineEnds(const fs::path& path, const std::string& bytes) {
+  int line = 1;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const bool lf = bytes[i] == '\n', cr = bytes[i] == '\r';
+    if ((lf && (i == 0 || bytes[i - 1] != '\r')) || (cr && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) {
+      return path.string() + ":" + std::to_string(line) + ": line end is not CR LF";
+    }
+    if (lf) ++line;
+  }
+  return "";
+}
+
+// The buffer that the game loads an image into, by where the image lives.
+struct Limit {
+  std::size_t dataBytes;
+  int maxWidth, maxHeight;
+  const char* what;
+};
+
+Limit LimitFor(const std::string& dosPath) {
+  const std::string path = Upper(dosPath);
+  if (StartsWith(path, "DATA\\FONT\\")) return {80, 320, 200, "a letter"};
+  if (StartsWith(path, "DATA\\TILES\\")) return {512, 16, 16, "a tile"};
+  if (EndsWith(path, ".SPR") || EndsWith(path, ".MSK")) return {512, 16, 17, "a sprite"};
+  if (StartsWith(path, "DATA\\BATTLE\\") || StartsWith(path, "DATA\\ENEMIES\\")) {
+    return {16384, 65, 65, "a battle picture"};
+  }
+  return {32768 - 8, 320, 200, "a picture"};  // the whole file stays under 32768 bytes
+}
+
+std::string CheckImage(const ArtImage& art) {
+  const IndexedImage& image = art.image;
+  for (const std::string& out : art.outputs) {
+    const Limit limit = LimitFor(out);
+    const std::size_t bytes = 4 + static_cast<std::size_t>(image.width) * image.height;
+    if (bytes > limit.dataBytes || image.width > limit.maxWidth || image.height > limit.maxHeight) {
+      return art.where + ": " + out + " is " + std::to_string(image.width) + "x" +
+             std::to_string(image.height) + " pixels; " + limit.what + " may be at most " +
+             std::to_string(limit.maxWidth) + "x" + std::to_string(limit.maxHeight) + " and " +
+             std::to_string(limit.dataBytes) + " data bytes";
+    }
+  }
+  const std::string first = Upper(art.outputs[0]);
+  if (art.outputs.size() == 1 && StartsWith(first, "DATA\\FONT\\")) {
+    return art.where + ": a letter is a masked pair and needs two files";
+  }
+  return "";
+}
+
+struct Builder {
+  fs::path src, out;
+  std::set<std::string> written;  // upper-case DOS paths
+
+  std::string Claim(const std::string& dosPath, const std::string& where) {
+    if (!written.insert(Upper(dosPath)).second) return where + ": " + dosPath + " is made twice";
+    return "";
+  }
+
+  std::string Write(const std::string& dosPath, const std::string& bytes) {
+    const fs::path path = HostPath(out, dosPath);
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    return WriteBinaryFile(path.string(), bytes);
+  }
+
+  std::string CopyData() {
+    const fs::path dataDir = src / "data";
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dataDir)) {
+      if (entry.is_regular_file()) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+      std::string dosPath = "DATA\\" + fs::relative(file, dataDir).generic_string();
+      std::replace(dosPath.begin(), dosPath.end(), '/', '\\');
+      const std::string bytes = ReadBytes(file);
+      if (std::string error = CheckLineEnds(file, bytes); !error.empty()) return error;
+      if (std::string error = Claim(dosPath, file.string()); !error.empty()) return error;
+      if (std::string error = Write(dosPath, bytes); !error.empty()) return error;
+    }
+    return "";
+  }
+
+  std::string BuildArt() {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(src / "art")) {
+      if (entry.is_regular_file() && entry.path().extension() == ".txt") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+      std::vector<ArtImage> images;
+      if (std::string error = ReadArtFile(file, images); !error.empty()) return error;
+      for (const ArtImage& art : images) {
+        if (std::string error = CheckImage(art); !error.empty()) return error;
+        const IndexedImage& image = art.image;
+        const bool pair = art.outputs.size() == 2;
+        const std::vector<std::uint8_t> first = pair ? FirstOfPair(image) : SingleImage(image);
+        for (std::size_t i = 0; i < art.outputs.size(); ++i) {
+          if (std::string error = Claim(art.outputs[i], art.where); !error.empty()) return error;
+          const auto& pixels = i == 0 ? first : SecondOfPair(image);
+          if (std::string error = Write(art.outputs[i], ImageFileBytes(image.width, image.height, pixels));
+              !error.empty()) {
+            return error;
+          }
+        }
+      }
+    }
+    return "";
+  }
+
+  // A fresh tree, but for the player's saved game.
+  std::string Clear(std::string& savedGame) {
+    const fs::path data = out / "DATA";
+    std::error_code ec;
+    const fs::path save = HostPath(out, kSaveFile);
+    if (fs::is_regular_file(save, ec)) savedGame = ReadBytes(save);
+    fs::remove_all(data, ec);
+    if (ec) return "cannot clear " + data.string() + ": " + ec.message();
+    return "";
+  }
+
+  std::string Run() {
+    std::error_code ec;
+    if (!fs::is_directory(src / "data", ec) || !fs::is_directory(src / "art", ec)) {
+      return src.string() + " holds no game sources (data/ and art/)";
+    }
+    std::string savedGame = "\"!SAVE\",0\r\n";
+    if (std::string error = Clear(savedGame); !error.empty()) return error;
+    if (std::string error = CopyData(); !error.empty()) return error;
+    if (std::string error = BuildArt(); !error.empty()) return error;
+    if (written.count(kSaveFile)) return std::string(kSaveFile) + " is the player's and is not built";
+    return Write(kSaveFile, savedGame);
+  }
+};
+
+}  // namespace
+
+int BuildGameCommand(const ToolArgs& args) {
+  if (args.size() != 2) {
+    std::fprintf(stderr, "usage: zodotool build-game SRC OUT\n");
+    return 2;
+  }
+  Builder builder{args[0], args[1], {}};
+  std::string error;
+  try {
+    error = builder.Run();
+  } catch (const fs::filesystem_error& e) {
+    error = e.what();
+  }
+  if (!error.empty()) {
+    std::fprintf(stderr, "zodotool: build-game: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
