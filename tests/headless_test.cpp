@@ -73,6 +73,7 @@ TEST(InputScript, ParsesEveryCommandAndKeyName) {
       {"quit", {{Kind::Quit, ""}}},
       {"  ENTER   # the first wait\r", {key("\r")}},
       {"# a comment", {}},
+      {"SPACE#no blank needed", {key(" ")}},
       {"", {}},
       {"   \t", {}},
   };

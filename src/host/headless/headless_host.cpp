@@ -36,13 +36,8 @@ std::optional<long long> Count(const std::string& text, long long low, long long
   return value;
 }
 
-// A comment starts at a '#' that begins the line or follows a blank.
-std::string StripComment(const std::string& line) {
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
-  }
-  return line;
-}
+// A '#' starts a comment, wherever it stands.
+std::string StripComment(const std::string& line) { return line.substr(0, line.find('#')); }
 
 void PutLE(std::ofstream& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 255));

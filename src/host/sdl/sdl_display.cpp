@@ -1,0 +1,163 @@
+#include "host/sdl/sdl_display.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "host/palette.h"
+
+namespace {
+
+constexpr int kPictureWidth = 320;
+constexpr int kPictureHeight = 240;  // 200 rows, each 1.2 pixels tall
+
+std::runtime_error SdlError(const std::string& what) {
+  return std::runtime_error(what + ": " + SDL_GetError());
+}
+
+// The largest whole multiple of the picture that fills at most nine tenths of the desktop.
+int DefaultScale() {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 2;
+  const int n = std::min(usable.w * 9 / 10 / kPictureWidth, usable.h * 9 / 10 / kPictureHeight);
+  return std::max(n, 1);
+}
+
+void MakeScreenTexture(Display& d) {
+  d.screen = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               kScreenWidth, kScreenHeight);
+  if (!d.screen) throw SdlError("cannot make the screen texture");
+  SDL_SetTextureScaleMode(d.screen, SDL_ScaleModeNearest);
+}
+
+void DropSharp(Display& d) {
+  if (d.sharp) SDL_DestroyTexture(d.sharp);
+  d.sharp = nullptr;
+  d.sharpWidth = d.sharpHeight = 0;
+}
+
+// The enlarged frame for a picture of `place`, or null when plain nearest scaling is exact or
+// the renderer cannot draw into textures of that size.
+SDL_Texture* SharpTexture(Display& d, const PictureRect& place) {
+  const int w = kScreenWidth * ((place.w + kScreenWidth - 1) / kScreenWidth);
+  const int h = kScreenHeight * ((place.h + kScreenHeight - 1) / kScreenHeight);
+  if (w == place.w && h == place.h) return nullptr;
+  if (d.sharp && d.sharpWidth == w && d.sharpHeight == h) return d.sharp;
+  DropSharp(d);
+  SDL_RendererInfo info;
+  if (!SDL_RenderTargetSupported(d.renderer) || SDL_GetRendererInfo(d.renderer, &info) != 0) return nullptr;
+  if ((info.max_texture_width && w > info.max_texture_width) ||
+      (info.max_texture_height && h > info.max_texture_height)) {
+    return nullptr;
+  }
+  d.sharp = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!d.sharp) return nullptr;
+  SDL_SetTextureScaleMode(d.sharp, SDL_ScaleModeLinear);
+  d.sharpWidth = w;
+  d.sharpHeight = h;
+  return d.sharp;
+}
+
+void FillScreenTexture(Display& d, const Frame& frame) {
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(d.screen, nullptr, &pixels, &pitch) != 0) return;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
+    const std::uint8_t* source = frame.data() + y * kScreenWidth;
+    for (int x = 0; x < kScreenWidth; ++x) row[x] = d.colours[source[x]];
+  }
+  SDL_UnlockTexture(d.screen);
+}
+
+}  // namespace
+
+PictureRect PlacePicture(int width, int height) {
+  PictureRect r;
+  const int n = std::min(width / kPictureWidth, height / kPictureHeight);
+  if (n >= 1) {
+    r.w = kPictureWidth * n;
+    r.h = kPictureHeight * n;
+  } else if (width * kPictureHeight >= height * kPictureWidth) {
+    r.h = std::max(height, 0);
+    r.w = r.h * kPictureWidth / kPictureHeight;
+  } else {
+    r.w = std::max(width, 0);
+    r.h = r.w * kPictureHeight / kPictureWidth;
+  }
+  r.x = (width - r.w) / 2;
+  r.y = (height - r.h) / 2;
+  return r;
+}
+
+void OpenDisplay(Display& d, const SdlOptions& options) {
+  // Alt+Tab away from a fullscreen game should not minimise it.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw SdlError("cannot open a window");
+  const int n = options.scale > 0 ? options.scale : DefaultScale();
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  d.window = SDL_CreateWindow("Zododuri", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureWidth * n,
+                              kPictureHeight * n, flags);
+  if (!d.window) throw SdlError("cannot open a window");
+  if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+  d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!d.renderer) d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!d.renderer) throw SdlError("cannot draw in the window");
+  MakeScreenTexture(d);
+  const auto& palette = DefaultPalette();
+  for (int i = 0; i < 256; ++i) {
+    d.colours[i] = 0xff000000u | (palette[i].r << 16) | (palette[i].g << 8) | palette[i].b;
+  }
+  SDL_DisplayMode mode;
+  const int index = SDL_GetWindowDisplayIndex(d.window);
+  if (index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0) {
+    d.refreshSeconds = 1.0 / mode.refresh_rate;
+  }
+}
+
+void CloseDisplay(Display& d) {
+  DropSharp(d);
+  if (d.screen) SDL_DestroyTexture(d.screen);
+  if (d.renderer) SDL_DestroyRenderer(d.renderer);
+  if (d.window) SDL_DestroyWindow(d.window);
+  d.screen = nullptr;
+  d.renderer = nullptr;
+  d.window = nullptr;
+}
+
+void RemakeTextures(Display& d) {
+  DropSharp(d);
+  if (d.screen) SDL_DestroyTexture(d.screen);
+  d.screen = nullptr;
+  MakeScreenTexture(d);
+}
+
+bool DisplayVisible(const Display& d) {
+  return !(SDL_GetWindowFlags(d.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
+}
+
+void PresentFrame(Display& d, const Frame& frame) {
+  FillScreenTexture(d, frame);
+  int width = 0, height = 0;
+  if (SDL_GetRendererOutputSize(d.renderer, &width, &height) != 0) return;
+  const PictureRect place = PlacePicture(width, height);
+  const SDL_Rect target{place.x, place.y, place.w, place.h};
+  SDL_Texture* picture = d.screen;
+  if (SDL_Texture* sharp = SharpTexture(d, place); sharp && SDL_SetRenderTarget(d.renderer, sharp) == 0) {
+    SDL_RenderCopy(d.renderer, d.screen, nullptr, nullptr);
+    SDL_SetRenderTarget(d.renderer, nullptr);
+    picture = sharp;
+  }
+  SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(d.renderer);
+  SDL_RenderCopy(d.renderer, picture, nullptr, &target);
+  SDL_RenderPresent(d.renderer);
+}
+
+void ToggleFullscreen(Display& d) {
+  const bool full = SDL_GetWindowFlags(d.window) & SDL_WINDOW_FULLSCREEN;
+  if (SDL_SetWindowFullscreen(d.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+    SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+  }
+}

@@ -1,0 +1,31 @@
+// The window and its renderer: the indexed frame in the default palette's colours, placed and
+// scaled as PlacePicture says.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+
+#include "host/sdl/sdl_host.h"
+
+struct Display {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* screen = nullptr;  // 320 x 200, the frame in colours
+  // The frame enlarged by whole factors with hard pixel edges; drawn smoothed to the picture's
+  // size, so rows of 1.2 times the width stay even without blurring the pixels.
+  SDL_Texture* sharp = nullptr;
+  int sharpWidth = 0, sharpHeight = 0;
+  double refreshSeconds = 1.0 / 60;
+  std::array<std::uint32_t, 256> colours{};  // ARGB8888 of each palette index
+};
+
+// Throws std::runtime_error when no window can be opened.
+void OpenDisplay(Display& display, const SdlOptions& options);
+void CloseDisplay(Display& display);
+// The textures are lost (a reset render device); made again before the next frame.
+void RemakeTextures(Display& display);
+bool DisplayVisible(const Display& display);
+void PresentFrame(Display& display, const Frame& frame);
+void ToggleFullscreen(Display& display);

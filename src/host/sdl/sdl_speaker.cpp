@@ -1,0 +1,91 @@
+#include "host/sdl/sdl_speaker.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr std::int16_t kLoudness = 4000;
+// More than this much waiting in the queue means the device has stopped taking samples.
+constexpr double kStalledSeconds = 1.0;
+
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card ALSA writes its complaints to standard error itself. The game then plays
+// silently, as it should, and those lines would only bury the game's own messages.
+void QuietAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+  if (!alsa) return;  // not loaded by SDL either, or not the library in use
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+    set(&IgnoreAlsaMessage);
+  // The library stays loaded: SDL opens the same one, and the handler must outlive its use.
+}
+
+}  // namespace
+
+void OpenSpeaker(Speaker& s) {
+  QuietAlsa();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec want{};
+  want.freq = 44100;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;
+  SDL_AudioSpec have{};
+  s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (s.device == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  s.rate = have.freq;
+  s.latency = 2.0 * have.samples / have.freq;
+  SDL_PauseAudioDevice(s.device, 0);
+}
+
+void CloseSpeaker(Speaker& s) {
+  if (s.device == 0) return;
+  SDL_CloseAudioDevice(s.device);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  s.device = 0;
+}
+
+namespace {
+
+void QueueWave(Speaker& s, double hz, double seconds) {
+  const double exact = s.carry + seconds * s.rate;
+  const auto count = static_cast<std::size_t>(exact);
+  s.carry = exact - static_cast<double>(count);
+  s.samples.assign(count, 0);
+  const double step = hz / s.rate;
+  // Tones above half the sample rate cannot be played; the speaker is silent for them.
+  if (step > 0 && step < 0.5) {
+    for (std::int16_t& v : s.samples) {
+      v = s.phase < 0.5 ? kLoudness : static_cast<std::int16_t>(-kLoudness);
+      s.phase += step;
+      if (s.phase >= 1) s.phase -= 1;
+    }
+  } else {
+    s.phase = 0;
+  }
+  SDL_QueueAudio(s.device, s.samples.data(), static_cast<Uint32>(s.samples.size() * sizeof(std::int16_t)));
+}
+
+}  // namespace
+
+void QueueTone(Speaker& s, double hz, double seconds, double start, double now) {
+  if (s.device == 0 || seconds <= 0) return;
+  if (SDL_GetQueuedAudioSize(s.device) > kStalledSeconds * s.rate * sizeof(std::int16_t)) {
+    SDL_ClearQueuedAudio(s.device);
+    s.queuedUntil = now;
+  }
+  // When the queue has run dry the device is playing its own silence, up to now.
+  const double playedUntil = std::max(s.queuedUntil, now);
+  const double due = start + s.latency;
+  if (due > playedUntil) QueueWave(s, 0, due - playedUntil);
+  QueueWave(s, hz, seconds);
+  s.queuedUntil = std::max(due, playedUntil) + seconds;
+}
