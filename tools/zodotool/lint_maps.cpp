@@ -27,16 +27,17 @@ MapFileFacts& Linter::FileFacts(ItemStream& in) {
   while (auto item = in.Item()) ++facts.itemCounts[*item];
   in.Rewind();
   facts.hasTileset = in.SeekItem("!TILESET");
-  // Pairs of a code and a path, up to the first item that reads as code 0 (a heading, a path or
-  // an empty line) or the end of the file; a code listed again keeps its first tile.
-  while (facts.hasTileset) {
+  // As the game reads the list: every item up to the next heading is tried as a code (paths,
+  // notes and empty lines read as 0), and the item after a code is its path; a code listed again
+  // keeps its first tile.
+  while (facts.hasTileset && !NextItemIsHeading(in.file)) {
     const auto code = in.Integer();
     if (!code) break;
     if (!code->error.empty()) {
       Report(in.file.path, "the tile list: number overflow: " + code->raw);
       break;
     }
-    if (code->value == 0) break;
+    if (code->value == 0) continue;
     const auto path = in.Item();
     if (!path) {
       Report(in.file.path, "the tile list ends after code " + code->raw + " with no path");
