@@ -167,6 +167,9 @@ struct RandomState {
 double RandomNumber(Game& game);  // uniform in [0, 1), 53 bits
 void SeedRandom(Game& game, double seed);
 std::string NumberText(std::int16_t value);
+// A JSON string holding each byte as the character of that code; controls and bytes above 127
+// as \u00XX.
+std::string JsonString(const std::string& bytes);
 
 // ---------------------------------------------------------------------------------------------
 // Everything the services keep for the run.

@@ -38,10 +38,6 @@ struct ItemStream {
   void Rewind() { file.pos = 0; }
 };
 
-// JSON text of a string: each byte as the character of that code, controls and bytes above 127
-// as \u00XX.
-std::string JsonString(const std::string& text);
-
 // The tiles (column, row) of the records in the people's block that the game reads for the map
 // under `heading`: the first "!NPC" after the heading, up to its "#NPC". Empty when there is none.
 std::vector<std::pair<int, int>> PeopleTiles(ItemStream& map, const CommandTable& table,

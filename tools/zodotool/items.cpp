@@ -61,23 +61,6 @@ bool ItemStream::SeekItem(const std::string& wanted) {
   return false;
 }
 
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 32 || c > 126) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04X", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
 std::vector<std::pair<int, int>> PeopleTiles(ItemStream& map, const CommandTable& table,
                                              const std::string& heading) {
   std::vector<std::pair<int, int>> tiles;
