@@ -190,6 +190,18 @@ TEST(DrawMap, EachCodeIsDrawnInItsCellFromTheSecondMapOfTheFile) {
   for (int y = 192; y < kScreenHeight; ++y) ASSERT_EQ(At(run.screen, 100, y), 0);  // below the map
 }
 
+// Every item of the list is tried as a code, so a blank line or a note between the pairs does
+// not end it.
+TEST(DrawMap, ItemsBetweenTheTilePairsAreSkipped) {
+  World world;
+  world.game.WriteText(kMapPath, "!TILESET\n-1, DATA\\TILES\\GRASS.TIL\n\nA NOTE\n3, DATA\\TILES\\WALL.TIL\n" +
+                                     MapSection("TOWN", Filled(3), 0));
+  world.Start(0, 0, "NORTH", "TOWN");
+  const RunResult run = world.game.Run("ENTER\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Corner(run.screen, 19, 11), kWall);
+}
+
 TEST(DrawMap, KeysTypedWhileTheMapIsDrawnAreDropped) {
   World world;
   world.Maps(MapSection("TOWN", Filled(-1), 0));

@@ -80,6 +80,13 @@ std::string ReadFixedItem(TextFile& f, int width) {
   return text;
 }
 
+bool NextItemIsHeading(const TextFile& f) {
+  std::size_t at = f.pos;
+  while (at < f.data.size() && (f.data[at] == ' ' || f.data[at] == '\t' || f.data[at] == '\n')) ++at;
+  if (at < f.data.size() && f.data[at] == '"') ++at;
+  return at < f.data.size() && f.data[at] == '!';
+}
+
 double ItemNumberValue(const std::string& text) {
   std::size_t i = 0;
   auto at = [&](std::size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0; };

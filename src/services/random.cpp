@@ -23,7 +23,3 @@ void SeedRandom(Game& game, double seed) {
   game.services.random.state = std::bit_cast<std::uint64_t>(seed + 0.0) ^ 0x6a09e667f3bcc909ULL;
   Next(game.services.random);
 }
-
-std::string NumberText(std::int16_t value) {
-  return (value >= 0 ? " " : "") + std::to_string(value);
-}

@@ -101,6 +101,8 @@ struct OpenTextFile {
 std::string ReadItem(TextFile& file);
 std::int16_t ReadInteger(TextFile& file);
 std::string ReadFixedItem(TextFile& file, int width);
+// True when the next item is a heading ("!..."), quoted or not; reads nothing.
+bool NextItemIsHeading(const TextFile& file);
 // Numeric value of an item's text: sign, digits, fraction, exponent, &H, &O; 0 without a number.
 double ItemNumberValue(const std::string& text);
 // Rounds halves to even; outside 16 bits is a failure naming the file.
@@ -165,6 +167,9 @@ struct RandomState {
 double RandomNumber(Game& game);  // uniform in [0, 1), 53 bits
 void SeedRandom(Game& game, double seed);
 std::string NumberText(std::int16_t value);
+// A JSON string holding each byte as the character of that code; controls and bytes above 127
+// as \u00XX.
+std::string JsonString(const std::string& bytes);
 
 // ---------------------------------------------------------------------------------------------
 // Everything the services keep for the run.

@@ -60,24 +60,6 @@ void Refill(GameState& state) {
 
 namespace {
 
-// Each stored byte as the character of that code; bytes above 127 (and controls) as \u00XX.
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 32 || c > 126) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04X", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
 template <std::size_t N>
 std::string JsonArray(const std::array<std::string, N>& texts) {
   std::string out = "[";

@@ -10,31 +10,27 @@ bool AtFileEnd(const TextFile& file) {
   return at >= file.data.size();
 }
 
-// The tile list has no end marker: it ends at the first item that is no tile code (a code is
-// never 0, and a heading or path reads as 0), or at the end of the file.
-void ReadTileSet(Game& game) {
+// The tile list has no end marker: every item after "!TILESET" is tried as a code until one
+// equals the wanted code (paths and headings read as 0, which no tile has), and the item after
+// it is the tile's path. So the first pair of a code listed twice wins. Results are kept per map
+// file, since the file does not change while the game runs.
+const std::string& TilePath(Game& game, std::int16_t code) {
   MapData& map = game.map;
-  map.tileSet.clear();
-  map.tileSetFile.clear();
+  if (map.tileSetFile != game.state.mapFile) {
+    map.tileSet.clear();
+    map.tileSetFile = game.state.mapFile;
+  }
+  if (const auto known = map.tileSet.find(code); known != map.tileSet.end()) return known->second;
   OpenTextFile open(game, game.state.mapFile);
   TextFile& file = open.file;
   FindHeading(file, "!TILESET");
-  while (!AtFileEnd(file)) {
-    const std::int16_t code = ReadInteger(file);
-    if (code == 0) break;
-    map.tileSet.emplace(code, ReadItem(file));  // a code listed again keeps its first tile
+  // Past the list's end the search would only find the code in a grid, whose next code is no
+  // path: stop at the next heading and name the missing code instead.
+  while (!AtFileEnd(file) && !NextItemIsHeading(file)) {
+    if (ReadInteger(file) == code) return map.tileSet.emplace(code, ReadItem(file)).first->second;
   }
-  map.tileSetFile = game.state.mapFile;
-}
-
-const std::string& TilePath(Game& game, std::int16_t code) {
-  if (game.map.tileSetFile != game.state.mapFile) ReadTileSet(game);
-  const auto tile = game.map.tileSet.find(code);
-  if (tile == game.map.tileSet.end()) {
-    Fail(game.state.mapFile + ": tile code " + std::to_string(code) + " of " + game.state.mapSection +
-         " is not in the tile list");
-  }
-  return tile->second;
+  Fail(game.state.mapFile + ": tile code " + std::to_string(code) + " of " + game.state.mapSection +
+       " is not in the tile list");
 }
 
 void LoadTile(Game& game, const std::string& path) {

@@ -1,0 +1,26 @@
+// Texts made from values: number texts for the screen, JSON strings for dumps and the tool.
+#include <cstdio>
+
+#include "services/services.h"
+
+std::string NumberText(std::int16_t value) {
+  return (value >= 0 ? " " : "") + std::to_string(value);
+}
+
+// Each stored byte as the character of that code; bytes above 127 (and controls) as \u00XX.
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 32 || c > 126) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04X", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}

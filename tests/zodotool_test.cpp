@@ -1,0 +1,536 @@
+// zodotool for story authors: items, map2png and lint, run as the author runs them.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <sstream>
+
+#include "support/fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+};
+
+std::string ShellQuoted(const std::string& word) {
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Runs build/zodotool with the words; standard output is returned, standard error dropped.
+ToolRun Tool(const std::vector<std::string>& words) {
+  std::string command = ShellQuoted(std::string(ZODO_BINARY_DIR) + "/zodotool");
+  for (const std::string& word : words) command += " " + ShellQuoted(word);
+  command += " 2>/dev/null";
+  ToolRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// 240 codes, 20 to a line: `fill` everywhere but row 0, which holds `top`.
+std::string Grid(int fill, int top) {
+  std::string grid;
+  for (int row = 0; row < 12; ++row) {
+    for (int column = 0; column < 20; ++column) {
+      grid += std::to_string(row == 0 ? top : fill) + (column < 19 ? ", " : "\n");
+    }
+  }
+  return grid;
+}
+
+const std::string kMap = "DATA\\MAPS\\WORLD.MAP";
+const std::string kEnemy = "DATA\\ENEMY\\RAT.ENM";
+
+std::string MapText(const std::string& townGrid = Grid(-1, 2),
+                    const std::string& townExtras =
+                        "!FIGHTING, 1\n"
+                        "!ENEMIES, 1, DATA\\ENEMY\\RAT.ENM\n!NORTH, FIELD\n!EAST,\n!SOUTH,\n!WEST,\n",
+                    const std::string& people =
+                        "!NPSCRIPT, 3, 4\n@DIALOGBOX\n@WRITE, 2, 17, \"HELLO, HERO\"\n"
+                        "@KEY\n@KILLBOX\n@SAVEDISK\n!ENDSCRIPT\n") {
+  return "WORLD OF THE TESTS\n!TILESET\n-1, data\\tiles\\grass.til\n2, DATA\\TILES\\WALL.TIL\n"
+         "!TOWN\n" +
+         townGrid + townExtras + "!NPC\n" + people +
+         "#NPC\n"
+         "!FIELD\n" +
+         Grid(-1, -1) + "!FIGHTING, 0\n!NORTH,\n!EAST,\n!SOUTH, TOWN\n!WEST,\n!NPC\n#NPC\n";
+}
+
+std::string EnemyText(const std::string& name = "RAT",
+                      const std::string& markers = "!HP, 10, 10\n!SP, 0, 0\n!ATK, 4\n") {
+  return "A RAT OF THE FIELDS\n!GRAPHIC, DATA\\ENEMY\\RAT.IMG\n!NAME, " + name + "\n" + markers +
+         "!DEF, 1\n!AGL, 2\n!SKL, 0\n!ITMLV, 1\n";
+}
+
+const std::string kNewGame =
+    "30, 30\n10, 10\n5, 3\n4, 2, 5, 5\nSOUTH\n\"DIET COKE\", \"\"\nNIGHT REQUIEM\n\"\"\n\"\"\n\"\"\n\"\"\n";
+
+void WriteScript(const FixtureGame& game, const std::string& name, const std::string& commands) {
+  game.WriteText("DATA\\STARTUP\\" + name, name + "\n!STARTSCRIPT\n" + commands + "\n!ENDSCRIPT\n");
+}
+
+// A small game with every kind of file the game reaches, which lint passes.
+void WriteCleanGame(const FixtureGame& game) {
+  game.AddFont();
+  WriteScript(game, "INTRO.SPT",
+              "@DIALOGBOX\n@WRITE, 2, 17, ZODODURI'S TALE\n@KEY\n@KILLBOX\n@MUSIC\n"
+              "@FADEFONT, 10, 12, \"PRESS A KEY\", both");
+  WriteScript(game, "TITLE.SPT", "@BANNER, 100, 40, DATA\\PICS\\TITLE.BAN\n@WRITE, 17, 12, NEW GAME");
+  WriteScript(game, "DIBEGIN.SPT",
+              "@INIT\n@INITMAP, DATA\\MAPS\\WORLD.MAP, TOWN\n@DRAWMAP\n@MODLOCATION, 5, 5, SOUTH\n"
+              "@PUTSPRITE, 2, 2, DATA\\SPRITES\\BIRD.SPR, DATA\\SPRITES\\BIRD.MSK, 2, 1, 1");
+  game.WriteText("DATA\\STARTUP\\DATINIT.DAT", kNewGame);
+  game.WriteText("DATA\\SAVE.DAT", "\"!SAVE\",0\n");  // no game saved yet
+  game.WriteSolidImage("DATA\\STARTUP\\CURSOR.SPR", 16, 16, 15);
+  const std::vector<std::uint8_t> figure(16 * 16, 5);
+  for (const char* facing : {"NORTH", "EAST", "SOUTH", "WEST"}) {
+    const std::string base = std::string("DATA\\SPRITES\\JON") + facing;
+    game.WriteMaskedPair(base + ".SPR", base + ".MSK", 16, 16, figure);
+  }
+  game.WriteMaskedPair("DATA\\SPRITES\\BIRD.SPR", "DATA\\SPRITES\\BIRD.MSK", 16, 16, figure);
+  game.WriteSolidImage("DATA\\PICS\\TITLE.BAN", 120, 40, 9);
+  game.WriteSolidImage("DATA\\TILES\\GRASS.TIL", 16, 16, 2);
+  game.WriteSolidImage("DATA\\TILES\\WALL.TIL", 16, 16, 6);
+  game.WriteText(kMap, MapText());
+  game.WriteText(kEnemy, EnemyText());
+  game.WriteSolidImage("DATA\\ENEMY\\RAT.IMG", 65, 65, 12);
+  const std::vector<std::uint8_t> effect(65 * 65, 14);
+  for (const char* name : {"SLASH", "TWINSTR", "HOLYSAV", "GUNSHOT"}) {
+    const std::string base = std::string("DATA\\BATTLE\\") + name;
+    game.WriteMaskedPair(base + ".ATG", base + ".AGS", 65, 65, effect);
+  }
+  // The drops of item level 1 and every skill's banner (slot 1 from the file, the others learned).
+  for (const char* banner : {"DICO", "DISP", "NTRQM", "TWSTK", "SDRQM", "HLSV", "GBSH"}) {
+    game.WriteSolidImage(std::string("DATA\\SPRITES\\") + banner + ".BAN", 40, 30, 3);
+  }
+}
+
+// An ImageFile whose header claims `length` data bytes, holding `bytes` of them.
+std::string ImageBytes(int w, int h, int length, int bytes) {
+  std::string data = {'\xfd',
+                      0,
+                      0,
+                      0,
+                      0,
+                      static_cast<char>(length & 255),
+                      static_cast<char>(length >> 8),
+                      static_cast<char>((w * 8) & 255),
+                      static_cast<char>((w * 8) >> 8),
+                      static_cast<char>(h),
+                      static_cast<char>(h >> 8)};
+  data.resize(7 + static_cast<std::size_t>(bytes), 1);
+  return data;
+}
+
+TEST(ZodotoolItems, ShowsHowTheGameSplitsEachLine) {
+  FixtureGame game;
+  const fs::path file = game.dir / "items.txt";
+  game.WriteBytes("items.txt", "  \"a, b\"  , word\r\n12 34,56\r\n\r\n,\r\nbare\nlf\r\n\"caf\xe9\"\r\n");
+  const ToolRun text = Tool({"items", file.string()});
+  EXPECT_EQ(text.status, 0);
+  EXPECT_EQ(Lines(text.out), (std::vector<std::string>{"\"a, b\"", "\"word\"", "\"12 34\"", "\"56\"", "\"\"",
+                                                       "\"\"", "\"\"", "\"barelf\"", "\"caf\\u00E9\""}));
+  game.WriteBytes("numbers.txt", "12 34,56\r\n-3, 2.5, 3.5\r\nDATA\\X.MAP, &H10\r\n");
+  const ToolRun numbers = Tool({"items", (game.dir / "numbers.txt").string(), "--int"});
+  EXPECT_EQ(numbers.status, 0);
+  EXPECT_EQ(Lines(numbers.out), (std::vector<std::string>{"12", "34", "56", "-3", "2", "4", "0", "16"}));
+}
+
+TEST(ZodotoolItems, OverflowEndsTheListingAsItEndsTheGame) {
+  FixtureGame game;
+  game.WriteBytes("numbers.txt", "7, 40000, 8\r\n");
+  const ToolRun run = Tool({"items", (game.dir / "numbers.txt").string(), "--int"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "7\n");
+  EXPECT_EQ(Tool({"items", (game.dir / "missing.txt").string()}).status, 1);
+  EXPECT_EQ(Tool({"items"}).status, 2);
+}
+
+// The colour indices of an indexed PNG, row by row; empty when it cannot be read.
+std::vector<std::uint8_t> ReadPngIndices(const fs::path& path, int& width, int& height) {
+  std::vector<std::uint8_t> pixels;
+  FILE* file = std::fopen(path.string().c_str(), "rb");
+  if (!file) return pixels;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    width = static_cast<int>(png_get_image_width(png, info));
+    height = static_cast<int>(png_get_image_height(png, info));
+    if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(png, info) == 8) {
+      png_bytepp rows = png_get_rows(png, info);
+      for (int y = 0; y < height; ++y) pixels.insert(pixels.end(), rows[y], rows[y] + width);
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return pixels;
+}
+
+TEST(ZodotoolMap2Png, DrawsTheMapAsTheGameDoesWithPeopleMarked) {
+  FixtureGame game;
+  WriteCleanGame(game);
+  game.WriteIntro("@INITMAP, DATA\\MAPS\\WORLD.MAP, TOWN\n@DRAWMAP");
+  const fs::path shot = game.dir / "game.raw";
+  const RunResult run = game.Run("ENTER\nSHOT " + shot.string() + "\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Frame drawn = ReadRaw(shot);
+
+  const fs::path png = game.dir / "town.png";
+  ASSERT_EQ(
+      Tool({"map2png", "DATA\\MAPS\\WORLD.MAP", "TOWN", png.string(), "--game", game.dir.string()}).status,
+      0);
+  int w = 0, h = 0;
+  const std::vector<std::uint8_t> pixels = ReadPngIndices(png, w, h);
+  ASSERT_EQ(w, kScreenWidth);
+  ASSERT_EQ(h, kScreenHeight);
+  ASSERT_EQ(pixels.size(), drawn.size());
+  // The person of the map stands at (3, 4): two outlines mark the cell, the rest is the game's.
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const int dx = x - 48, dy = y - 64;
+      const bool outer = dx >= 0 && dx <= 15 && dy >= 0 && dy <= 15 && (dx % 15 == 0 || dy % 15 == 0);
+      const bool inner =
+          dx >= 1 && dx <= 14 && dy >= 1 && dy <= 14 && (dx == 1 || dx == 14 || dy == 1 || dy == 14);
+      const int expected = outer ? 14 : inner ? 0 : At(drawn, x, y);
+      ASSERT_EQ(pixels[y * kScreenWidth + x], expected) << "at (" << x << ", " << y << ")";
+    }
+  }
+  EXPECT_EQ(At(drawn, 0, 0), 6);    // the wall of row 0
+  EXPECT_EQ(At(drawn, 80, 80), 2);  // grass
+
+  // A map path from the current directory is taken too; a missing map ends with status 1.
+  const fs::path second = game.dir / "field.png";
+  EXPECT_EQ(
+      Tool({"map2png", game.PathOf(kMap).string(), "FIELD", second.string(), "--game", game.dir.string()})
+          .status,
+      0);
+  EXPECT_TRUE(fs::exists(second));
+  EXPECT_EQ(
+      Tool({"map2png", "DATA\\MAPS\\WORLD.MAP", "CAVE", second.string(), "--game", game.dir.string()}).status,
+      1);
+  EXPECT_EQ(Tool({"map2png", "DATA\\MAPS\\WORLD.MAP"}).status, 2);
+}
+
+TEST(ZodotoolLint, PassesACleanGame) {
+  FixtureGame game;
+  WriteCleanGame(game);
+  const ToolRun run = Tool({"lint", game.dir.string()});
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST(ZodotoolLint, PassesTheSampleGame) {
+  const ToolRun run = Tool({"lint", ZODO_SAMPLE_GAME});
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.status, 0);
+}
+
+// Files of the clean game overwritten with a soup of the data's own words and stray bytes: lint
+// reports, and never dies of what it reads.
+TEST(ZodotoolLint, SurvivesGarbageInEveryKindOfFile) {
+  const std::string words[] = {"!TILESET",
+                               "!NPC",
+                               "#NPC",
+                               "!NPSCRIPT",
+                               "!ENDSCRIPT",
+                               "!STARTSCRIPT",
+                               "@WRITE",
+                               "@INITMAP",
+                               "@FIGHT",
+                               "@EXSCRIPT",
+                               "@PUTSPRITE",
+                               "40000",
+                               "-1",
+                               "7",
+                               "\"",
+                               ",",
+                               "\r\n",
+                               "\n",
+                               " ",
+                               "!TOWN",
+                               "TOWN",
+                               "DATA\\MAPS\\WORLD.MAP",
+                               "..\\..",
+                               "&H",
+                               std::string(1, '\0'),
+                               "\xff",
+                               "!FIGHTING",
+                               "!ENEMIES",
+                               "!GRAPHIC"};
+  std::mt19937 random(12345);
+  for (const std::string& file : std::vector<std::string>{
+           "DATA\\STARTUP\\INTRO.SPT", "DATA\\STARTUP\\DIBEGIN.SPT", "DATA\\STARTUP\\DATINIT.DAT", kMap,
+           kEnemy, "DATA\\STARTUP\\CURSOR.SPR", "DATA\\TILES\\WALL.TIL", "DATA\\FONT\\A.LTR"}) {
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(file + " round " + std::to_string(round));
+      FixtureGame game;
+      WriteCleanGame(game);
+      std::string soup;
+      for (int i = 0; i < 400; ++i) soup += words[random() % std::size(words)];
+      game.WriteBytes(file, soup);
+      const ToolRun run = Tool({"lint", game.dir.string()});
+      EXPECT_EQ(run.status, 1) << run.out;
+    }
+  }
+}
+
+struct Fault {
+  const char* name;
+  std::function<void(const FixtureGame&)> breakGame;
+  std::string file;     // the file the line names
+  std::string problem;  // a part of the problem it reports
+};
+
+TEST(ZodotoolLint, FindsEachFaultAndNamesItsFile) {
+  const std::string intro = "DATA/STARTUP/INTRO.SPT", title = "DATA/STARTUP/TITLE.SPT",
+                    begin = "DATA/STARTUP/DIBEGIN.SPT", map = "DATA/MAPS/WORLD.MAP",
+                    enemy = "DATA/ENEMY/RAT.ENM", newGame = "DATA/STARTUP/DATINIT.DAT";
+  auto intro_ = [](const std::string& commands) {
+    return [commands](const FixtureGame& g) { WriteScript(g, "INTRO.SPT", commands); };
+  };
+  auto text = [](const std::string& path, const std::string& content) {
+    return [path, content](const FixtureGame& g) { g.WriteText(path, content); };
+  };
+  auto image = [](const std::string& path, int w, int h) {
+    return [path, w, h](const FixtureGame& g) { g.WriteSolidImage(path, w, h, 7); };
+  };
+  auto people = [](const std::string& records) {
+    return [records](const FixtureGame& g) {
+      g.WriteText(kMap, MapText(Grid(-1, 2),
+                                "!FIGHTING, 1\n!ENEMIES, 1, "
+                                "DATA\\ENEMY\\RAT.ENM\n!NORTH, FIELD\n!EAST,\n"
+                                "!SOUTH,\n!WEST,\n",
+                                records));
+    };
+  };
+  const std::string edges = "!NORTH, FIELD\n!EAST,\n!SOUTH,\n!WEST,\n";
+  const std::string fights = "!FIGHTING, 1\n!ENEMIES, 1, DATA\\ENEMY\\RAT.ENM\n";
+  const Fault faults[] = {
+      // Scripts.
+      {"unknown word", intro_("@WRTIE, 1, 1, HELLO"), intro, "unknown command word \"@WRTIE\""},
+      {"person-only word in a start script", intro_("@EXSCRIPT, DATA\\X.SPT"), intro,
+       "\"@EXSCRIPT\" is known only to people's scripts"},
+      {"start-only word in a person's script", people("!NPSCRIPT, 3, 4\n@MUSIC\n!ENDSCRIPT\n"), map,
+       "\"@MUSIC\" is known only to start scripts; a person's script skips it (person at (3, 4) of map "
+       "\"!TOWN\")"},
+      {"no start marker", text("DATA\\STARTUP\\TITLE.SPT", "TITLE\n@WRITE, 1, 1, HI\n!ENDSCRIPT\n"), title,
+       "no \"!STARTSCRIPT\""},
+      {"no end marker", text("DATA\\STARTUP\\TITLE.SPT", "!STARTSCRIPT\n@KEY\n"), title, "no \"!ENDSCRIPT\""},
+      {"operands run into the end", text("DATA\\STARTUP\\TITLE.SPT", "!STARTSCRIPT\n@WRITE, 1\n"), title,
+       "the operands of \"@WRITE\" run into the end of the file"},
+      {"a word for a number", intro_("@DELAY-A, TEN"), intro,
+       "operand 1 of \"@DELAY-A\" is not a number: \"TEN\""},
+      {"number overflow", intro_("@DELAY-A, 40000"), intro, "operand 1 of \"@DELAY-A\": number overflow"},
+      {"closing a box never opened", intro_("@KILLBOX"), intro, "\"@KILLBOX\" with no dialog box open"},
+      {"map drawn before one is loaded", intro_("@DRAWMAP"), intro, "\"@DRAWMAP\" with no map loaded"},
+      {"new game without a map", [](const FixtureGame& g) { WriteScript(g, "DIBEGIN.SPT", "@INIT"); }, begin,
+       "no map loaded"},
+      {"hero off the map",
+       [](const FixtureGame& g) {
+         WriteScript(g, "DIBEGIN.SPT",
+                     "@INIT\n@INITMAP, DATA\\MAPS\\WORLD.MAP, TOWN\n@MODLOCATION, 20, 3, EAST");
+       },
+       begin, "puts the hero at (20, 3), off the map"},
+      {"bad fade mode", intro_("@FADEFONT, 10, 12, HI, WHTE"), intro,
+       "mode \"WHTE\" is none of WHITE, BLACK, BOTH"},
+      {"fade off the text cells", intro_("@FADEFONT, 41, 12, HI, WHITE"), intro,
+       "outside the 40 x 25 text cells"},
+      {"script file missing", intro_("@FIGHT, DATA\\ENEMY\\BAT.ENM"), intro,
+       "cannot open \"DATA\\ENEMY\\BAT.ENM\""},
+      {"bare line feeds",
+       [](const FixtureGame& g) {
+         g.WriteBytes("DATA\\STARTUP\\INTRO.SPT", "INTRO\r\n!STARTSCRIPT\r\n@KEY\r\n!ENDSCRIPT\n");
+       },
+       intro, "line 4 ends with a bare LF, which the game does not take for a line end (1 such line)"},
+      {"path out of the game", intro_("@BANNER, 0, 0, ..\\..\\X.BAN"), intro,
+       "the path \"..\\..\\X.BAN\" leaves the game directory"},
+      // Maps.
+      {"no such map",
+       [](const FixtureGame& g) {
+         WriteScript(g, "DIBEGIN.SPT", "@INIT\n@INITMAP, DATA\\MAPS\\WORLD.MAP, TOWNS\n@DRAWMAP");
+       },
+       map, "no map \"!TOWNS\" (named by DATA/STARTUP/DIBEGIN.SPT)"},
+      {"heading twice", people("!NPSCRIPT, 3, 4\n@WRITE, 2, 17, !TOWN\n!ENDSCRIPT\n"), map,
+       "the heading \"!TOWN\" occurs 2 times"},
+      {"short grid", text(kMap, MapText(Grid(-1, 2).substr(3), fights + edges)), map,
+       "map \"!TOWN\" has only 239 of its 240 tile codes before \"!FIGHTING\""},
+      {"comma at a line end",
+       [](const FixtureGame& g) {
+         std::string grid = Grid(-1, 2);
+         grid.replace(grid.find('\n'), 1, ",\n");
+         g.WriteText(kMap, MapText(grid,
+                                   "!FIGHTING, 1\n!ENEMIES, 1, DATA\\ENEMY\\RAT.ENM\n!NORTH, FIELD\n!EAST,\n"
+                                   "!SOUTH,\n!WEST,\n"));
+       },
+       map, "map \"!TOWN\" has only 20 of its 240 tile codes before an empty item"},
+      {"241 codes", text(kMap, MapText("-1, " + Grid(-1, 2), fights + edges)), map,
+       "more than 240 tile codes"},
+      {"tile code not listed", text(kMap, MapText(Grid(-1, 3), fights + edges)), map,
+       "tile code 3 (used by map \"!TOWN\" at (0, 0)) is missing from the tile list"},
+      {"tile path read as a code",
+       [](const FixtureGame& g) {
+         std::string m = MapText();
+         m.replace(m.find("DATA\\TILES\\WALL.TIL"), 19, "2WALL.TIL");
+         g.WriteText(kMap, m);
+         g.WriteSolidImage("2WALL.TIL", 16, 16, 6);
+       },
+       map, "the tile path \"2WALL.TIL\" of code 2 breaks the rule of the tile list"},
+      {"no fighting marker",
+       [](const FixtureGame& g) {
+         std::string m = MapText();
+         m.replace(m.rfind("!FIGHTING, 0\n"), 13, "");
+         g.WriteText(kMap, m);
+       },
+       map, "map \"!FIELD\" has no \"!FIGHTING\" after its tile codes"},
+      {"enemy count 3", text(kMap, MapText(Grid(-1, 2), "!FIGHTING, 1\n!ENEMIES, 3, A, B, C\n" + edges)), map,
+       "the \"!ENEMIES\" count of map \"!TOWN\" is \"3\"; an encounter can use only 1 or 2"},
+      {"fighting without enemies", text(kMap, MapText(Grid(-1, 2), "!FIGHTING, 1\n" + edges)), map,
+       "map \"!TOWN\" has fighting on but no \"!ENEMIES\""},
+      {"neighbour names no map",
+       text(kMap, MapText(Grid(-1, 2), fights + "!NORTH, FIELDS\n!EAST,\n!SOUTH,\n!WEST,\n")), map,
+       "the neighbour \"FIELDS\" beyond !NORTH of map \"!TOWN\" names no map"},
+      {"an edge missing",
+       [](const FixtureGame& g) {
+         std::string m = MapText();
+         m.replace(m.rfind("!WEST,"), 6, "");
+         g.WriteText(kMap, m);
+       },
+       map, "map \"!FIELD\" has no \"!WEST\""},
+      {"no people's block",
+       [](const FixtureGame& g) {
+         std::string m = MapText();
+         m.erase(m.rfind("!NPC\n#NPC\n"));
+         g.WriteText(kMap, m);
+       },
+       map, "map \"!FIELD\" has no \"!NPC\" block after it"},
+      {"no block end",
+       [](const FixtureGame& g) {
+         std::string m = MapText();
+         m.erase(m.rfind("#NPC\n"));
+         g.WriteText(kMap, m);
+       },
+       map, "the people's block of map \"!FIELD\" has no \"#NPC\""},
+      {"record without its end", people("!NPSCRIPT, 3, 4\n@KEY\n"), map,
+       "no \"!ENDSCRIPT\" before \"#NPC\" (person at (3, 4) of map \"!TOWN\")"},
+      {"record runs into the next", people("!NPSCRIPT, 3, 4\n@KEY\n!NPSCRIPT, 5, 4\n@KEY\n!ENDSCRIPT\n"), map,
+       "no \"!ENDSCRIPT\" before the next \"!NPSCRIPT\" (person at (3, 4) of map \"!TOWN\")"},
+      {"block end in a record", people("!NPSCRIPT, 3, 4\n@FADEFONT, 1, 1, #NPC, WHITE\n!ENDSCRIPT\n"), map,
+       "\"#NPC\" in the list ends the people's block whenever the record is skipped"},
+      {"person nobody can face", people("!NPSCRIPT, 30, 4\n@KEY\n!ENDSCRIPT\n"), map,
+       "the person at (30, 4) of map \"!TOWN\" can never be faced"},
+      // Enemies.
+      {"markers out of order", text(kEnemy, EnemyText("RAT", "!HP, 10, 10\n!ATK, 4\n!SP, 0, 0\n")), enemy,
+       "no \"!ATK\" after \"!SP\""},
+      {"enemy number a word", text(kEnemy, EnemyText("RAT", "!HP, 10, TEN\n!SP, 0, 0\n!ATK, 4\n")), enemy,
+       "the value of \"!HP\" is not a number: \"TEN\""},
+      // The new-game file and the saved game.
+      {"new-game file short", text("DATA\\STARTUP\\DATINIT.DAT", "30, 30\n10, 10\n"), newGame,
+       "only 4 of its 18 items"},
+      {"saved map missing",
+       text("DATA\\SAVE.DAT",
+            "\"!SAVE\",1\n\"!HP\",30\n\"!SP\",10\n\"!ATK\",5\n\"!DEF\",3\n"
+            "\"!AGL\",4\n\"!SKL\",2\n\"!X\",5\n\"!Y\",5\n\"!MAPDIR\",\"DATA\\MAPS\\"
+            "WORLD.MAP\"\n\"!MAP\",\"!CAVE\"\n\"!FACING\",\"WEST \"\n\"!SKILLS\"\n"
+            "\"\"\n\"\"\n\"\"\n\"\"\n\"\"\n\"!ITEMS\"\n\"\"\n\"\"\n\"\"\n\"\"\n"
+            "\"\"\n\"\"\n\"\"\n\"\"\n\"\"\n\"\"\n"),
+       map, "no map \"!CAVE\" (named by DATA/SAVE.DAT)"},
+      {"saved game without a record", text("DATA\\SAVE.DAT", "\"!SAVE\",1\n\"!HP\",30\n"), "DATA/SAVE.DAT",
+       "no \"!SP\" record"},
+      // Images: format, buffers and places.
+      {"image shorter than its length",
+       [](const FixtureGame& g) { g.WriteBytes("DATA\\TILES\\WALL.TIL", ImageBytes(16, 16, 260, 200)); },
+       "DATA/TILES/WALL.TIL", "its data length of 260 bytes runs past the end of the file"},
+      {"image block larger than its data",
+       [](const FixtureGame& g) { g.WriteBytes("DATA\\TILES\\WALL.TIL", ImageBytes(16, 16, 100, 100)); },
+       "DATA/TILES/WALL.TIL", "its 16 x 16 pixels need 260 bytes, but its data holds 100"},
+      // The data may run past the block; the buffer still bounds it.
+      {"letter over 80 bytes",
+       [](const FixtureGame& g) { g.WriteBytes("DATA\\FONT\\H.LTR", ImageBytes(6, 9, 84, 84)); },
+       "DATA/FONT/H.LTR", "its data of 84 bytes is over the letter buffer of 80 bytes"},
+      {"tile over 512 bytes",
+       [](const FixtureGame& g) { g.WriteBytes("DATA\\TILES\\GRASS.TIL", ImageBytes(16, 16, 600, 600)); },
+       "DATA/TILES/GRASS.TIL", "its data of 600 bytes is over the tile buffer of 512 bytes"},
+      {"sprite over 512 bytes",
+       [](const FixtureGame& g) { g.WriteBytes("DATA\\SPRITES\\BIRD.SPR", ImageBytes(16, 16, 513, 513)); },
+       "DATA/SPRITES/BIRD.SPR", "its data of 513 bytes is over the sprite buffer of 512 bytes"},
+      {"enemy picture over 16384 bytes", image("DATA\\ENEMY\\RAT.IMG", 128, 128), "DATA/ENEMY/RAT.IMG",
+       "its data of 16388 bytes is over the enemy and effect buffer of 16384 bytes"},
+      {"picture of 32768 bytes or more", image("DATA\\PICS\\TITLE.BAN", 220, 150), "DATA/PICS/TITLE.BAN",
+       "a picture file of 33011 bytes; pictures must be under 32768"},
+      {"picture off the screen", intro_("@BANNER, 250, 10, DATA\\PICS\\TITLE.BAN"), intro,
+       "the image \"DATA\\PICS\\TITLE.BAN\" (120 x 40) at (250, 10) falls off the screen"},
+      {"sprite patch off the screen", intro_("@KILLSPRITE, 19, 12, 0, 1"), intro,
+       "\"@KILLSPRITE\" at (304, 192): the 16 x 17 patch under the sprite falls off the screen"},
+      {"tile too tall for the bottom row", image("DATA\\TILES\\GRASS.TIL", 16, 30), map,
+       "the image \"data\\tiles\\grass.til\" (16 x 30) at (0, 176) falls off the screen"},
+      {"mask of another size",
+       [](const FixtureGame& g) { g.WriteSolidImage("DATA\\SPRITES\\JONEAST.MSK", 16, 15, 255); },
+       "DATA/SPRITES/JONEAST.MSK", "its 16 x 15 pixels differ from the 16 x 16 of its pair"},
+      {"banner of a drink missing",
+       [](const FixtureGame& g) { fs::remove(g.PathOf("DATA\\SPRITES\\DICO.BAN")); }, "DATA/SPRITES/DICO.BAN",
+       "missing: the game opens it"},
+      {"battle effect missing",
+       [](const FixtureGame& g) { fs::remove(g.PathOf("DATA\\BATTLE\\GUNSHOT.AGS")); },
+       "DATA/BATTLE/GUNSHOT.AGS", "missing: the game opens it"},
+      // Letters.
+      {"text with no letter", intro_("@WRITE, 2, 17, 50% OFF"), intro,
+       "no letter for \"%\" (DATA\\FONT\\%.LTR)"},
+      {"text off the screen", intro_("@WRITE, 50, 2, HELLO"), intro,
+       "the text \"HELLO\" at column 50, row 2 runs off the screen at its letter \"L\""},
+      {"enemy name with no letter", text(kEnemy, EnemyText("RAT#")), enemy, "no letter for \"#\""},
+      {"enemy name too long for its line", text(kEnemy, EnemyText("RATTY THE TERRIBLE KING OF RATS")), enemy,
+       "runs off the screen"},
+      {"slot text with no letter",
+       text("DATA\\STARTUP\\DATINIT.DAT",
+            "30, 30\n10, 10\n5, 3\n4, 2, 5, 5\nSOUTH\n\"DIET COKE\", \"ROCK & ROLL\"\n"
+            "NIGHT REQUIEM\n\"\"\n\"\"\n\"\"\n\"\"\n"),
+       newGame, "no letter for \"&\""},
+      {"a minus sign with no letter",
+       [](const FixtureGame& g) {
+         fs::remove(g.PathOf("DATA\\FONT\\-.LTR"));
+         g.WriteText("DATA\\STARTUP\\DATINIT.DAT",
+                     "30, 30\n10, 10\n5, -3\n4, 2, 5, 5\nSOUTH\n\"DIET COKE\", \"\"\nNIGHT "
+                     "REQUIEM\n\"\"\n\"\"\n\"\"\n\"\"\n");
+       },
+       newGame, "no letter for \"-\""},
+      {"a letter of the game's own texts",
+       [](const FixtureGame& g) { fs::remove(g.PathOf("DATA\\FONT\\B.LSH")); }, "DATA/FONT",
+       "no letter for \"B\" (DATA\\FONT\\B.LSH)"},
+  };
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    FixtureGame game;
+    WriteCleanGame(game);
+    fault.breakGame(game);
+    const ToolRun run = Tool({"lint", game.dir.string()});
+    EXPECT_EQ(run.status, 1);
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 1u) << run.out;
+    EXPECT_EQ(lines[0].rfind(fault.file + ": ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(fault.problem), std::string::npos) << lines[0];
+  }
+}
+
+}  // namespace

@@ -1,0 +1,331 @@
+// lint: the walk from the start scripts, reporting, files and the command lists of scripts.
+#include "lint.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kIntro = "DATA\\STARTUP\\INTRO.SPT";
+const std::string kTitle = "DATA\\STARTUP\\TITLE.SPT";
+const std::string kBegin = "DATA\\STARTUP\\DIBEGIN.SPT";
+const std::string kCursor = "DATA\\STARTUP\\CURSOR.SPR";
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string At(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+
+bool OnMap(int x, int y) { return x >= 0 && x < kMapColumns && y >= 0 && y < kMapRows; }
+
+bool KnownFacing(const std::string& facing) {
+  return facing == kNorth || facing == kSouth || facing == kEast || facing == kWest;
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+// Tile units are 16 pixels; anything else is pixels already.
+std::optional<int> Pixels(int value, int units) {
+  const long long pixels = units == 1 ? 16LL * value : value;
+  if (pixels < -32768 || pixels > 32767) return std::nullopt;
+  return static_cast<int>(pixels);
+}
+
+bool PatchOnScreen(int x, int y) {
+  return x >= 0 && y >= 0 && x + 16 <= kScreenWidth && y + 17 <= kScreenHeight;
+}
+
+// Bare LF characters: the reader takes only CR (with its LF) for a line end.
+void CheckLineEnds(Linter& lint, const std::string& name, const std::vector<std::uint8_t>& data) {
+  int line = 1, bare = 0, first = 0;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    if (data[i] != '\n') continue;
+    if (i == 0 || data[i - 1] != '\r') {
+      if (bare++ == 0) first = line;
+    }
+    ++line;
+  }
+  if (bare == 0) return;
+  lint.Report(name, "line " + std::to_string(first) +
+                        " ends with a bare LF, which the game does not take for a "
+                        "line end (" +
+                        std::to_string(bare) + (bare == 1 ? " such line)" : " such lines)"));
+}
+
+}  // namespace
+
+const char* const kEdges[4] = {"!NORTH", "!EAST", "!SOUTH", "!WEST"};
+
+std::vector<std::string> LintGame(const fs::path& gameDir) {
+  Linter lint(gameDir);
+  try {
+    return lint.Run();
+  } catch (const FatalError& failure) {
+    // Every read is guarded; should one slip through, it is still a report and not a crash.
+    lint.lines.push_back(failure.message);
+  } catch (const std::exception& failure) {
+    lint.lines.push_back(std::string("lint stopped: ") + failure.what());
+  }
+  return lint.lines;
+}
+
+// Paths are judged by their names, as the game follows them: a symlinked folder inside the game
+// directory is inside it.
+Linter::Linter(const fs::path& gameDir) {
+  std::error_code ec;
+  root = fs::absolute(gameDir, ec).lexically_normal();
+  if (!root.has_filename()) root = root.parent_path();  // "game/" and "game" alike
+  game.services.gameDir = root;
+}
+
+void Linter::Report(const std::string& file, const std::string& problem) {
+  std::string line = file + ": " + problem;
+  if (seen.insert(line).second) lines.push_back(std::move(line));
+}
+
+std::string Linter::DisplayName(const std::string& dosPath) const {
+  const fs::path relative = ResolvePath(game, dosPath).lexically_normal().lexically_relative(root);
+  if (!relative.empty() && *relative.begin() != ".." && relative != ".") return relative.generic_string();
+  std::string name = dosPath;
+  for (char& c : name) {
+    if (c == '\\') c = '/';
+  }
+  return name;
+}
+
+std::optional<fs::path> Linter::Resolve(const std::string& referrer, const std::string& dosPath) {
+  const fs::path resolved = ResolvePath(game, dosPath).lexically_normal();
+  const fs::path relative = resolved.lexically_relative(root);
+  if (relative.empty() || *relative.begin() == "..") {
+    Report(referrer.empty() ? DisplayName(dosPath) : referrer,
+           "the path " + Quoted(dosPath) + " leaves the game directory");
+    return std::nullopt;
+  }
+  return resolved;
+}
+
+std::optional<ItemStream> Linter::OpenText(const std::string& referrer, const std::string& dosPath) {
+  const auto path = Resolve(referrer, dosPath);
+  if (!path) return std::nullopt;
+  std::error_code ec;
+  if (dosPath.empty() || !fs::is_regular_file(*path, ec)) {
+    if (referrer.empty()) {
+      Report(DisplayName(dosPath), "missing: the game opens it");
+    } else {
+      Report(referrer, "cannot open " + Quoted(dosPath));
+    }
+    return std::nullopt;
+  }
+  std::ifstream in(*path, std::ios::binary);
+  ItemStream stream;
+  stream.file.path = DisplayName(dosPath);
+  stream.file.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (bareLfDone.insert(stream.file.path).second) CheckLineEnds(*this, stream.file.path, stream.file.data);
+  return stream;
+}
+
+std::vector<std::string> Linter::Run() {
+  RunState state;
+  state.box = BoxState::Closed;
+  state.mapLoaded = false;
+  state.newGame = true;
+  StartScript("", kIntro, state);
+  if (!state.terminated) StartScript("", kTitle, state);
+  if (!state.terminated) {
+    // The title menu's cursor, on its three rows; the status menu's uses the same file.
+    std::vector<ImagePlace> cursor;
+    for (int y : {108, 124, 140}) cursor.push_back({85, y});
+    for (int y : {72, 87, 102, 117}) cursor.push_back({165, y});
+    Image("", kCursor, ImageKind::Sprite, cursor);
+    const bool begun = StartScript("", kBegin, state);
+    const std::string begin = DisplayName(kBegin);
+    if (!state.terminated) explore = true;
+    if (begun && !state.terminated) {
+      if (!state.mapLoaded) Report(begin, "the new game enters the map with no map loaded (no \"@INITMAP\")");
+      if (!OnMap(state.heroX, state.heroY)) {
+        Report(begin, "the new game puts the hero at " + At(state.heroX, state.heroY) + ", off the map");
+      }
+      if (!KnownFacing(state.facing)) {
+        Report(begin, "the new game's facing " + Quoted(state.facing) +
+                          " is none of NORTH, EAST, SOUTH, WEST, so the hero is not drawn");
+      }
+    }
+    SavedGame();
+  }
+  if (explore) {
+    static const char* const kHero[] = {"NORTH", "EAST", "SOUTH", "WEST"};
+    const std::vector<ImagePlace> anyTile = {{0, 0}, {16 * (kMapColumns - 1), 16 * (kMapRows - 1)}};
+    for (const char* facing : kHero) {
+      const std::string base = std::string("DATA\\SPRITES\\JON") + facing;
+      MaskedPair("", base + ".SPR", base + ".MSK", ImageKind::Sprite, anyTile);
+    }
+    EngineTexts();
+  }
+  Letters();
+  return lines;
+}
+
+bool Linter::StartScript(const std::string& referrer, const std::string& dosPath, RunState& state) {
+  const auto resolved = Resolve(referrer, dosPath);
+  if (!resolved) return false;
+  const bool first = scriptsDone.insert(resolved->string()).second;
+  if (!first && !state.newGame) {
+    state.box = BoxState::Unknown;
+    return true;
+  }
+  auto in = OpenText(referrer, dosPath);
+  if (!in) return false;
+  if (!in->SeekItem("!STARTSCRIPT")) {
+    Report(in->file.path, "no \"!STARTSCRIPT\": the game reads past the end of the file");
+    return false;
+  }
+  return CommandList(*in, ListPlace{in->file.path, "", kStartRunner, false}, state);
+}
+
+bool Linter::CommandList(ItemStream& in, const ListPlace& place, RunState& state) {
+  const std::string suffix = place.where.empty() ? "" : " (" + place.where + ")";
+  const RunnerSet other = place.runner == kStartRunner ? kPersonRunner : kStartRunner;
+  auto report = [&](const std::string& problem) { Report(place.file, problem + suffix); };
+  // In a record that the scan passes over, these two items are markers wherever they stand.
+  auto markerInRecord = [&](const std::string& item) {
+    if (!place.record) return;
+    if (item == "#NPC") report("\"#NPC\" in the list ends the people's block whenever the record is skipped");
+    if (item == "!NPSCRIPT")
+      report("\"!NPSCRIPT\" in the list starts another record whenever the record is skipped");
+  };
+  // The game skips a word that is no command, and then each of its operands as another word: one
+  // report for the run.
+  bool skipping = false;
+  while (true) {
+    const std::size_t wordStart = in.file.pos;
+    const auto word = in.Item();
+    if (!word) {
+      report("no \"!ENDSCRIPT\": the game reads past the end of the file");
+      return false;
+    }
+    if (*word == "!ENDSCRIPT") return true;
+    // A record that meets the block's markers where a command word stands has lost its end: the
+    // scan of a skipped record takes them as markers, so the block goes on from there.
+    if (place.record && (*word == "#NPC" || *word == "!NPSCRIPT")) {
+      report(*word == "#NPC" ? "no \"!ENDSCRIPT\" before \"#NPC\""
+                             : "no \"!ENDSCRIPT\" before the next \"!NPSCRIPT\"");
+      in.file.pos = wordStart;
+      return true;
+    }
+    const Command* command = FindCommand(game.commands, *word, place.runner);
+    if (!command) {
+      if (skipping || word->empty()) continue;
+      skipping = true;
+      if (FindCommand(game.commands, *word, other)) {
+        report(Quoted(*word) + (place.runner == kStartRunner
+                                    ? " is known only to people's scripts; a start script skips it"
+                                    : " is known only to start scripts; a person's script skips it"));
+      } else {
+        report("unknown command word " + Quoted(*word));
+      }
+      continue;
+    }
+    skipping = false;
+    std::vector<NumberItem> numbers;
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < command->operands.size(); ++i) {
+      const std::string operand = "operand " + std::to_string(i + 1) + " of " + Quoted(*word);
+      if (command->operands[i] == OperandType::Number) {
+        const auto number = in.Integer();
+        if (!number) {
+          report("the operands of " + Quoted(*word) + " run into the end of the file");
+          return false;
+        }
+        if (!number->error.empty()) {
+          report(operand + ": number overflow: " + number->raw);
+        } else if (!number->raw.empty() && !HasLeadingNumber(number->raw)) {
+          report(operand + " is not a number: " + Quoted(number->raw) + " (read as 0)");
+        }
+        markerInRecord(number->raw);
+        numbers.push_back(*number);
+      } else {
+        auto text = in.Item();
+        if (!text) {
+          report("the operands of " + Quoted(*word) + " run into the end of the file");
+          return false;
+        }
+        markerInRecord(*text);
+        if (command->operands[i] == OperandType::Facing) text = FacingText(*text);
+        texts.push_back(*text);
+      }
+    }
+    auto n = [&](std::size_t i) { return static_cast<int>(numbers.at(i).value); };
+    const std::string& w = *word;
+    if (w == "@WRITE") {
+      Text(place.file, n(0), n(1), texts[0]);
+    } else if (w == "@BANNER") {
+      Image(place.file, texts[0], ImageKind::Picture, {{n(0), n(1)}});
+    } else if (w == "@PUTSPRITE" || w == "@KILLSPRITE") {
+      // Number operands: x, y, slot, then masked and units (put) or units (kill).
+      const bool put = w == "@PUTSPRITE";
+      const int slot = n(2), units = put ? n(4) : n(3);
+      const auto x = Pixels(n(0), units), y = Pixels(n(1), units);
+      if (!x || !y) {
+        report(Quoted(w) + " at " + At(n(0), n(1)) + " in tiles: number overflow");
+      } else if (slot >= 0 && slot <= 2) {
+        if (!PatchOnScreen(*x, *y)) {
+          report(Quoted(w) + " at " + At(*x, *y) +
+                 ": the 16 x 17 patch under the sprite falls off the screen");
+        }
+        if (put && n(3) == 1) {
+          MaskedPair(place.file, texts[0], texts[1], ImageKind::Sprite, {{*x, *y}});
+        } else if (put) {
+          Image(place.file, texts[0], ImageKind::Sprite, {{*x, *y}});
+        }
+      }
+    } else if (w == "@FADEFONT") {
+      const std::string mode = Upper(texts[1]);
+      if (mode != "WHITE" && mode != "BLACK" && mode != "BOTH") {
+        report("\"@FADEFONT\" mode " + Quoted(texts[1]) +
+               " is none of WHITE, BLACK, BOTH, so nothing is shown");
+      } else if (n(1) < 1 || n(1) > 25 || n(0) < 1 || n(0) > 40) {
+        report("\"@FADEFONT\" at column " + std::to_string(n(0)) + ", row " + std::to_string(n(1)) +
+               " is outside the 40 x 25 text cells");
+      }
+    } else if (w == "@INITMAP") {
+      Map(place.file, texts[0], "!" + texts[1],
+          "no map " + Quoted("!" + texts[1]) + " (named by " + place.file + suffix + ")");
+      state.mapLoaded = true;
+    } else if (w == "@DRAWMAP") {
+      if (!state.mapLoaded) report("\"@DRAWMAP\" with no map loaded");
+    } else if (w == "@MODLOCATION") {
+      state.heroX = n(0);
+      state.heroY = n(1);
+      state.facing = texts[0];
+      if (!state.newGame && !OnMap(n(0), n(1))) {
+        report("\"@MODLOCATION\" puts the hero at " + At(n(0), n(1)) + ", off the map");
+      }
+    } else if (w == "@INIT") {
+      NewGame(state);
+    } else if (w == "@FIGHT") {
+      Enemy(place.file, texts[0]);
+      state.box = BoxState::Unknown;
+    } else if (w == "@EXSCRIPT") {
+      RunState nested;
+      StartScript(place.file, texts[0], nested);
+      state.box = BoxState::Unknown;
+    } else if (w == "@SAVEDISK") {
+      saveDisk = true;
+      state.box = BoxState::Closed;
+    } else if (w == "@DIALOGBOX") {
+      state.box = BoxState::Open;
+    } else if (w == "@KILLBOX") {
+      if (state.box == BoxState::Closed) report("\"@KILLBOX\" with no dialog box open");
+      state.box = BoxState::Closed;
+    } else if (w == "@TERMINATE") {
+      state.terminated = true;
+      return true;
+    }
+  }
+}

@@ -1,0 +1,154 @@
+// lint: follows everything the game can reach and reports what would end it, or show it wrong,
+// before a player meets it. The game trusts its data and every failure is final, so each check
+// mirrors the reads the engine makes: the same item reader, the same paths, the same limits.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "author.h"
+#include "game.h"
+
+// Buffer limits of the image files, by what the game loads them as.
+enum class ImageKind { Letter, Sprite, Tile, Block, Picture };
+
+struct ImagePlace {
+  int x, y;
+};
+
+struct ImageInfo {
+  bool loaded = false;  // a readable image block (its size known)
+  int width = 0, height = 0;
+  std::size_t dataLength = 0;
+  std::uintmax_t fileLength = 0;
+};
+
+// A text drawn in the game's letters: who draws it, and where when the place is fixed.
+struct DrawnText {
+  std::string source;  // the file to blame
+  std::string text;
+  bool placed = false;
+  int column = 0, row = 0;
+  bool placeOnly = false;  // its letters are counted through its parts
+};
+
+enum class BoxState { Closed, Open, Unknown };
+
+// What a command list may rely on and what it leaves behind; followed through the three start
+// scripts in the order the game runs them.
+struct RunState {
+  BoxState box = BoxState::Unknown;
+  bool mapLoaded = true;
+  bool newGame = false;  // INTRO, TITLE, DIBEGIN: position and facing count once the list ends
+  bool terminated = false;
+  int heroX = 0, heroY = 0;
+  std::string facing;
+};
+
+// Where a command list stands, for messages: "" for a script file, "person at (3, 4) of !TOWN"
+// for a record.
+struct ListPlace {
+  std::string file;
+  std::string where;
+  RunnerSet runner = kStartRunner;
+  bool record = false;
+};
+
+// What a map file holds for all of its maps: the first tile list, and how often each heading
+// occurs as an item.
+struct MapFileFacts {
+  bool hasTileset = false;
+  std::map<std::int16_t, std::string> tiles;  // code -> path
+  std::set<std::int16_t> missingCodes;        // reported already
+  std::map<std::string, int> itemCounts;
+};
+
+struct NewGameValues {
+  std::int16_t heroX = 0, heroY = 0;
+  std::string facing;
+};
+
+class Linter {
+ public:
+  explicit Linter(const std::filesystem::path& gameDir);
+  std::vector<std::string> Run();
+
+  // --- reporting and files (lint.cpp)
+  void Report(const std::string& file, const std::string& problem);
+  // The name of a game file for reports: its path under the game directory, with "/".
+  std::string DisplayName(const std::string& dosPath) const;
+  // Opens a text data file named by `referrer`; reports a missing file or a path that leaves the
+  // game directory there (a root file, with no referrer, is blamed itself).
+  std::optional<ItemStream> OpenText(const std::string& referrer, const std::string& dosPath);
+  // Resolves a path as the game does; reports at `referrer` when it leaves the game directory.
+  std::optional<std::filesystem::path> Resolve(const std::string& referrer, const std::string& dosPath);
+
+  // --- scripts (lint.cpp)
+  // Follows a start script; false when its list could not be read to its end.
+  bool StartScript(const std::string& referrer, const std::string& dosPath, RunState& state);
+  // Reads a command list up to its "!ENDSCRIPT" (or a "@TERMINATE"); false when the file ends.
+  bool CommandList(ItemStream& in, const ListPlace& place, RunState& state);
+
+  // --- maps (lint_maps.cpp)
+  // Follows one map: `missing` is the problem reported when its heading is not in the file.
+  void Map(const std::string& referrer, const std::string& dosPath, const std::string& heading,
+           const std::string& missing);
+  MapFileFacts& FileFacts(ItemStream& in);
+  std::optional<std::string> TilePath(ItemStream& in, MapFileFacts& facts, std::int16_t code,
+                                      const std::string& usedBy);
+  void PeopleBlock(ItemStream& in, const std::string& heading);
+
+  // --- enemies, new game, saved game (lint_data.cpp)
+  void Enemy(const std::string& referrer, const std::string& dosPath);
+  void NewGame(RunState& state);
+  void SavedGame();
+
+  // --- images and letters (lint_images.cpp)
+  // Checks an image file's format and its buffer, and that it lies on the screen at each place.
+  // Returns its size when it could be read.
+  std::optional<ImageInfo> Image(const std::string& referrer, const std::string& dosPath, ImageKind kind,
+                                 const std::vector<ImagePlace>& places);
+  // A masked pair: both images, and the second of the first's size.
+  void MaskedPair(const std::string& referrer, const std::string& first, const std::string& second,
+                  ImageKind kind, const std::vector<ImagePlace>& places);
+  void Text(const std::string& source, const std::string& text);
+  void Text(const std::string& source, int column, int row, const std::string& text);
+  // One of the game's own texts with a name from the data in it: the name's letters are the
+  // data's to provide, the rest the engine's; the whole line must fit on the screen.
+  void Composed(const std::string& source, int column, int row, const std::string& before,
+                const std::string& name, const std::string& after);
+  void EngineTexts();
+  void Letters();
+
+  Game game;
+  std::filesystem::path root;
+  std::vector<std::string> lines;
+  std::set<std::string> seen;
+
+  std::set<std::string> scriptsDone;
+  std::set<std::string> mapsDone;  // file + heading
+  std::set<std::string> blocksDone;
+  std::map<std::string, MapFileFacts> mapFiles;
+  std::set<std::string> enemiesDone;
+  std::set<std::string> bareLfDone;
+  std::map<std::string, std::optional<ImageInfo>> imageCache;
+  std::optional<NewGameValues> newGameValues;
+  bool newGameRead = false;
+
+  std::vector<DrawnText> texts;
+  // Slot texts that can reach the items and skills slots, with the file that puts them there.
+  std::vector<std::pair<std::string, std::string>> itemTexts, skillTexts;
+  bool battle = false;
+  bool saveDisk = false;
+  bool explore = false;
+  std::set<int> itemLevels;
+  bool skillSlotOne = false;  // a text in skill slot 1, so "NIGHT REQUIEM" can be used
+};
+
+// The map's heading items: "!NORTH" ... in the order LeaveMap names them.
+extern const char* const kEdges[4];

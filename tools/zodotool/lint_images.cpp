@@ -1,0 +1,300 @@
+// lint: image files against their buffers and the screen, the engine's own texts, and the letters
+// of every character the game can draw in its font.
+#include <algorithm>
+#include <fstream>
+
+#include "lint.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string Size(const ImageInfo& info) {
+  return std::to_string(info.width) + " x " + std::to_string(info.height);
+}
+
+// The widest number text a 16-bit value gives, for texts whose numbers change in play.
+const std::string kNumber = NumberText(32767);
+
+struct Buffer {
+  const char* name;
+  std::size_t bytes;  // 0 for pictures, whose buffer is sized from the file
+};
+
+Buffer BufferOf(ImageKind kind) {
+  switch (kind) {
+    case ImageKind::Letter:
+      return {"letter", 80};
+    case ImageKind::Sprite:
+      return {"sprite", 512};
+    case ImageKind::Tile:
+      return {"tile", 512};
+    case ImageKind::Block:
+      return {"enemy and effect", 16384};
+    case ImageKind::Picture:
+      return {"picture", 0};
+  }
+  return {"image", 0};
+}
+
+// The ImageFile header and its block, as LoadImageFile and PutImage take them.
+// Only the file's length and its first 11 bytes (the header and the block's size) are needed.
+ImageInfo ReadImageInfo(Linter& lint, const std::string& name, const fs::path& path) {
+  ImageInfo info;
+  std::error_code ec;
+  info.fileLength = fs::file_size(path, ec);
+  std::vector<std::uint8_t> data(11, 0);
+  std::ifstream in(path, std::ios::binary);
+  in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  if (ec || info.fileLength < 7) {
+    lint.Report(name, "too short for an image file: " + std::to_string(info.fileLength) +
+                          " bytes, the header alone is 7");
+    return info;
+  }
+  info.dataLength = data[5] | (data[6] << 8);
+  if (7 + info.dataLength > info.fileLength) {
+    lint.Report(name, "its data length of " + std::to_string(info.dataLength) +
+                          " bytes runs past the end of the file (" + std::to_string(info.fileLength - 7) +
+                          " bytes after the header)");
+    return info;
+  }
+  if (info.dataLength < 4) {
+    lint.Report(name, "its data of " + std::to_string(info.dataLength) + " bytes holds no image block");
+    return info;
+  }
+  const int bits = data[7] | (data[8] << 8);
+  if (bits % 8 != 0)
+    lint.Report(name, "its width of " + std::to_string(bits) + " bits is not a whole number of pixels");
+  info.width = bits / 8;
+  info.height = data[9] | (data[10] << 8);
+  const std::size_t needed = 4 + static_cast<std::size_t>(info.width) * info.height;
+  if (needed > info.dataLength) {
+    lint.Report(name, "its " + Size(info) + " pixels need " + std::to_string(needed) +
+                          " bytes, but its data holds " + std::to_string(info.dataLength));
+  }
+  info.loaded = true;
+  return info;
+}
+
+bool OnScreen(const ImageInfo& info, const ImagePlace& p) {
+  return p.x >= 0 && p.y >= 0 && p.x + info.width <= kScreenWidth && p.y + info.height <= kScreenHeight;
+}
+
+}  // namespace
+
+std::optional<ImageInfo> Linter::Image(const std::string& referrer, const std::string& dosPath,
+                                       ImageKind kind, const std::vector<ImagePlace>& places) {
+  const auto path = Resolve(referrer, dosPath);
+  if (!path) return std::nullopt;
+  const std::string name = DisplayName(dosPath);
+  auto cached = imageCache.find(path->string());
+  if (cached == imageCache.end()) {
+    std::error_code ec;
+    std::optional<ImageInfo> info;
+    if (!dosPath.empty() && fs::is_regular_file(*path, ec)) info = ReadImageInfo(*this, name, *path);
+    cached = imageCache.emplace(path->string(), info).first;
+  }
+  const std::optional<ImageInfo>& info = cached->second;
+  const std::string blame = referrer.empty() ? name : referrer;
+  if (!info) {
+    Report(blame, referrer.empty() ? "missing: the game opens it" : "cannot open " + Quoted(dosPath));
+    return std::nullopt;
+  }
+  const Buffer buffer = BufferOf(kind);
+  std::size_t capacity = buffer.bytes;
+  if (kind == ImageKind::Picture) {
+    if (info->fileLength >= 32768) {
+      Report(name, "a picture file of " + std::to_string(info->fileLength) +
+                       " bytes; pictures must be under 32768");
+    }
+    capacity = 2 * (info->fileLength / 2 + 1);
+  } else if (info->dataLength > capacity) {
+    Report(name, "its data of " + std::to_string(info->dataLength) + " bytes is over the " + buffer.name +
+                     " buffer of " + std::to_string(capacity) + " bytes");
+  }
+  if (!info->loaded) return std::nullopt;
+  const std::size_t block = 4 + static_cast<std::size_t>(info->width) * info->height;
+  if (kind != ImageKind::Picture && block > capacity && info->dataLength <= capacity) {
+    Report(name, "its " + Size(*info) + " pixels need " + std::to_string(block) + " bytes, more than the " +
+                     buffer.name + " buffer of " + std::to_string(capacity));
+  }
+  for (const ImagePlace& p : places) {
+    if (!OnScreen(*info, p)) {
+      Report(blame, "the image " + Quoted(dosPath) + " (" + Size(*info) + ") at (" + std::to_string(p.x) +
+                        ", " + std::to_string(p.y) + ") falls off the screen");
+      break;
+    }
+  }
+  return info;
+}
+
+void Linter::MaskedPair(const std::string& referrer, const std::string& first, const std::string& second,
+                        ImageKind kind, const std::vector<ImagePlace>& places) {
+  const auto a = Image(referrer, first, kind, places);
+  const auto b = Image(referrer, second, kind, places);
+  if (a && b && (a->width != b->width || a->height != b->height)) {
+    Report(DisplayName(second),
+           "its " + Size(*b) + " pixels differ from the " + Size(*a) + " of its pair " + Quoted(first));
+  }
+}
+
+void Linter::Text(const std::string& source, const std::string& text) {
+  texts.push_back({source, text, false, 0, 0, false});
+}
+
+void Linter::Text(const std::string& source, int column, int row, const std::string& text) {
+  texts.push_back({source, text, true, column, row, false});
+}
+
+void Linter::Composed(const std::string& source, int column, int row, const std::string& before,
+                      const std::string& name, const std::string& after) {
+  texts.push_back({source, before + name + after, true, column, row, true});
+  Text(source, name);
+  Text(DisplayName("DATA\\FONT"), before + after);
+}
+
+void Linter::EngineTexts() {
+  const std::string font = DisplayName("DATA\\FONT");
+  const std::string& n = kNumber;
+  // The status menu and its two submenus; the items menu's slot numbers show every digit.
+  Text(font, "0123456789");
+  Text(font, 2, 2, "ZODODURI");
+  Text(font, 2, 5, "HEALTH " + n + " : " + n);
+  Text(font, 2, 6, "SP " + n + " : " + n);
+  Text(font, 2, 8, "ATTACK  " + n);
+  Text(font, 2, 9, "DEFENSE " + n);
+  Text(font, 2, 10, "AGILITY " + n);
+  Text(font, 2, 11, "SKILL   " + n);
+  Text(font, 31, 8, "ITEMS");
+  Text(font, 31, 10, "SKILLS");
+  Text(font, 31, 12, "BACK");
+  Text(font, 31, 14, "QUIT GAME");
+  Text(font, 1, 0, "ITEMS YOU HAVE");
+  Text(font, 1, 2, " 10. EMPTY");
+  Text(font, 1, 0, "SKILLS YOU KNOW");
+  if (saveDisk) {
+    Text(font, 2, 17, "GAME SAVED");
+    Text(font, 2, 17, "SAVE FAILED");
+  }
+
+  // What a battle can put into the slots: the drops of its item levels and the four lessons.
+  static const char* const kDrops[3][2] = {
+      {"DIET COKE", "DIET SPRITE"}, {"COKE", "SPRITE"}, {"VANILLA COKE", "VANILLA SPRITE"}};
+  static const char* const kDropLines[3][2] = {{"YOU GOT DIET COKE", "YOU GOT DIET SPRITE"},
+                                               {"YOU GOT A COKE", "YOU GOT A SPRITE"},
+                                               {"YOU GOT VANILLA COKE", "YOU GOT VANILLA SPRITE"}};
+  for (int level : itemLevels) {
+    if (level < 1 || level > 3) continue;
+    for (int k = 0; k < 2; ++k) {
+      itemTexts.emplace_back(font, kDrops[level - 1][k]);
+      Text(font, 2, 17, kDropLines[level - 1][k]);
+    }
+  }
+  if (battle) {
+    for (int slot = 1; slot < 5; ++slot) skillTexts.emplace_back(font, kSkillCatalogue[slot].name);
+  }
+
+  std::set<std::string> drinks, skills;
+  for (const auto& [source, text] : itemTexts) {
+    Composed(source, 1, 2, " 10. ", text, "");
+    if (battle) Composed(source, 2, 17, " 10. ", text, "");
+    if (FindItem(text)) drinks.insert(text);
+  }
+  for (const auto& [source, text] : skillTexts) {
+    Composed(source, 1, 2, " 5. ", text, "");
+    if (battle) Composed(source, 2, 17, " 5. ", text, "");
+    if (FindSkill(text)) skills.insert(text);
+  }
+  if (!drinks.empty()) Text(font, 2, 17, "ITEM USED!");
+  for (const ItemEntry& item : kItemCatalogue) {
+    if (!drinks.count(item.name)) continue;
+    Text(font, 2, 17, item.description);
+    Image("", item.banner, ImageKind::Picture, {{6, 40}});
+    if (battle) {
+      Text(font, 2, 17, std::string("ZODODURI DRINKS A ") + item.name);
+      Text(font, 2, 18, "AND HEALS " + std::to_string(item.amount) + (item.restoresHp ? " HP" : " SP"));
+    }
+  }
+  for (const SkillEntry& skill : kSkillCatalogue) {
+    if (!skills.count(skill.name)) continue;
+    for (int line = 0; line < 3; ++line) {
+      if (skill.lines[line]) Text(font, 2, 17 + line, skill.lines[line]);
+    }
+    Image("", skill.banner, ImageKind::Picture, {{6, 40}});
+  }
+
+  if (!battle) return;
+  for (const char* entry : {"STRIKE", "USE ITEMS", "USE SKILL", "GUARD", "FLEE"}) Text(font, 2, 17, entry);
+  Text(font, 2, 17, " 10. EMPTY");
+  Text(font, 2, 19, "YOUR HP: " + n + ".." + n);
+  Text(font, 2, 20, "YOUR SP: " + n + ".." + n);
+  Text(font, 2, 17, "ZODODURI HITS FOR " + n + " DAMAGE");
+  // The skill used is the slot's, whatever its text; slot 1 is filled only by the files.
+  if (skillSlotOne) {
+    Text(font, 2, 17, "ZODODURI USES NIGHT REQUIEM");
+    Text(font, 2, 18, "AND HEALS 12 HP");
+  }
+  Text(font, 2, 17, "ZODODURI USES TWIN STRIKE");
+  Text(font, 2, 17, "ZODODURI USES SHADOW REQUIEM");
+  Text(font, 2, 18, "AND HEALS 40 HP");
+  Text(font, 2, 17, "ZODODURI USES HOLY SAVIOR");
+  Text(font, 2, 17, "ZODODURI USES GUNBLADE SHOT");
+  Text(font, 2, 18, "AND HITS FOR " + n + " DAMAGE.");
+  for (const char* line :
+       {"HP INCREASED", "SP INCREASED", "STRENGTH INCREASED", "DEFENSE INCREASED", "AGILITY INCREASED",
+        "SKILL INCREASED", "ZODODURI LEARNED TWIN STRIKE", "ZODODURI LEARNED SHADOW REQUIEM",
+        "ZODODURI LEARNED HOLY SAVIOR", "ZODODURI LEARNED GUNBLADE SHOT", "ZODODURI FLED IN TERROR"}) {
+    Text(font, 2, 17, line);
+  }
+  for (const char* effect : {"SLASH", "TWINSTR", "HOLYSAV", "GUNSHOT"}) {
+    const std::string base = std::string("DATA\\BATTLE\\") + effect;
+    MaskedPair("", base + ".ATG", base + ".AGS", ImageKind::Block, {{127, 67}});
+  }
+}
+
+void Linter::Letters() {
+  // Every character drawn, with the files whose texts draw it.
+  std::map<char, std::vector<std::string>> needed;
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  for (const DrawnText& t : texts) {
+    if (t.placeOnly) continue;
+    for (char letter : t.text) {
+      const char c = upper(letter);
+      if (c == ' ') continue;
+      auto& sources = needed[c];
+      if (std::find(sources.begin(), sources.end(), t.source) == sources.end()) sources.push_back(t.source);
+    }
+  }
+  std::map<char, ImageInfo> letters;
+  for (const auto& [c, sources] : needed) {
+    const std::string base = "DATA\\FONT\\" + LetterBaseName(c);
+    std::string missing;
+    for (const std::string& file : {base + ".LTR", base + ".LSH"}) {
+      if (!FileExists(game, file) && missing.empty()) missing = file;
+    }
+    if (!missing.empty()) {
+      for (const std::string& source : sources) {
+        Report(source, "no letter for " + Quoted(std::string(1, c)) + " (" + missing + ")");
+      }
+      continue;
+    }
+    MaskedPair("", base + ".LTR", base + ".LSH", ImageKind::Letter, {});
+    if (const auto info = Image("", base + ".LTR", ImageKind::Letter, {})) letters[c] = *info;
+  }
+  for (const DrawnText& t : texts) {
+    if (!t.placed) continue;
+    for (std::size_t i = 0; i < t.text.size(); ++i) {
+      const auto letter = letters.find(upper(t.text[i]));
+      if (letter == letters.end()) continue;
+      const ImagePlace p{6 * (t.column + static_cast<int>(i)), 9 * t.row};
+      if (!OnScreen(letter->second, p)) {
+        Report(t.source, "the text " + Quoted(t.text) + " at column " + std::to_string(t.column) + ", row " +
+                             std::to_string(t.row) + " runs off the screen at its letter " +
+                             Quoted(std::string(1, t.text[i])));
+        break;
+      }
+    }
+  }
+}

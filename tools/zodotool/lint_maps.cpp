@@ -1,0 +1,215 @@
+// lint: map files, as LoadMap, DrawMap, LeaveMap, the encounter roll and the people's runner
+// read them.
+#include "lint.h"
+
+namespace {
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string At(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+
+// Tile paths are read by trying each item as a code, so they must not look like one, and a
+// blank or a comma would split them.
+bool PathReadsAsCode(const std::string& path) {
+  if (path.empty()) return true;
+  const char c = path[0];
+  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == '&' ||
+         path.find_first_of(" ,") != std::string::npos;
+}
+
+}  // namespace
+
+MapFileFacts& Linter::FileFacts(ItemStream& in) {
+  auto found = mapFiles.find(in.file.path);
+  if (found != mapFiles.end()) return found->second;
+  MapFileFacts& facts = mapFiles[in.file.path];
+  in.Rewind();
+  while (auto item = in.Item()) ++facts.itemCounts[*item];
+  in.Rewind();
+  facts.hasTileset = in.SeekItem("!TILESET");
+  // As the game reads the list: every item up to the next heading is tried as a code (paths,
+  // notes and empty lines read as 0), and the item after a code is its path; a code listed again
+  // keeps its first tile.
+  while (facts.hasTileset && !NextItemIsHeading(in.file)) {
+    const auto code = in.Integer();
+    if (!code) break;
+    if (!code->error.empty()) {
+      Report(in.file.path, "the tile list: number overflow: " + code->raw);
+      break;
+    }
+    if (code->value == 0) continue;
+    const auto path = in.Item();
+    if (!path) {
+      Report(in.file.path, "the tile list ends after code " + code->raw + " with no path");
+      break;
+    }
+    if (PathReadsAsCode(*path)) {
+      Report(in.file.path,
+             "the tile path " + Quoted(*path) + " of code " + code->raw +
+                 " breaks the rule of the tile list (no blank or comma, and no digit, sign, point "
+                 "or \"&\" first)");
+    }
+    facts.tiles.emplace(code->value, *path);
+  }
+  return facts;
+}
+
+std::optional<std::string> Linter::TilePath(ItemStream& in, MapFileFacts& facts, std::int16_t code,
+                                            const std::string& usedBy) {
+  if (const auto tile = facts.tiles.find(code); tile != facts.tiles.end()) return tile->second;
+  if (facts.missingCodes.insert(code).second) {
+    Report(in.file.path, std::string(facts.hasTileset ? "" : "no \"!TILESET\": ") + "tile code " +
+                             std::to_string(code) + " (" + usedBy + ") is missing from the tile list");
+  }
+  return std::nullopt;
+}
+
+void Linter::Map(const std::string& referrer, const std::string& dosPath, const std::string& heading,
+                 const std::string& missing) {
+  auto in = OpenText(referrer, dosPath);
+  if (!in) return;
+  const std::string file = in->file.path;
+  if (!mapsDone.insert(file + "\n" + heading).second) return;
+  MapFileFacts& facts = FileFacts(*in);
+  const std::string map = "map " + Quoted(heading);
+
+  in->Rewind();
+  if (!in->SeekItem(heading)) {
+    Report(file, missing);
+    return;
+  }
+  if (const int count = facts.itemCounts[heading]; count > 1) {
+    Report(file, "the heading " + Quoted(heading) + " occurs " + std::to_string(count) +
+                     " times; no other item may equal a map's heading");
+  }
+
+  std::array<std::int16_t, kMapColumns * kMapRows> grid{};
+  for (std::size_t k = 0; k < grid.size(); ++k) {
+    const auto number = in->Integer();
+    if (!number) {
+      Report(file, map + " has only " + std::to_string(k) + " of its 240 tile codes: the file ends");
+      return;
+    }
+    if (!number->error.empty()) {
+      Report(file, map + ": tile code " + std::to_string(k + 1) + ": number overflow: " + number->raw);
+    } else if (!HasLeadingNumber(number->raw)) {
+      Report(file, map + " has only " + std::to_string(k) + " of its 240 tile codes before " +
+                       (number->raw.empty() ? "an empty item" : Quoted(number->raw)));
+      return;
+    }
+    grid[k] = number->value;
+  }
+  const std::size_t gridEnd = in->file.pos;
+  if (const auto next = in->Item(); next && HasLeadingNumber(*next)) {
+    Report(file, map + " has more than 240 tile codes");
+  }
+
+  in->file.pos = gridEnd;
+  std::int16_t fighting = 0;
+  if (!in->SeekItem("!FIGHTING")) {
+    Report(file, map + " has no \"!FIGHTING\" after its tile codes");
+  } else if (const auto value = in->Integer(); !value) {
+    Report(file, map + ": \"!FIGHTING\" has no value");
+  } else {
+    fighting = value->value;
+  }
+
+  if (fighting == 1) {
+    in->Rewind();
+    in->SeekItem(heading);
+    if (!in->SeekItem("!ENEMIES")) {
+      Report(file, map + " has fighting on but no \"!ENEMIES\"");
+    } else if (const auto count = in->Integer(); !count || (count->value != 1 && count->value != 2)) {
+      Report(file, "the \"!ENEMIES\" count of " + map + " is " + (count ? Quoted(count->raw) : "missing") +
+                       "; an encounter can use only 1 or 2");
+    } else {
+      for (int i = 0; i < count->value; ++i) {
+        const auto enemy = in->Item();
+        if (!enemy) {
+          Report(file, "the \"!ENEMIES\" list of " + map + " runs into the end of the file");
+          break;
+        }
+        const std::size_t resume = in->file.pos;
+        Enemy(file, *enemy);
+        in->file.pos = resume;
+      }
+    }
+  }
+
+  for (const char* edge : kEdges) {
+    in->Rewind();
+    in->SeekItem(heading);
+    if (!in->SeekItem(edge)) {
+      Report(file, map + " has no " + Quoted(edge) + ": crossing that edge reads past the end of the file");
+      continue;
+    }
+    const auto name = in->Item();
+    if (!name) {
+      Report(file, "the " + Quoted(edge) + " of " + map + " has no name after it");
+    } else if (!name->empty()) {
+      Map(file, dosPath, "!" + *name,
+          "the neighbour " + Quoted(*name) + " beyond " + edge + " of " + map + " names no map");
+    }
+  }
+
+  PeopleBlock(*in, heading);
+
+  // The tiles, each at every cell that shows it.
+  std::map<std::int16_t, std::vector<ImagePlace>> places;
+  std::map<std::int16_t, std::string> firstUse;
+  for (int row = 0; row < kMapRows; ++row) {
+    for (int column = 0; column < kMapColumns; ++column) {
+      const std::int16_t code = grid[row * kMapColumns + column];
+      if (code == 0) continue;
+      places[code].push_back({16 * column, 16 * row});
+      firstUse.emplace(code, "used by " + map + " at " + At(column, row));
+    }
+  }
+  for (const auto& [code, cells] : places) {
+    if (const auto path = TilePath(*in, facts, code, firstUse[code])) {
+      Image(file, *path, ImageKind::Tile, cells);
+    }
+  }
+}
+
+void Linter::PeopleBlock(ItemStream& in, const std::string& heading) {
+  const std::string file = in.file.path;
+  const std::string map = "map " + Quoted(heading);
+  in.Rewind();
+  in.SeekItem(heading);
+  if (!in.SeekItem("!NPC")) {
+    Report(file, map + " has no \"!NPC\" block after it: talking there reads past the end of the file");
+    return;
+  }
+  if (!blocksDone.insert(file + "\n" + std::to_string(in.file.pos)).second) return;
+  while (true) {
+    const auto item = in.Item();
+    if (!item) {
+      Report(file, "the people's block of " + map + " has no \"#NPC\"");
+      return;
+    }
+    if (*item == "#NPC") return;
+    if (*item != "!NPSCRIPT") continue;
+    const auto x = in.Integer();
+    const auto y = x ? in.Integer() : std::nullopt;
+    if (!y) {
+      Report(file, "a record of the people's block of " + map + " runs into the end of the file");
+      return;
+    }
+    const std::string person = "person at " + At(x->value, y->value) + " of " + map;
+    for (const NumberItem* n : {&*x, &*y}) {
+      if (!n->error.empty()) {
+        Report(file, person + ": number overflow: " + n->raw);
+      } else if (!HasLeadingNumber(n->raw)) {
+        Report(file, person + ": the position " + Quoted(n->raw) + " is not a number (read as 0)");
+      }
+    }
+    // The hero faces tiles of the map and the ring just outside it, nothing further.
+    if (x->value < -1 || x->value > kMapColumns || y->value < -1 || y->value > kMapRows) {
+      Report(file, "the " + person + " can never be faced");
+    }
+    RunState state;
+    // After a "@TERMINATE" the rest of the list is only ever scanned, as a skipped record is.
+    if (!CommandList(in, ListPlace{file, person, kPersonRunner, true}, state)) return;
+  }
+}
