@@ -374,11 +374,12 @@ bool BattlePanels(const Frame& f) {
 }
 
 struct Step {
-  enum class Kind { Keys, Go, Talk, KeysToTheEnd } kind;
+  enum class Kind { Keys, Go, Talk, Grind, KeysToTheEnd } kind;
   std::vector<std::string> keys;  // Keys
   std::string section;            // Go, Talk: where
   int x = 0, y = 0;
   std::string dir;  // Go: the edge to leave by (may be empty); Talk: the way to face
+  int x2 = 0, y2 = 0, battles = 0;  // Grind: walk between (x, y) and (x2, y2) until this many battles here
 };
 
 Step Keys(std::vector<std::string> keys) { return {Step::Kind::Keys, std::move(keys), "", 0, 0, ""}; }
@@ -387,6 +388,10 @@ Step Go(const std::string& section, int x, int y, const std::string& exit = "") 
 }
 Step Talk(const std::string& section, int x, int y, const std::string& dir) {
   return {Step::Kind::Talk, {}, section, x, y, dir};
+}
+// A careful player grows strong enough for the boss by fighting on the way.
+Step Grind(const std::string& section, int x, int y, int x2, int y2, int battles) {
+  return {Step::Kind::Grind, {}, section, x, y, "", x2, y2, battles};
 }
 
 class PlayerHost final : public Host {
@@ -448,6 +453,14 @@ class PlayerHost final : public Host {
       return Decide(frame);
     }
     if (s.mapSection != "!" + step.section) return "";  // a scene is playing
+    if (step.kind == Step::Kind::Grind) {
+      if (battlesIn[s.mapSection] >= step.battles) return ++next_, Decide(frame);
+      if (s.heroX == step.x && s.heroY == step.y) {
+        std::swap(step.x, step.x2);
+        std::swap(step.y, step.y2);
+      }
+      return StepToward(step.x, step.y);
+    }
     if (s.heroX != step.x || s.heroY != step.y) return StepToward(step.x, step.y);
     if (step.kind == Step::Kind::Go) {
       if (step.dir.empty()) return ++next_, Decide(frame);
@@ -537,6 +550,7 @@ class PlayerHost final : public Host {
 struct Playthrough {
   int status = -1;
   std::string failure;
+  std::int16_t hp = 0;  // at the end: 0 after a lost battle
 };
 
 Playthrough Play(PlayerHost& host, const fs::path& dir) {
@@ -554,6 +568,7 @@ Playthrough Play(PlayerHost& host, const fs::path& dir) {
     result.status = 1;
     result.failure = error.message;
   }
+  result.hp = game->state.hero.hp;
   return result;
 }
 
@@ -587,6 +602,10 @@ TEST(SampleGame, PlaysFromTheTitleToTheEndingAndContinuesTheSavedGame) {
       Talk("MEADOW", 17, 2, "UP"),    // Pip
       Go("MEADOW", 15, 0, "UP"),
       Talk("CAVE", 8, 7, "LEFT"),  // Wren: rest and save
+      Grind("CAVE", 8, 7, 9, 0, 8),
+      Talk("CAVE", 8, 7, "LEFT"),  // rest again
+      Grind("CAVE", 8, 7, 9, 0, 16),
+      Talk("CAVE", 8, 7, "LEFT"),  // and save before the wyrm
       Go("CAVE", 9, 0, "UP"),
       Talk("DEEP", 9, 4, "UP"),  // the Cork Wyrm, then the ending
       {Step::Kind::KeysToTheEnd, {}, "DEEP", 0, 0, ""},
@@ -597,7 +616,8 @@ TEST(SampleGame, PlaysFromTheTitleToTheEndingAndContinuesTheSavedGame) {
   EXPECT_EQ(player.sectionsSeen, (std::set<std::string>{"!VILLAGE", "!MEADOW", "!CAVE", "!DEEP"}));
   EXPECT_GE(player.battlesIn["!MEADOW"] + player.battlesIn["!CAVE"], 1) << "no random battle";
   EXPECT_EQ(player.battlesIn["!DEEP"], 1) << "the wyrm's fight";
-  EXPECT_EQ(player.talks, 12);
+  EXPECT_GT(run.hp, 0) << "the game ended in GAME OVER, not in the ending";
+  EXPECT_EQ(player.talks, 14);
   std::printf("battles: %d in the meadow, %d in the cave, %d with the wyrm\n", player.battlesIn["!MEADOW"],
               player.battlesIn["!CAVE"], player.battlesIn["!DEEP"]);
 
