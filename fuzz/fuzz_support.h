@@ -57,23 +57,6 @@ inline void WriteText(const fs::path& dir, const std::string& dosPath, const std
   WriteBytes(dir, dosPath, crlf);
 }
 
-inline std::string ImageFileBytes(int w, int h, const std::vector<std::uint8_t>& pixels) {
-  const int length = 4 + w * h;
-  std::string bytes = {'\xfd',
-                       0,
-                       0,
-                       0,
-                       0,
-                       static_cast<char>(length & 255),
-                       static_cast<char>(length >> 8),
-                       static_cast<char>((w * 8) & 255),
-                       static_cast<char>((w * 8) >> 8),
-                       static_cast<char>(h & 255),
-                       static_cast<char>(h >> 8)};
-  bytes.append(pixels.begin(), pixels.end());
-  return bytes;
-}
-
 inline void WriteSolid(const fs::path& dir, const std::string& dosPath, int w, int h, std::uint8_t colour) {
   WriteBytes(dir, dosPath,
              ImageFileBytes(w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h, colour)));

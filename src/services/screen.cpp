@@ -185,6 +185,22 @@ void LoadImageFile(Game& game, const std::string& dosPath, ImageBuffer& buffer) 
   buffer.source = dosPath + ": ";
 }
 
+std::string ImageFileBytes(int width, int height, const std::vector<std::uint8_t>& pixels) {
+  std::string out;
+  const auto putWord = [&out](unsigned value) {
+    out += static_cast<char>(value & 255);
+    out += static_cast<char>((value >> 8) & 255);
+  };
+  out += static_cast<char>(0xFD);
+  putWord(0xA000);  // segment and offset of the memory a picture was saved from: unused
+  putWord(0);
+  putWord(static_cast<unsigned>(4 + pixels.size()));
+  putWord(static_cast<unsigned>(width * 8));
+  putWord(static_cast<unsigned>(height));
+  out.append(pixels.begin(), pixels.end());
+  return out;
+}
+
 std::uint8_t ScreenPixel(const Game& game, int x, int y) {
   return game.services.screen.at(static_cast<std::size_t>(y) * kScreenWidth + x);
 }

@@ -64,6 +64,9 @@ void CaptureImage(Game& game, int x1, int y1, int x2, int y2, ImageBuffer& buffe
 void PutImage(Game& game, int x, int y, const ImageBuffer& buffer, RasterOp op);
 // Reads the ImageFile at the DOS path and copies its L data bytes to the start of the buffer.
 void LoadImageFile(Game& game, const std::string& dosPath, ImageBuffer& buffer);
+// The bytes of an ImageFile of w x h pixels (tag, segment, offset, length, then the ImageBlock),
+// as the tools that make the game's images write it.
+std::string ImageFileBytes(int width, int height, const std::vector<std::uint8_t>& pixels);
 std::uint8_t ScreenPixel(const Game& game, int x, int y);
 
 // The project's own 8 x 8 character set for the text cells: 8 rows, bit 7 the leftmost pixel.

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "flow/flow.h"
+#include "services/services.h"
 
 namespace fs = std::filesystem;
 
@@ -54,12 +55,7 @@ std::string FixtureGame::ReadBytes(const std::string& dosPath) const {
 
 void FixtureGame::WriteImage(const std::string& dosPath, int w, int h,
                              const std::vector<std::uint8_t>& pixels) const {
-  const int length = 4 + w * h;
-  std::string bytes = {'\xfd', 0, 0, 0, 0, static_cast<char>(length & 255), static_cast<char>(length >> 8),
-                       static_cast<char>((w * 8) & 255), static_cast<char>((w * 8) >> 8),
-                       static_cast<char>(h & 255), static_cast<char>(h >> 8)};
-  bytes.append(pixels.begin(), pixels.end());
-  WriteBytes(dosPath, bytes);
+  WriteBytes(dosPath, ImageFileBytes(w, h, pixels));
 }
 
 void FixtureGame::WriteSolidImage(const std::string& dosPath, int w, int h, std::uint8_t colour) const {

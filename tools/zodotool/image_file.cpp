@@ -13,11 +13,6 @@ namespace {
 
 using FilePtr = std::unique_ptr<FILE, int (*)(FILE*)>;
 
-void PutWord(std::string& out, unsigned value) {
-  out += static_cast<char>(value & 255);
-  out += static_cast<char>((value >> 8) & 255);
-}
-
 // The lowest palette index that shows exactly this colour, or -1.
 int PaletteIndex(unsigned char r, unsigned char g, unsigned char b) {
   const auto& palette = DefaultPalette();
@@ -86,18 +81,6 @@ std::string ReadPngRows(png_structp png, png_infop info, const std::string& path
 }
 
 }  // namespace
-
-std::string ImageFileBytes(int width, int height, const std::vector<std::uint8_t>& pixels) {
-  std::string out;
-  out += static_cast<char>(0xFD);
-  PutWord(out, 0xA000);  // segment and offset of the memory a picture was saved from: unused
-  PutWord(out, 0);
-  PutWord(out, static_cast<unsigned>(4 + pixels.size()));
-  PutWord(out, static_cast<unsigned>(width * 8));
-  PutWord(out, static_cast<unsigned>(height));
-  out.append(pixels.begin(), pixels.end());
-  return out;
-}
 
 std::vector<std::uint8_t> FirstOfPair(const IndexedImage& image) {
   std::vector<std::uint8_t> out;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "services/services.h"  // ImageFileBytes
+
 constexpr int kClear = -1;  // a transparent pixel of a picture that is to become a masked pair
 
 struct IndexedImage {
@@ -15,9 +17,6 @@ struct IndexedImage {
 
   int At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
-
-// The bytes of an ImageFile (tag, segment, offset, length, then the ImageBlock) for w x h pixels.
-std::string ImageFileBytes(int width, int height, const std::vector<std::uint8_t>& pixels);
 
 // The two images of a masked pair, as the game puts them with Or and then And: the first holds
 // the colours and 0 where clear, the second 255 where clear and the colours on the figure.
