@@ -10,6 +10,7 @@
 #include "flow/flow.h"
 #include "game.h"
 #include "host/headless/headless_host.h"
+#include "host/headless/input_script.h"
 #include "support/fixture.h"
 
 namespace {
@@ -32,10 +33,12 @@ void SamplePlaythrough(benchmark::State& state) {
   int status = -1;
   for (auto _ : state) {
     fs::remove(copy.PathOf("DATA\\SAVE.DAT"));
-    HeadlessHost host(keys, {});
+    HeadlessHost host(HeadlessOptions{});
     auto game = std::make_unique<Game>();
+    InputScript script(keys, host, {});
     game->services.host = &host;
-    game->services.gameDir = copy.dir;
+    game->services.input = &script;
+    game->services.files.gameDir = copy.dir;
     WireGame(*game);
     try {
       RunProgram(*game);

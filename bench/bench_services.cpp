@@ -32,10 +32,10 @@ BENCHMARK(ReadItems);
 void DrawFontTextLine(benchmark::State& state) {
   FixtureGame fixture;
   fixture.AddFont();
-  HeadlessHost host({}, {});
+  HeadlessHost host(HeadlessOptions{});
   auto game = std::make_unique<Game>();
   game->services.host = &host;
-  game->services.gameDir = fixture.dir;
+  game->services.files.gameDir = fixture.dir;
   const std::string line = "ZODODURI HITS FOR  7 DAMAGE, LOOK OUT!?'";  // 40 characters
   for (auto _ : state) DrawFontText(*game, 0, 17, line);
 }

@@ -29,14 +29,14 @@ void WriteFullMap(const FixtureGame& fixture) {
 std::unique_ptr<Game> NewGame(HeadlessHost& host, const FixtureGame& fixture) {
   auto game = std::make_unique<Game>();
   game->services.host = &host;
-  game->services.gameDir = fixture.dir;
+  game->services.files.gameDir = fixture.dir;
   return game;
 }
 
 void DrawFullMap(benchmark::State& state) {
   FixtureGame fixture;
   WriteFullMap(fixture);
-  HeadlessHost host({}, {});
+  HeadlessHost host(HeadlessOptions{});
   auto game = NewGame(host, fixture);
   LoadMap(*game, kMap, "!FULL");
   DrawMap(*game);
@@ -48,7 +48,7 @@ BENCHMARK(DrawFullMap);
 void LoadAndDrawFullMapCold(benchmark::State& state) {
   FixtureGame fixture;
   WriteFullMap(fixture);
-  HeadlessHost host({}, {});
+  HeadlessHost host(HeadlessOptions{});
   for (auto _ : state) {
     auto game = NewGame(host, fixture);
     LoadMap(*game, kMap, "!FULL");

@@ -28,6 +28,7 @@
 #include "flow/flow.h"
 #include "game.h"
 #include "host/sdl/sdl_host.h"
+#include "host/sdl/sdl_simulate.h"
 #include "support/fixture.h"
 
 namespace {
@@ -62,7 +63,7 @@ double StatusMegabytes(const std::string& field) {
 
 // Passes everything to the window's host and notes the moment of every keyboard poll (on the
 // game's own clock) and of the first frame shown.
-class MeasuringHost final : public Host {
+class MeasuringHost final : public Host, public InputSource {
  public:
   explicit MeasuringHost(std::unique_ptr<Host> inner) : inner_(std::move(inner)) {}
 
@@ -78,17 +79,12 @@ class MeasuringHost final : public Host {
     }
   }
   void PumpEvents(KeyBuffer& keys) override { inner_->PumpEvents(keys); }
-  void OnKeyPoll(const Frame& frame, KeyBuffer& keys) override {
-    polls.push_back(inner_->Now());
-    inner_->OnKeyPoll(frame, keys);
-  }
+  void OnKeyPoll(KeyBuffer&) override { polls.push_back(inner_->Now()); }
   void IdleWait(KeyBuffer& keys) override { inner_->IdleWait(keys); }
   double Now() override { return inner_->Now(); }
   void SleepUntil(double seconds, KeyBuffer& keys) override { inner_->SleepUntil(seconds, keys); }
   void Sound(double hz, double seconds, KeyBuffer& keys) override { inner_->Sound(hz, seconds, keys); }
-  void ShowFatal(const std::string& message, const Frame& frame) override {
-    inner_->ShowFatal(message, frame);
-  }
+  void ShowFatal(const Frame& screen) override { inner_->ShowFatal(screen); }
 
  private:
   std::unique_ptr<Host> inner_;
@@ -148,8 +144,8 @@ double Lateness(double t) { return t - std::floor(t / kTickSeconds) * kTickSecon
 void MeasureDelay(Host& host) {
   auto game = std::make_unique<Game>();
   game->services.host = &host;
-  OpenScreen(*game);
-  ShowScreen(*game);
+  OpenScreen(game->services.screen);
+  ShowScreen(game->services);
   std::vector<double> errors;
   for (int i = 0; i < 10; ++i) {
     const double start = host.Now();
@@ -220,7 +216,8 @@ int MeasureWaits() {
 
   auto game = std::make_unique<Game>();
   game->services.host = host.get();
-  game->services.gameDir = fixture.dir;
+  game->services.input = host.get();
+  game->services.files.gameDir = fixture.dir;
   WireGame(*game);
   int status = -1;
   try {
@@ -269,6 +266,7 @@ int MeasureFirstFrame() {
   host->endAtFirstFrame = true;
   auto game = std::make_unique<Game>();
   game->services.host = host.get();
+  game->services.input = host.get();
   WireGame(*game);
   try {
     RunProgram(*game);

@@ -36,14 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 3: {
         ImageBuffer buffer(kBattleBufferBytes);
         LoadBattlePicture(game, kImage, buffer);
-        PutImage(game, x, y, buffer, op);
+        PutImage(game.services.screen, x, y, buffer, op);
         break;
       }
       default: {
         static const std::size_t kCapacities[] = {80, 260, 512, 18000};
         ImageBuffer buffer(kCapacities[(choice & 7) - 4]);
-        LoadImageFile(game, kImage, buffer);
-        PutImage(game, x, y, buffer, op);
+        LoadImageFile(game.services.files, kImage, buffer);
+        PutImage(game.services.screen, x, y, buffer, op);
         break;
       }
     }

@@ -33,7 +33,7 @@ void RoundTrip(Game& game) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Run(data, size, kSaveFile, [](Game& game) {
-    OpenScreen(game);
+    OpenScreen(game.services.screen);
     bool restored = false;
     try {
       restored = RestoreGame(game);

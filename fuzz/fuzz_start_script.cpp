@@ -4,7 +4,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Run(data, size, "DATA\\STARTUP\\FUZZ.SPT", [](Game& game) {
-    OpenScreen(game);
+    OpenScreen(game.services.screen);
     fuzz::StartGame(game);
     RunStartScript(game, "DATA\\STARTUP\\FUZZ.SPT");
   });

@@ -28,6 +28,7 @@
 #include "flow/flow.h"
 #include "game.h"
 #include "host/headless/headless_host.h"
+#include "host/headless/input_script.h"
 
 namespace fuzz {
 
@@ -169,10 +170,12 @@ inline void RunWithKeys(std::vector<InputCommand> keys, const std::string& file,
   if (!dosPath.empty()) WriteBytes(dir, dosPath, file);
   HeadlessOptions options;
   options.maxTicks = maxTicks;
-  HeadlessHost host(std::move(keys), options);
+  HeadlessHost host(options);
+  InputScript script(std::move(keys), host, {});
   auto game = std::make_unique<Game>();
   game->services.host = &host;
-  game->services.gameDir = dir;
+  game->services.input = &script;
+  game->services.files.gameDir = dir;
   WireGame(*game);
   try {
     operation(*game);
@@ -183,7 +186,7 @@ inline void RunWithKeys(std::vector<InputCommand> keys, const std::string& file,
     if (std::getenv("ZODO_FUZZ_VERBOSE")) std::fprintf(stderr, "end: status %d\n", end.status);
   }
   // Every operation closes the files that it opened, however it ended.
-  if (game->services.openFiles != 0) __builtin_trap();
+  if (game->services.files.openFiles != 0) __builtin_trap();
 }
 
 // The same with the keys and the file taken from a fuzz input (see the layout above).

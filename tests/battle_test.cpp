@@ -14,8 +14,10 @@
 
 #include "flow/flow.h"
 #include "game.h"
+#include "host/text_glyphs.h"
 #include "host/headless/headless_host.h"
 #include "support/fixture.h"
+#include "support/scripted.h"
 
 namespace {
 
@@ -136,14 +138,13 @@ struct BattleRun {
 
 // Runs RunBattle on a fresh headless game whose hero is `hero`.
 BattleRun RunFixtureBattle(const FixtureGame& fx, const GameState& hero, const std::string& input) {
-  HeadlessHost host(ParseInputScript(input), HeadlessOptions{});
+  HeadlessHost host(HeadlessOptions{});
   auto game = std::make_unique<Game>();
-  game->services.host = &host;
-  game->services.gameDir = fx.dir;
+  const auto script = AttachScript(*game, host, input);
+  game->services.files.gameDir = fx.dir;
   game->state = hero;
-  host.stateJson = [&game] { return GameStateJson(game->state); };
   BattleRun run;
-  OpenScreen(*game);
+  OpenScreen(game->services.screen);
   try {
     RunBattle(*game, kEnemyFile);
     run.returned = true;
@@ -154,7 +155,7 @@ BattleRun RunFixtureBattle(const FixtureGame& fx, const GameState& hero, const s
     run.error = error.message;
   }
   run.state = game->state;
-  run.screen = game->services.screen;
+  run.screen = game->services.screen.pixels;
   return run;
 }
 
@@ -208,11 +209,11 @@ TEST(Battle, EnemyFileReadsItsMarkersInOrder) {
   fx.WriteText(kEnemyFile,
                "SLIME OF THE SWAMP\n!GRAPHIC\nDATA\\ENEMY\\SLIME.PIC\nANY NOTE\n!NAME\n\"SLIME, THE GREEN\"\n"
                "!HP\n30, 25\n!SP, 4, 4\n!ATK\n7\n!DEF\n-2\n!AGL\n9\n!SKL\n1\n!ITMLV\n3\nLOOSE, ENDS\n");
-  HeadlessHost host(ParseInputScript("ENTER\n"), HeadlessOptions{});
+  HeadlessHost host(HeadlessOptions{});
   auto game = std::make_unique<Game>();
-  game->services.host = &host;
-  game->services.gameDir = fx.dir;
-  OpenScreen(*game);
+  const auto script = AttachScript(*game, host, "ENTER\n");
+  game->services.files.gameDir = fx.dir;
+  OpenScreen(game->services.screen);
   const Battle battle = SetUpBattle(*game, kEnemyFile);
   EXPECT_EQ(battle.enemyName, "SLIME, THE GREEN");
   EXPECT_EQ(battle.enemyHp, 25);
@@ -603,11 +604,10 @@ TEST(Battle, EncountersInTheFieldFleeBackToTheRedrawnMap) {
   const auto state = fx.dir / "state.json";
   input += "STATE " + state.string() + "\n";
 
-  HeadlessHost host(ParseInputScript(input), HeadlessOptions{});
+  HeadlessHost host(HeadlessOptions{});
   auto game = std::make_unique<Game>();
-  game->services.host = &host;
-  game->services.gameDir = fx.dir;
-  host.stateJson = [&game] { return GameStateJson(game->state); };
+  const auto script = AttachScript(*game, host, input);
+  game->services.files.gameDir = fx.dir;
   WireGame(*game);
   int battles = 0;
   game->field.battle = [&battles](Game& g, const std::string& enemyFile) {
@@ -616,7 +616,7 @@ TEST(Battle, EncountersInTheFieldFleeBackToTheRedrawnMap) {
   };
   int status = -1;
   try {
-    OpenScreen(*game);
+    OpenScreen(game->services.screen);
     RunStartScript(*game, "DATA\\STARTUP\\INTRO.SPT");
     ExploreMap(*game);
   } catch (const ProgramEnd& end) {
@@ -626,7 +626,7 @@ TEST(Battle, EncountersInTheFieldFleeBackToTheRedrawnMap) {
   EXPECT_GT(battles, 0);
   EXPECT_NE(ReadFile(state).find("\"heroX\":19,\"heroY\":5,"), std::string::npos) << ReadFile(state);
   // Nothing of the last battle is left: the corridor, the hero at its east end, black around.
-  const Frame& f = game->services.screen;
+  const Frame& f = game->services.screen.pixels;
   for (int column = 0; column < 19; ++column) EXPECT_EQ(At(f, 16 * column + 8, 88), kGrass) << column;
   EXPECT_EQ(At(f, 16 * 19 + 8, 88), kHeroColour);
   EXPECT_EQ(At(f, 127, 67), 0);

@@ -10,8 +10,10 @@
 #include "flow/flow.h"
 #include "game.h"
 #include "host/headless/headless_host.h"
+#include "host/headless/input_script.h"
 #include "host/palette.h"
 #include "support/fixture.h"
+#include "support/scripted.h"
 
 namespace fs = std::filesystem;
 
@@ -125,12 +127,19 @@ TEST(InputScript, UsageErrorsEndWithStatusTwo) {
 // How the commands meet the polls, in process.
 
 struct Headless {
-  HeadlessHost host;
+  HeadlessHost host{HeadlessOptions{}};
   std::unique_ptr<Game> game = std::make_unique<Game>();
-  explicit Headless(const std::string& input) : host(ParseInputScript(input), HeadlessOptions{}) {
+  std::unique_ptr<InputScript> script;
+  explicit Headless(const std::string& input) : script(AttachScript(*game, host, input)) {}
+  // The same with the state dump replaced by `state`.
+  Headless(const std::string& input, const std::string& state) {
+    ScriptProbes probes = GameProbes(*game);
+    probes.state = [state](const std::string& file) { std::ofstream(file, std::ios::binary) << state << "\n"; };
+    script = std::make_unique<InputScript>(ParseInputScript(input), host, probes);
     game->services.host = &host;
+    game->services.input = script.get();
   }
-  std::string Poll() { return PollKey(*game); }
+  std::string Poll() { return PollKey(game->services); }
   // Polls until a key comes, as a wait for a key does.
   std::string NextKey() {
     for (;;) {
@@ -161,7 +170,7 @@ TEST(InputScript, TypedKeysJoinTheBufferAndAFlushDropsThem) {
   EXPECT_EQ(h.Poll(), "A");
   EXPECT_EQ(h.game->services.keys.keys.size(), 2u) << "B and C entered with A";
   EXPECT_EQ(h.Poll(), "B");
-  FlushKeyboard(*h.game);
+  FlushKeyboard(h.game->services);
   EXPECT_EQ(h.Poll(), "D");
   EXPECT_EQ(h.Poll(), "E");
   // F follows E but E was delivered in an earlier poll: F enters when reached, and is taken then.
@@ -188,15 +197,15 @@ TEST(InputScript, WaitHoldsTheRestForItsTicks) {
 TEST(InputScript, ShotsAndStatesTakeNoPollAndSeeTheGameAfterTheKey) {
   const FixtureGame files;
   const fs::path raw = files.dir / "a.raw", png = files.dir / "a.png", state = files.dir / "s.json";
-  Headless h("A\nSHOT " + raw.string() + "\nSHOT " + png.string() + "\nSTATE " + state.string() + "\nB\n");
-  h.host.stateJson = [] { return std::string("{\"hp\":5}"); };
+  Headless h("A\nSHOT " + raw.string() + "\nSHOT " + png.string() + "\nSTATE " + state.string() + "\nB\n",
+             "{\"hp\":5}");
   EXPECT_EQ(h.Poll(), "A");
   EXPECT_FALSE(fs::exists(raw)) << "reading stops after a delivered key";
-  for (int i = 0; i < 64000; ++i) h.game->services.screen[i] = static_cast<std::uint8_t>(i * 31 + i / 320);
+  for (int i = 0; i < 64000; ++i) h.game->services.screen.pixels[i] = static_cast<std::uint8_t>(i * 31 + i / 320);
   EXPECT_EQ(h.Poll(), "B") << "the dumps use up no poll";
   const std::string bytes = ReadFile(raw);
   ASSERT_EQ(bytes.size(), 64000u);
-  EXPECT_EQ(0, bytes.compare(0, 64000, reinterpret_cast<const char*>(h.game->services.screen.data()), 64000));
+  EXPECT_EQ(0, bytes.compare(0, 64000, reinterpret_cast<const char*>(h.game->services.screen.pixels.data()), 64000));
   EXPECT_EQ(ReadFile(state), "{\"hp\":5}\n");
   // The PNG shows each index in the default palette's colour.
   png_image image{};
@@ -208,7 +217,7 @@ TEST(InputScript, ShotsAndStatesTakeNoPollAndSeeTheGameAfterTheKey) {
   std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
   ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << image.message;
   for (int i = 0; i < 64000; ++i) {
-    const Rgb c = DefaultPalette()[h.game->services.screen[i]];
+    const Rgb c = DefaultPalette()[h.game->services.screen.pixels[i]];
     ASSERT_EQ(rgb[3 * i], c.r) << i;
     ASSERT_EQ(rgb[3 * i + 1], c.g) << i;
     ASSERT_EQ(rgb[3 * i + 2], c.b) << i;

@@ -14,6 +14,7 @@
 #include "game.h"
 #include "host/headless/headless_host.h"
 #include "support/fixture.h"
+#include "support/scripted.h"
 
 namespace fs = std::filesystem;
 
@@ -190,13 +191,12 @@ struct MenuGame {
   };
 
   Outcome Run(const std::function<void(Game&)>& menu, const std::string& input) {
-    HeadlessHost host(ParseInputScript(Local(input)), HeadlessOptions{});
-    game->services.host = &host;
-    game->services.gameDir = fixture.dir;
-    host.stateJson = [this] { return GameStateJson(game->state); };
+    HeadlessHost host(HeadlessOptions{});
+    const auto script = AttachScript(*game, host, Local(input));
+    game->services.files.gameDir = fixture.dir;
     Outcome outcome;
     try {
-      OpenScreen(*game);
+      OpenScreen(game->services.screen);
       menu(*game);
       outcome.returned = true;
     } catch (const ProgramEnd& end) {
@@ -278,7 +278,7 @@ TEST_P(QuitKey, QuitGameWipesTheScreenAndEndsWithStatusZero) {
   EXPECT_FALSE(outcome.returned);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_FALSE(g.Exists("never.raw")) << "the menu polled again after QUIT GAME";
-  EXPECT_SCREEN(g.game->services.screen, Frame{});
+  EXPECT_SCREEN(g.game->services.screen.pixels, Frame{});
 }
 
 INSTANTIATE_TEST_SUITE_P(SpaceAndEnter, QuitKey, testing::Values("SPACE", "ENTER"),
@@ -400,7 +400,7 @@ TEST(ItemsMenu, ShowsOneSlotAtATimeWithinSlotsOneToTen) {
   Canvas left;
   left.f = tenth;
   left.Fill(0, 144, 319, 199, 0);
-  EXPECT_SCREEN(g.game->services.screen, left.f);
+  EXPECT_SCREEN(g.game->services.screen.pixels, left.f);
   EXPECT_FALSE(g.game->present.box.open);
 }
 

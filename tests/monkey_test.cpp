@@ -20,6 +20,7 @@
 #include "flow/flow.h"
 #include "game.h"
 #include "host/headless/headless_host.h"
+#include "host/headless/input_script.h"
 #include "support/fixture.h"
 
 namespace {
@@ -58,10 +59,10 @@ std::vector<InputCommand> MonkeyKeys(std::uint32_t seed, std::vector<InputComman
 // The headless host, checking the saved game at every keyboard poll after it has changed. The
 // first poll after a save is the "GAME SAVED" box's wait, so the game's state is still the one
 // that was written.
-class MonkeyHost final : public Host {
+class MonkeyHost final : public Host, public InputSource {
  public:
   MonkeyHost(std::vector<InputCommand> keys, fs::path gameDir, long long maxTicks)
-      : inner_(std::move(keys), Options(maxTicks)), gameDir_(std::move(gameDir)) {
+      : inner_(Options(maxTicks)), script_(std::move(keys), inner_, {}), gameDir_(std::move(gameDir)) {
     lastSave_ = ReadAll(SavePath());
   }
 
@@ -75,19 +76,17 @@ class MonkeyHost final : public Host {
     inner_.Show(frame);
   }
   void PumpEvents(KeyBuffer& keys) override { inner_.PumpEvents(keys); }
-  void OnKeyPoll(const Frame& frame, KeyBuffer& keys) override {
+  void OnKeyPoll(KeyBuffer& keys) override {
     ++polls;
     // A save is followed by its box, so the screen has changed before the poll that sees it.
     if (std::exchange(shown_, false)) CheckSave();
-    inner_.OnKeyPoll(frame, keys);
+    script_.OnKeyPoll(keys);
   }
   void IdleWait(KeyBuffer& keys) override { inner_.IdleWait(keys); }
   double Now() override { return inner_.Now(); }
   void SleepUntil(double seconds, KeyBuffer& keys) override { inner_.SleepUntil(seconds, keys); }
   void Sound(double hz, double seconds, KeyBuffer& keys) override { inner_.Sound(hz, seconds, keys); }
-  void ShowFatal(const std::string& message, const Frame& frame) override {
-    inner_.ShowFatal(message, frame);
-  }
+  void ShowFatal(const Frame& screen) override { inner_.ShowFatal(screen); }
 
  private:
   static HeadlessOptions Options(long long maxTicks) {
@@ -103,10 +102,10 @@ class MonkeyHost final : public Host {
     if (text == lastSave_) return;
     lastSave_ = std::move(text);
     ++saves;
-    HeadlessHost quiet({}, {});
+    HeadlessHost quiet(HeadlessOptions{});
     auto restored = std::make_unique<Game>();
     restored->services.host = &quiet;
-    restored->services.gameDir = gameDir_;
+    restored->services.files.gameDir = gameDir_;
     try {
       if (!RestoreGame(*restored)) {
         problems.push_back("a saved game that does not restore");
@@ -123,6 +122,7 @@ class MonkeyHost final : public Host {
   }
 
   HeadlessHost inner_;
+  InputScript script_;
   fs::path gameDir_;
   std::string lastSave_;
   bool shown_ = false;
@@ -137,7 +137,8 @@ struct MonkeyRun {
 MonkeyRun RunMonkey(MonkeyHost& host, const fs::path& dir) {
   auto game = std::make_unique<Game>();
   game->services.host = &host;
-  game->services.gameDir = dir;
+  game->services.input = &host;
+  game->services.files.gameDir = dir;
   host.game = game.get();
   WireGame(*game);
   MonkeyRun run;

@@ -65,7 +65,7 @@ TEST(NewGame, ASecondInitResetsTheHeroButNotTheMapOrTheLaterItemSlots) {
   fixture.WriteText(kNewGameFile, kElevenLines);
   fixture.WriteIntro("@INIT");
   Game game;
-  game.services.gameDir = fixture.dir;
+  game.services.files.gameDir = fixture.dir;
   GameState& s = game.state;
   s.hero = HeroStats{99, 98, 97, 96, 95, 94, 93, 92};
   s.heroX = 1;

@@ -14,11 +14,11 @@ namespace {
 struct PathGame {
   FixtureGame files;
   std::unique_ptr<Game> game = std::make_unique<Game>();
-  PathGame() { game->services.gameDir = files.dir; }
+  PathGame() { game->services.files.gameDir = files.dir; }
   // Writes a file under its host name (slashes, exact case) holding its own name.
   void Put(const std::string& hostName) const { files.WriteBytes(hostName, hostName); }
   std::string Read(const std::string& dosPath) const {
-    const auto bytes = ReadWholeFile(*game, dosPath);
+    const auto bytes = ReadWholeFile(game->services.files, dosPath);
     return std::string(bytes.begin(), bytes.end());
   }
 };
@@ -43,10 +43,10 @@ TEST(DosPaths, EachPartFallsBackToAnyCase) {
       {"DATA\\SPRITES\\CURSOR.SPR", "DATA/SPRITES/Cursor.Spr"},
   };
   for (const auto& [dosPath, hostName] : cases) {
-    EXPECT_TRUE(FileExists(*g.game, dosPath)) << dosPath;
+    EXPECT_TRUE(FileExists(g.game->services.files, dosPath)) << dosPath;
     EXPECT_EQ(g.Read(dosPath), hostName) << dosPath;
-    EXPECT_EQ(FileLength(*g.game, dosPath), hostName.size()) << dosPath;
-    EXPECT_EQ(ResolvePath(*g.game, dosPath), g.files.dir / hostName) << dosPath;
+    EXPECT_EQ(FileLength(g.game->services.files, dosPath), hostName.size()) << dosPath;
+    EXPECT_EQ(ResolvePath(g.game->services.files, dosPath), g.files.dir / hostName) << dosPath;
   }
 }
 
@@ -55,14 +55,14 @@ TEST(DosPaths, MissingFilesAreFailuresNamingThePath) {
   g.Put("DATA/STARTUP/INTRO.SPT");
   for (const std::string missing : {"DATA\\STARTUP\\TITLE.SPT", "DATA\\NOWHERE\\INTRO.SPT", "DATA\\STARTUP",
                                     "DATA\\STARTUP\\INTRO.SP", ""}) {
-    EXPECT_FALSE(FileExists(*g.game, missing)) << missing;
+    EXPECT_FALSE(FileExists(g.game->services.files, missing)) << missing;
     try {
-      ReadWholeFile(*g.game, missing);
+      ReadWholeFile(g.game->services.files, missing);
       ADD_FAILURE() << missing << " was read";
     } catch (const FatalError& e) {
       EXPECT_NE(e.message.find("\"" + missing + "\""), std::string::npos) << e.message;
     }
-    EXPECT_THROW(FileLength(*g.game, missing), FatalError) << missing;
+    EXPECT_THROW(FileLength(g.game->services.files, missing), FatalError) << missing;
   }
 }
 

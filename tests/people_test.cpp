@@ -8,6 +8,7 @@
 #include "host/headless/headless_host.h"
 #include "support/explore_fixture.h"
 #include "support/fixture.h"
+#include "support/scripted.h"
 
 namespace {
 
@@ -29,9 +30,8 @@ std::string MapText(const std::string& town, const std::string& field) {
 
 struct Session {
   Session(const FixtureGame& fixture, const std::string& input)
-      : host(ParseInputScript(input), HeadlessOptions{}), game(std::make_unique<Game>()) {
-    game->services.host = &host;
-    game->services.gameDir = fixture.dir;
+      : host(HeadlessOptions{}), game(std::make_unique<Game>()), script(AttachScript(*game, host, input)) {
+    game->services.files.gameDir = fixture.dir;
     WireGame(*game);
     GameState& s = game->state;
     s.mapFile = kMapFile;
@@ -42,6 +42,7 @@ struct Session {
   }
   HeadlessHost host;
   std::unique_ptr<Game> game;
+  std::unique_ptr<InputScript> script;
 };
 
 struct Case {
@@ -100,7 +101,7 @@ TEST(PersonScripts, TheTileInFrontAndEveryMatchingRecordInFileOrder) {
     RunNpcScript(*session.game, c.facing);
     EXPECT_EQ(session.game->state.heroX, c.heroX) << c.name;
     EXPECT_EQ(session.game->state.heroY, c.heroY) << c.name;
-    EXPECT_EQ(session.game->services.openFiles, 0) << c.name;
+    EXPECT_EQ(session.game->services.files.openFiles, 0) << c.name;
   }
 }
 
@@ -169,7 +170,7 @@ TEST(PersonScripts, ExscriptRunsAStartScriptAndTheListGoesOn) {
   RunNpcScript(*session.game, kNorth);
   EXPECT_EQ(session.game->state.heroX, 4);
   EXPECT_EQ(session.game->state.facing, kWest);
-  EXPECT_EQ(session.game->services.openFiles, 0);
+  EXPECT_EQ(session.game->services.files.openFiles, 0);
 }
 
 }  // namespace

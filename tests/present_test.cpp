@@ -11,6 +11,7 @@
 #include "game.h"
 #include "host/headless/headless_host.h"
 #include "support/fixture.h"
+#include "support/scripted.h"
 
 namespace {
 
@@ -466,22 +467,21 @@ TEST(Presentation, FailuresNameTheFileOrThePosition) {
 struct Headless {
   HeadlessHost host;
   std::unique_ptr<Game> game = std::make_unique<Game>();
+  std::unique_ptr<InputScript> script;
   explicit Headless(const std::string& input, double clock = 36000)
-      : host(ParseInputScript(input), HeadlessOptions{clock, 1000000, ""}) {
-    game->services.host = &host;
-  }
+      : host(HeadlessOptions{clock, 1000000, ""}), script(AttachScript(*game, host, input)) {}
   double Ticks(double since) { return (host.Now() - since) / kTickSeconds; }
 };
 
 TEST(Effects, WipeTakesTwentyPausesAndDropsTypedKeys) {
   Headless h("A\nTYPE B\nC\n");
-  EXPECT_EQ(PollKey(*h.game), "A");  // B is in the buffer now
+  EXPECT_EQ(PollKey(h.game->services), "A");  // B is in the buffer now
   const double start = h.host.Now();
   WipeScreen(*h.game);
   EXPECT_GT(h.Ticks(start), 19.0);
   EXPECT_LE(h.Ticks(start), 20.0);
   EXPECT_NEAR(h.host.Now() - start, 1.1, 0.06);
-  EXPECT_EQ(PollKey(*h.game), "C");
+  EXPECT_EQ(PollKey(h.game->services), "C");
 }
 
 TEST(Effects, DelaysCountClockChangesFromAnyStart) {
@@ -519,13 +519,13 @@ TEST(Effects, DelaysCountClockChangesFromAnyStart) {
 
 TEST(Effects, WaitForKeyDropsWaitingKeysAndTakesTheNext) {
   Headless h("A\nTYPE B\nC\nD\n");
-  EXPECT_EQ(PollKey(*h.game), "A");
+  EXPECT_EQ(PollKey(h.game->services), "A");
   WaitForKey(*h.game);  // drops B, takes C
-  EXPECT_EQ(PollKey(*h.game), "D");
+  EXPECT_EQ(PollKey(h.game->services), "D");
 }
 
 // A host that keeps every frame handed to it: one at each pause of the effects.
-class RecordingHost final : public Host {
+class RecordingHost final : public Host, public InputSource {
  public:
   std::vector<Frame> shown;
   std::deque<std::string> keys;
@@ -533,7 +533,7 @@ class RecordingHost final : public Host {
 
   void Show(const Frame& frame) override { shown.push_back(frame); }
   void PumpEvents(KeyBuffer&) override {}
-  void OnKeyPoll(const Frame&, KeyBuffer& buffer) override {
+  void OnKeyPoll(KeyBuffer& buffer) override {
     if (buffer.keys.empty() && !keys.empty()) {
       buffer.Push(keys.front());
       keys.pop_front();
@@ -546,7 +546,7 @@ class RecordingHost final : public Host {
   double Now() override { return now; }
   void SleepUntil(double seconds, KeyBuffer&) override { now = std::max(now, seconds); }
   void Sound(double, double seconds, KeyBuffer&) override { now += seconds; }
-  void ShowFatal(const std::string&, const Frame&) override {}
+  void ShowFatal(const Frame&) override {}
 };
 
 struct Recorded {
@@ -554,9 +554,10 @@ struct Recorded {
   std::unique_ptr<Game> game = std::make_unique<Game>();
   Recorded() {
     game->services.host = &host;
-    OpenScreen(*game);
-    FillBox(*game, 0, 0, 319, 199, 7);
-    ShowScreen(*game);
+    game->services.input = &host;
+    OpenScreen(game->services.screen);
+    FillBox(game->services.screen, 0, 0, 319, 199, 7);
+    ShowScreen(game->services);
     host.shown.clear();
   }
 };
@@ -587,14 +588,14 @@ TEST(Effects, FadesStepThroughTheGreyRamp) {
   for (const auto& c : cases) {
     Recorded r;
     r.host.keys = {"\r"};
-    SetTextColour(*r.game, 3);
+    SetTextColour(r.game->services.screen, 3);
     const double start = r.host.now;
     FadeText(*r.game, 6, 4, "HI", c.mode);
     std::vector<int> paused;
     for (const Frame& f : r.host.shown) paused.push_back(TextColour(f));
     EXPECT_EQ(paused, c.paused) << c.mode;
-    EXPECT_EQ(TextColour(r.game->services.screen), c.last) << c.mode;
-    EXPECT_EQ(r.game->services.text.colour, 15) << c.mode;
+    EXPECT_EQ(TextColour(r.game->services.screen.pixels), c.last) << c.mode;
+    EXPECT_EQ(r.game->services.screen.text.colour, 15) << c.mode;
     // Seven one-tick pauses a fade, the first of them possibly short.
     const double ticks = (r.host.now - start) / kTickSeconds;
     if (std::string(c.mode) == "WHITE") {
@@ -615,7 +616,7 @@ TEST(Effects, WipeClosesInFromTopAndBottom) {
     Fill(expected, 0, 199 - 5 * k, 319, 199, 0);
     EXPECT_EQ(Diff(r.host.shown[k], expected), "") << "pause " << k;
   }
-  EXPECT_EQ(Diff(r.game->services.screen, Frame{}), "");
+  EXPECT_EQ(Diff(r.game->services.screen.pixels, Frame{}), "");
 }
 
 }  // namespace

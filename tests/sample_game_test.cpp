@@ -14,6 +14,7 @@
 #include "battle/battle.h"
 #include "flow/flow.h"
 #include "game.h"
+#include "host/text_glyphs.h"
 #include "present/present.h"
 #include "support/fixture.h"
 
@@ -25,7 +26,7 @@ const fs::path kGameDir = ZODO_SAMPLE_GAME;
 
 std::unique_ptr<Game> SampleGame() {
   auto game = std::make_unique<Game>();
-  game->services.gameDir = kGameDir;
+  game->services.files.gameDir = kGameDir;
   return game;
 }
 
@@ -37,7 +38,7 @@ std::map<std::string, std::vector<std::string>> AllTextItems(Game& game) {
     if (ext != ".SPT" && ext != ".MAP" && ext != ".ENM" && ext != ".DAT") continue;
     std::string dosPath = fs::relative(entry.path(), kGameDir).generic_string();
     std::replace(dosPath.begin(), dosPath.end(), '/', '\\');
-    OpenTextFile open(game, dosPath);
+    OpenTextFile open(game.services.files, dosPath);
     auto& list = items[dosPath];
     while (open.file.pos < open.file.data.size()) list.push_back(ReadItem(open.file));
   }
@@ -83,7 +84,7 @@ void ExpectLetters(Game& game, const std::string& text, const std::string& where
     if (c == ' ') continue;
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     const std::string base = "DATA\\FONT\\" + LetterBaseName(c);
-    EXPECT_TRUE(FileExists(game, base + ".LTR") && FileExists(game, base + ".LSH"))
+    EXPECT_TRUE(FileExists(game.services.files, base + ".LTR") && FileExists(game.services.files, base + ".LSH"))
         << "no letter for '" << c << "' in \"" << text << "\" (" << where << ")";
   }
 }
@@ -105,13 +106,13 @@ TEST(SampleGame, EveryFileItCanReachExists) {
     fixed.push_back(std::string("DATA\\BATTLE\\") + effect + ".ATG");
     fixed.push_back(std::string("DATA\\BATTLE\\") + effect + ".AGS");
   }
-  for (const std::string& path : fixed) EXPECT_TRUE(FileExists(*game, path)) << path;
+  for (const std::string& path : fixed) EXPECT_TRUE(FileExists(game->services.files, path)) << path;
 
   // Every path that a script, map, enemy or the new-game file names.
   for (const auto& [file, items] : AllTextItems(*game)) {
     for (const std::string& item : items) {
       if (item.rfind("DATA\\", 0) == 0) {
-        EXPECT_TRUE(FileExists(*game, item)) << item << " named in " << file;
+        EXPECT_TRUE(FileExists(game->services.files, item)) << item << " named in " << file;
       }
     }
   }
@@ -153,7 +154,7 @@ struct Enemy {
 };
 
 Enemy ReadEnemy(Game& game, const std::string& path) {
-  OpenTextFile open(game, path);
+  OpenTextFile open(game.services.files, path);
   TextFile& f = open.file;
   Enemy e;
   auto find = [&f](const char* marker) {
@@ -394,7 +395,7 @@ Step Grind(const std::string& section, int x, int y, int x2, int y2, int battles
   return {Step::Kind::Grind, {}, section, x, y, "", x2, y2, battles};
 }
 
-class PlayerHost final : public Host {
+class PlayerHost final : public Host, public InputSource {
  public:
   PlayerHost(std::vector<Step> route) : route_(std::move(route)) {}
 
@@ -410,16 +411,16 @@ class PlayerHost final : public Host {
 
   void Show(const Frame&) override {}
   void PumpEvents(KeyBuffer&) override {}
-  void OnKeyPoll(const Frame& frame, KeyBuffer& keys) override {
+  void OnKeyPoll(KeyBuffer& keys) override {
     if (!keys.keys.empty()) return;
-    const std::string key = Decide(frame);
+    const std::string key = Decide(game->services.screen.pixels);
     if (!key.empty()) keys.Push(key);
   }
   void IdleWait(KeyBuffer&) override { Advance(0.001); }
   double Now() override { return now_; }
   void SleepUntil(double seconds, KeyBuffer&) override { Advance(std::max(0.0, seconds - now_)); }
   void Sound(double, double seconds, KeyBuffer&) override { Advance(seconds); }
-  void ShowFatal(const std::string&, const Frame&) override {}
+  void ShowFatal(const Frame&) override {}
 
  private:
   void Advance(double seconds) {
@@ -556,7 +557,8 @@ struct Playthrough {
 Playthrough Play(PlayerHost& host, const fs::path& dir) {
   auto game = std::make_unique<Game>();
   game->services.host = &host;
-  game->services.gameDir = dir;
+  game->services.input = &host;
+  game->services.files.gameDir = dir;
   host.game = game.get();
   WireGame(*game);
   Playthrough result;

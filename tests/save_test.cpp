@@ -11,6 +11,7 @@
 #include "host/headless/headless_host.h"
 #include "support/explore_fixture.h"
 #include "support/fixture.h"
+#include "support/scripted.h"
 
 namespace {
 
@@ -43,13 +44,13 @@ GameState FixtureState() {
 // A game run in this process, so that operations can be called directly.
 struct Session {
   Session(const FixtureGame& fixture, const std::string& input)
-      : host(ParseInputScript(input), HeadlessOptions{}), game(std::make_unique<Game>()) {
-    game->services.host = &host;
-    game->services.gameDir = fixture.dir;
+      : host(HeadlessOptions{}), game(std::make_unique<Game>()), script(AttachScript(*game, host, input)) {
+    game->services.files.gameDir = fixture.dir;
     WireGame(*game);
   }
   HeadlessHost host;
   std::unique_ptr<Game> game;
+  std::unique_ptr<InputScript> script;
 };
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
@@ -152,7 +153,7 @@ TEST(SaveFile, WithoutASavedGameNothingChanges) {
     const std::string before = GameStateJson(session.game->state);
     EXPECT_FALSE(RestoreGame(*session.game)) << c.name;
     EXPECT_EQ(GameStateJson(session.game->state), before) << c.name;
-    EXPECT_EQ(session.game->services.openFiles, 0) << c.name;
+    EXPECT_EQ(session.game->services.files.openFiles, 0) << c.name;
   }
 }
 

@@ -7,7 +7,10 @@
 
 #include "flow/flow.h"
 #include "game.h"
+#include "host/fatal_screen.h"
+#include "host/sdl/sdl_display.h"
 #include "host/sdl/sdl_host.h"
+#include "host/sdl/sdl_simulate.h"
 #include "support/fixture.h"
 
 namespace {
@@ -24,7 +27,7 @@ class SdlHostTest : public testing::Test {
     host = MakeSdlHost(SdlOptions{1, false, false});
     game = std::make_unique<Game>();
     game->services.host = host.get();
-    OpenScreen(*game);
+    OpenScreen(game->services.screen);
   }
   void TearDown() override {
     game.reset();
@@ -33,7 +36,7 @@ class SdlHostTest : public testing::Test {
   // Every key waiting, in order.
   std::vector<std::string> TakeKeys() {
     std::vector<std::string> keys;
-    for (std::string key; !(key = PollKey(*game)).empty();) keys.push_back(key);
+    for (std::string key; !(key = PollKey(game->services)).empty();) keys.push_back(key);
     return keys;
   }
 
@@ -109,16 +112,16 @@ TEST_F(SdlHostTest, TheTypeAheadBufferHoldsFifteenKeysAndFlushEmptiesIt) {
   EXPECT_EQ(keys.back(), "o");
   SimulateKey(Key("Up"));
   SimulateKey(Key("B", "b"));
-  FlushKeyboard(*game);
+  FlushKeyboard(game->services);
   EXPECT_TRUE(TakeKeys().empty());
 }
 
 TEST_F(SdlHostTest, KeysTypedDuringAToneWaitForTheGame) {
-  const double start = ReadClock(*game);
+  const double start = ReadClock(game->services);
   SimulateKey(Key("Down"), 20);
-  PlayTone(*game, 440, 3);
+  PlayTone(game->services, 440, 3);
   // The tone has played when PlayTone returns, so the clock has moved on by its length at least.
-  EXPECT_GE(ReadClock(*game) - start, 2 * kTickSeconds);
+  EXPECT_GE(ReadClock(game->services) - start, 2 * kTickSeconds);
   EXPECT_EQ(TakeKeys(), std::vector<std::string>{kKeyDown});
 }
 
@@ -136,7 +139,7 @@ TEST_F(SdlHostTest, ClosingTheWindowEndsEveryWaitInOrder) {
   SimulateWindowClose(20);
   EXPECT_EQ(statusOf([&] { WaitForKey(*game); }), 0);
   SimulateWindowClose(20);
-  EXPECT_EQ(statusOf([&] { PlayMusic(*game, "T32 L1 O0 C"); }), 0);
+  EXPECT_EQ(statusOf([&] { PlayMusic(game->services, "T32 L1 O0 C"); }), 0);
 }
 
 // The program itself in a window: the intro draws, and the window's close at the wait for a key

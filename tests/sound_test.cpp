@@ -162,12 +162,12 @@ TEST(Tone, LastsItsTicksAndPausesBetweenTonesAreRecordedAsSilence) {
   {
     HeadlessOptions options;
     options.audioOut = wavPath.string();
-    HeadlessHost host({}, options);
+    HeadlessHost host(options);
     Game game;
     game.services.host = &host;
-    PlayTone(game, 440, 3);
+    PlayTone(game.services, 440, 3);
     host.SleepUntil(host.Now() + 0.25, game.services.keys);
-    PlayTone(game, 1000, 1.5);
+    PlayTone(game.services, 1000, 1.5);
     host.Finish();
   }
   const Wav wav = ReadWav(wavPath);

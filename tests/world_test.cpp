@@ -12,6 +12,7 @@
 #include "game.h"
 #include "host/headless/headless_host.h"
 #include "support/fixture.h"
+#include "support/scripted.h"
 
 namespace {
 
@@ -128,17 +129,16 @@ Explored Explore(const World& world, const std::string& input, const std::functi
                  double clock = 36000) {
   HeadlessOptions options;
   options.clockStart = clock;
-  HeadlessHost host(ParseInputScript(input), options);
+  HeadlessHost host(options);
   auto game = std::make_unique<Game>();
-  game->services.host = &host;
-  game->services.gameDir = world.game.dir;
-  host.stateJson = [&game] { return GameStateJson(game->state); };
+  const auto script = AttachScript(*game, host, input);
+  game->services.files.gameDir = world.game.dir;
   AttachWorldCommands(*game);
   if (attach) attach(*game);
   Explored run;
   testing::internal::CaptureStderr();
   try {
-    OpenScreen(*game);
+    OpenScreen(game->services.screen);
     RunStartScript(*game, "DATA\\STARTUP\\INTRO.SPT");
     ExploreMap(*game);
   } catch (const ProgramEnd& end) {
@@ -148,8 +148,7 @@ Explored Explore(const World& world, const std::string& input, const std::functi
     run.err = error.message + "\n";
   }
   run.err = testing::internal::GetCapturedStderr() + run.err;
-  run.screen = game->services.screen;
-  host.stateJson = nullptr;
+  run.screen = game->services.screen.pixels;
   return run;
 }
 
@@ -206,15 +205,15 @@ TEST(DrawMap, KeysTypedWhileTheMapIsDrawnAreDropped) {
   World world;
   world.Maps(MapSection("TOWN", Filled(-1), 0));
   Game game;
-  HeadlessHost host({}, HeadlessOptions{});
+  HeadlessHost host(HeadlessOptions{});
   game.services.host = &host;
-  game.services.gameDir = world.game.dir;
+  game.services.files.gameDir = world.game.dir;
   LoadMap(game, kMapPath, "!TOWN");
   game.services.keys.Push(kKeyUp);
   game.services.keys.Push(kKeyEnter);
   DrawMap(game);
   EXPECT_TRUE(game.services.keys.keys.empty());
-  EXPECT_EQ(ScreenPixel(game, 319, 191), kGrass);
+  EXPECT_EQ(ScreenPixel(game.services.screen, 319, 191), kGrass);
 }
 
 TEST(LoadMap, Failures) {
@@ -422,7 +421,7 @@ std::vector<Battle> WalkThroughBattles(double clock, std::string* endState) {
     game.field.battle = [&battles](Game& g, const std::string& enemyFile) {
       const int step = g.state.mapSection == "!A" ? g.state.heroX - 1 : 18 + g.state.heroX;
       battles.push_back({step, enemyFile});
-      FillBox(g, 0, 0, 319, 199, 9);
+      FillBox(g.services.screen, 0, 0, 319, 199, 9);
       g.services.keys.Push(kKeyUp);
       g.services.keys.Push(kKeyUp);
     };

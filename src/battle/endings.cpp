@@ -65,7 +65,7 @@ constexpr Drop kDrops[3][2] = {
 };
 
 void Grow(Game& game) {
-  const int row = GrowthRoll(RandomNumber(game));
+  const int row = GrowthRoll(RandomNumber(game.services.random));
   ClearDialogText(game, 1);
   DrawFontText(game, 2, 17, kGrowthLines.at(static_cast<std::size_t>(row - 1)));
   ApplyGrowth(game.state.hero, row);
@@ -92,7 +92,7 @@ void DropItem(Game& game, std::int16_t itemLevel) {
   for (std::string& slot : game.state.items) {
     if (!slot.empty()) continue;
     if (itemLevel < 1 || itemLevel > 3) return;
-    const Drop& drop = kDrops[itemLevel - 1][DropRoll(RandomNumber(game))];
+    const Drop& drop = kDrops[itemLevel - 1][DropRoll(RandomNumber(game.services.random))];
     DrawFontText(game, 2, 17, drop.line);
     slot = drop.item;
     return;
@@ -103,8 +103,8 @@ void DropItem(Game& game, std::int16_t itemLevel) {
 
 EnemyResult EnemyAttack(Game& game, Battle& battle) {
   HeroStats& hero = game.state.hero;
-  const double r1 = RandomNumber(game);
-  const double r2 = RandomNumber(game);
+  const double r1 = RandomNumber(game.services.random);
+  const double r2 = RandomNumber(game.services.random);
   battle.damage = StrikeDamage(battle.enemyAtk, hero.def, r1, r2);
   if (battle.action == "GUARD") battle.damage = GuardedDamage(battle.damage);
   ShowBattleMessage(game, battle.enemyName + " HITS FOR " + NumberText(battle.damage) + " DAMAGE.");
@@ -117,7 +117,7 @@ EnemyResult EnemyAttack(Game& game, Battle& battle) {
 // The box is left open and the screen cleared under it; the next box drops its saved strip.
 // Four key presses: the defeat line, the growth, the lessons, the drop.
 void Victory(Game& game, Battle& battle) {
-  ClearScreen(game);
+  ClearScreen(game.services.screen);
   OpenDialogBox(game);
   DrawFontText(game, 2, 17, "ZODODURI DEFEATED THE " + battle.enemyName);
   WaitForKey(game);
@@ -125,18 +125,18 @@ void Victory(Game& game, Battle& battle) {
   Learn(game);
   DropItem(game, battle.itemLevel);
   WaitForKey(game);
-  ClearScreen(game);
+  ClearScreen(game.services.screen);
   ReleaseBattle(battle);
 }
 
 void Flight(Game& game, Battle& battle) {
-  ClearScreen(game);
+  ClearScreen(game.services.screen);
   ShowBattleMessage(game, "ZODODURI FLED IN TERROR");
   ReleaseBattle(battle);
 }
 
 void Defeat(Game& game) {
-  ClearScreen(game);
+  ClearScreen(game.services.screen);
   FadeText(game, 8, 10, "GAME OVER", "BOTH");
   QuitGame(game);
 }

@@ -46,11 +46,11 @@ const Attack* AttackOf(const std::string& action) {
 std::int16_t RollDamage(Game& game, const Battle& battle) {
   const HeroStats& hero = game.state.hero;
   if (battle.action == "STRIKE") {
-    const double r1 = RandomNumber(game);
-    const double r2 = RandomNumber(game);
+    const double r1 = RandomNumber(game.services.random);
+    const double r2 = RandomNumber(game.services.random);
     return StrikeDamage(hero.atk, battle.enemyDef, r1, r2);
   }
-  const double r = RandomNumber(game);
+  const double r = RandomNumber(game.services.random);
   if (battle.action == "TWIN STRIKE") return TwinStrikeDamage(hero.skl, r);
   if (battle.action == "HOLY SAVIOR") return HolySaviorDamage(hero.skl, r);
   return GunbladeShotDamage(hero.skl, r);
@@ -60,9 +60,9 @@ std::int16_t RollDamage(Game& game, const Battle& battle) {
 HeroResult Strike(Game& game, Battle& battle, const Attack& attack) {
   const std::string effect = std::string("DATA\\BATTLE\\") + attack.effect;
   LoadBattlePicture(game, effect + ".ATG", battle.effectImage);
-  PutImage(game, 127, 67, battle.effectImage, RasterOp::Or);
+  PutImage(game.services.screen, 127, 67, battle.effectImage, RasterOp::Or);
   LoadBattlePicture(game, effect + ".AGS", battle.effectImage);
-  PutImage(game, 127, 67, battle.effectImage, RasterOp::And);
+  PutImage(game.services.screen, 127, 67, battle.effectImage, RasterOp::And);
   battle.damage = RollDamage(game, battle);
   const std::string amount = NumberText(battle.damage);
   if (battle.action == "STRIKE") {
@@ -94,6 +94,6 @@ HeroResult HeroAction(Game& game, Battle& battle) {
   if (const Attack* attack = AttackOf(battle.action)) return Strike(game, battle, *attack);
   if (const std::optional<Heal> heal = HealOf(battle.action)) return Drink(game, *heal);
   if (battle.action == "FLEE")
-    return FlightSucceeds(RandomNumber(game)) ? HeroResult::Fled : HeroResult::GoOn;
+    return FlightSucceeds(RandomNumber(game.services.random)) ? HeroResult::Fled : HeroResult::GoOn;
   return HeroResult::GoOn;
 }

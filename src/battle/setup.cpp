@@ -26,7 +26,7 @@ void FindMarker(TextFile& file, const std::string& marker) {
 // The file's data may fit the buffer while its block header claims more pixels than the buffer
 // holds; such a picture is refused here rather than drawn from beyond its data.
 void LoadBattlePicture(Game& game, const std::string& path, ImageBuffer& buffer) {
-  LoadImageFile(game, path, buffer);
+  LoadImageFile(game.services.files, path, buffer);
   const std::size_t blockBytes = 4 + static_cast<std::size_t>(buffer.Width()) * buffer.Height();
   if (blockBytes > buffer.Capacity()) {
     Fail(path + ": picture of " + std::to_string(buffer.Width()) + "x" + std::to_string(buffer.Height()) +
@@ -35,23 +35,23 @@ void LoadBattlePicture(Game& game, const std::string& path, ImageBuffer& buffer)
 }
 
 Battle SetUpBattle(Game& game, const std::string& enemyFilePath) {
-  SeedRandom(game, ReadClock(game));
-  SeedRandom(game, RandomNumber(game) * 10000);
+  SeedRandom(game.services.random, ReadClock(game.services));
+  SeedRandom(game.services.random, RandomNumber(game.services.random) * 10000);
   WipeScreen(game);
   Battle battle;
   battle.enemyImage = ImageBuffer(kBattleBufferBytes);
   battle.effectImage = ImageBuffer(kBattleBufferBytes);
   battle.enemyArea = ImageBuffer(kBattleBufferBytes);
 
-  OpenTextFile open(game, enemyFilePath);
+  OpenTextFile open(game.services.files, enemyFilePath);
   TextFile& file = open.file;
   FindMarker(file, "!GRAPHIC");
   LoadBattlePicture(game, ReadItem(file), battle.enemyImage);
   FindMarker(file, "!NAME");
   battle.enemyName = ReadItem(file);
-  PutImage(game, 127, 67, battle.enemyImage, RasterOp::Xor);
+  PutImage(game.services.screen, 127, 67, battle.enemyImage, RasterOp::Xor);
   ShowBattleMessage(game, "LOOK OUT! " + battle.enemyName + " ATTACKS!");
-  CaptureImage(game, 127, 67, 191, 131, battle.enemyArea);
+  CaptureImage(game.services.screen, 127, 67, 191, 131, battle.enemyArea);
 
   // The statistics are read only after the opening message, the file still open.
   FindMarker(file, "!HP");
@@ -93,5 +93,5 @@ void ShowBattleMessage(Game& game, const std::string& line1, const std::string& 
 }
 
 void RestoreEnemy(Game& game, const Battle& battle) {
-  PutImage(game, 127, 67, battle.enemyArea, RasterOp::Pset);
+  PutImage(game.services.screen, 127, 67, battle.enemyArea, RasterOp::Pset);
 }

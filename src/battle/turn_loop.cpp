@@ -94,16 +94,16 @@ std::string MenuLine(const GameState& state, const Battle& battle) {
 
 void DrawPanels(Game& game, const Battle& battle) {
   const HeroStats& hero = game.state.hero;
-  FillBox(game, 11, 152, 305, 161, 0);
-  FillBox(game, 11, 170, 305, 187, 0);
+  FillBox(game.services.screen, 11, 152, 305, 161, 0);
+  FillBox(game.services.screen, 11, 170, 305, 187, 0);
   DrawFontText(game, 2, 19, "YOUR HP: " + NumberText(hero.hp) + ".." + NumberText(hero.hpMax));
   DrawFontText(game, 2, 20, "YOUR SP: " + NumberText(hero.sp) + ".." + NumberText(hero.spMax));
-  DrawBox(game, 8, 167, 308, 191, 4);
-  DrawBox(game, 9, 168, 307, 190, 40);
-  DrawBox(game, 10, 169, 306, 189, 4);
-  DrawBox(game, 8, 149, 308, 165, 4);
-  DrawBox(game, 9, 150, 307, 164, 40);
-  DrawBox(game, 10, 151, 306, 163, 4);
+  DrawBox(game.services.screen, 8, 167, 308, 191, 4);
+  DrawBox(game.services.screen, 9, 168, 307, 190, 40);
+  DrawBox(game.services.screen, 10, 169, 306, 189, 4);
+  DrawBox(game.services.screen, 8, 149, 308, 165, 4);
+  DrawBox(game.services.screen, 9, 150, 307, 164, 40);
+  DrawBox(game.services.screen, 10, 151, 306, 163, 4);
   DrawFontText(game, 2, 17, MenuLine(game.state, battle));
 }
 
@@ -138,7 +138,7 @@ void RunBattle(Game& game, const std::string& enemyFilePath) {
       DrawPanels(game, battle);
       battle.redraw = false;
     }
-    HandleBattleKey(game, battle, PollKey(game));
+    HandleBattleKey(game, battle, PollKey(game.services));
     if (!battle.action.empty()) {
       if (PlayTurn(game, battle)) return;
       battle.action.clear();

@@ -6,13 +6,17 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "flow/flow.h"
 #include "game.h"
+#include "host/fatal_screen.h"
 #include "host/headless/headless_host.h"
+#include "host/headless/input_script.h"
 #include "host/screen_file.h"
 #include "host/sdl/sdl_host.h"
+#include "flow/probes.h"
 
 namespace fs = std::filesystem;
 
@@ -77,26 +81,37 @@ std::unique_ptr<Host> MakeHost(const Options& options) {
   if (!options.headless) {
     return MakeSdlHost(SdlOptions{options.scale, options.fullscreen, options.mute});
   }
-  std::vector<InputCommand> script;
-  if (!options.input.empty()) {
-    std::ifstream in(options.input, std::ios::binary);
-    if (!in) throw InputScriptError("cannot read input script " + options.input);
-    std::ostringstream text;
-    text << in.rdbuf();
-    script = ParseInputScript(text.str());
-  }
   HeadlessOptions headless;
   headless.clockStart = options.clock;
   headless.maxTicks = options.maxTicks;
   headless.audioOut = options.audioOut;
-  return std::make_unique<HeadlessHost>(std::move(script), headless);
+  return std::make_unique<HeadlessHost>(headless);
 }
 
-int RunGame(Host& host, const fs::path& gameDir, const Options& options) {
+std::vector<InputCommand> ReadInputScript(const Options& options) {
+  if (options.input.empty()) return {};
+  std::ifstream in(options.input, std::ios::binary);
+  if (!in) throw InputScriptError("cannot read input script " + options.input);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseInputScript(text.str());
+}
+
+void ReportFailure(Host& host, const Game& game, const std::string& message) {
+  std::fprintf(stderr, "zododuri: %s\n", OneLine(message).c_str());
+  host.ShowFatal(FatalMessageFrame(game.services.screen.pixels, message));
+}
+
+int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const fs::path& gameDir,
+            const Options& options) {
   auto game = std::make_unique<Game>();
   game->services.host = &host;
-  game->services.gameDir = gameDir;
-  host.stateJson = [&game] { return GameStateJson(game->state); };
+  game->services.files.gameDir = gameDir;
+  std::unique_ptr<InputScript> input;
+  if (script) {
+    input = std::make_unique<InputScript>(std::move(*script), host, GameProbes(*game));
+    game->services.input = input.get();
+  }
   WireGame(*game);
   int status = 0;
   try {
@@ -105,20 +120,21 @@ int RunGame(Host& host, const fs::path& gameDir, const Options& options) {
     } catch (const ProgramEnd& end) {
       status = end.status;
     } catch (const FatalError& error) {
-      std::fprintf(stderr, "zododuri: %s\n", OneLine(error.message).c_str());
       status = 1;
-      host.ShowFatal(error.message, game->services.screen);
+      ReportFailure(host, *game, error.message);
+    } catch (const std::exception& error) {  // out of memory, say: still one line
+      status = 1;
+      ReportFailure(host, *game, error.what());
     }
   } catch (const ProgramEnd&) {
     // The window was closed while it showed the failure.
   }
   if (!options.screenshot.empty()) {
-    if (std::string error = WriteScreenFile(options.screenshot, game->services.screen); !error.empty()) {
+    if (std::string error = WriteScreenFile(options.screenshot, game->services.screen.pixels); !error.empty()) {
       std::fprintf(stderr, "zododuri: %s\n", error.c_str());
     }
   }
   host.Finish();
-  host.stateJson = nullptr;
   return status;
 }
 
@@ -151,7 +167,9 @@ int ZododuriMain(int argc, char** argv) {
     return 2;
   }
   std::unique_ptr<Host> host;
+  std::optional<std::vector<InputCommand>> script;
   try {
+    if (options.headless) script = ReadInputScript(options);
     host = MakeHost(options);
   } catch (const InputScriptError& error) {
     std::fprintf(stderr, "zododuri: %s\n", error.what());
@@ -160,5 +178,5 @@ int ZododuriMain(int argc, char** argv) {
     std::fprintf(stderr, "zododuri: %s\n", error.what());
     return 1;
   }
-  return RunGame(*host, gameDir, options);
+  return RunGame(*host, std::move(script), gameDir, options);
 }

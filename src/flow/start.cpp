@@ -15,11 +15,11 @@ void WireGame(Game& game) {
 void RunProgram(Game& game) {
   // The host's call stack needs no reserving, and the dialog box's and the pictures' buffers are
   // sized by their owners before each use.
-  OpenScreen(game);
-  ClearScreen(game);
+  OpenScreen(game.services.screen);
+  ClearScreen(game.services.screen);
   WaitForKey(game);
   RunStartScript(game, "DATA\\STARTUP\\INTRO.SPT");
-  SetTextColour(game, 15);
+  SetTextColour(game.services.screen, 15);
   WaitForKey(game);
   TitleScreen(game);
 }

@@ -15,7 +15,7 @@ const char* const kCursorFile = "DATA\\STARTUP\\CURSOR.SPR";
 
 void MoveCursor(Game& game, std::int16_t& titleCursorY, std::int16_t step, bool& titleCursorRedraw) {
   EraseSprite(game, kCursorX, titleCursorY, kCursorSlot, 0);
-  PlayTone(game, 300, 0.5);
+  PlayTone(game.services, 300, 0.5);
   titleCursorY = static_cast<std::int16_t>(titleCursorY + step);
   titleCursorRedraw = true;
 }
@@ -41,7 +41,7 @@ void TitleScreen(Game& game) {
       titleCursorRedraw = false;
     }
     DelayTicks(game, 1);
-    const std::string key = PollKey(game);
+    const std::string key = PollKey(game.services);
     if (key == kKeyUp) {
       if (titleCursorY > kNewGameRow) MoveCursor(game, titleCursorY, -kRowStep, titleCursorRedraw);
     } else if (key == kKeyDown) {

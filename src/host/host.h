@@ -1,20 +1,24 @@
 // The host layer: what the machine provides to the game, and nothing more.
 //
 // A Host presents the 320 x 200 indexed frame, delivers key events into the type-ahead buffer,
-// tells the time, waits until a time and sounds a tone. Two backends exist: the SDL window
-// (host/sdl) and the headless host with its virtual clock and scripted keys (host/headless).
-// Only the services layer talks to a Host.
+// tells the time, waits until a time, sounds a tone and shows the fatal-failure screen: what
+// every backend implements, and nothing else. Two backends exist: the SDL window (host/sdl) and
+// the headless host with its virtual clock (host/headless). Keys that do not come from the
+// machine's own events come from an input source (input_source.h). Only the services layer
+// talks to a Host.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <string>
 
 constexpr int kScreenWidth = 320;
 constexpr int kScreenHeight = 200;
 using Frame = std::array<std::uint8_t, kScreenWidth * kScreenHeight>;
+
+// The PC clock's tick: 65536 periods of its 1,193,180 Hz timer, about 1/18.2 second.
+constexpr double kTickSeconds = 65536.0 / 1193180.0;
 
 // The PC's type-ahead buffer: up to 15 key texts (see PollKey); further keys are dropped.
 struct KeyBuffer {
@@ -43,8 +47,6 @@ class Host {
   virtual void Show(const Frame& frame) = 0;
   // Moves key events that have arrived into the type-ahead buffer. Never waits.
   virtual void PumpEvents(KeyBuffer& keys) = 0;
-  // The game polls the keyboard. The headless host reads its input script here.
-  virtual void OnKeyPoll(const Frame& frame, KeyBuffer& keys) = 0;
   // The keyboard was found empty: wait at most about a millisecond, or until an event comes.
   virtual void IdleWait(KeyBuffer& keys) = 0;
   // Seconds since midnight, not quantised.
@@ -53,11 +55,9 @@ class Host {
   virtual void SleepUntil(double seconds, KeyBuffer& keys) = 0;
   // Sounds a square wave of `hz` (0 = silence) for `seconds`, returning when it has played.
   virtual void Sound(double hz, double seconds, KeyBuffer& keys) = 0;
-  // A fatal failure ends the run: a window shows the message until a key or close.
-  virtual void ShowFatal(const std::string& message, const Frame& frame) = 0;
+  // A fatal failure ends the run: a window shows `screen` (the failure's screen, see
+  // fatal_screen.h) until a key or close; a host without a display shows nothing.
+  virtual void ShowFatal(const Frame& screen) = 0;
   // The run ends: write whatever the backend records (the headless WAV).
   virtual void Finish() {}
-
-  // Gives the GameState dump for the headless STATE command; set by the program's start.
-  std::function<std::string()> stateJson;
 };

@@ -10,11 +10,11 @@ constexpr std::int16_t kLastSlot = 9;
 
 void DrawItemSlot(Game& game, std::int16_t slotIndex) {
   const std::string& slot = game.state.items[slotIndex];
-  FillBox(game, 6, 16, 132, 27, 0);
+  FillBox(game.services.screen, 6, 16, 132, 27, 0);
   if (slot.empty()) {
     ClearDialogText(game, 1);
     DrawFontText(game, 1, 2, SlotLine(slotIndex, slot));
-    FillBox(game, 6, 40, 45, 102, 0);
+    FillBox(game.services.screen, 6, 40, 45, 102, 0);
     return;
   }
   DrawFontText(game, 1, 2, SlotLine(slotIndex, slot));
@@ -41,7 +41,7 @@ void UseItem(Game& game, std::int16_t slotIndex, const ItemEntry& item) {
 }  // namespace
 
 void ItemsMenu(Game& game) {
-  ClearScreen(game);
+  ClearScreen(game.services.screen);
   bool redraw = true;
   std::int16_t slotIndex = 0;
   OpenDialogBox(game);
@@ -52,7 +52,7 @@ void ItemsMenu(Game& game) {
       DrawItemSlot(game, slotIndex);
       redraw = false;
     }
-    const std::string key = PollKey(game);
+    const std::string key = PollKey(game.services);
     if (key == kKeyUp && slotIndex != 0) {
       --slotIndex;
       redraw = true;

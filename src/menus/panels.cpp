@@ -4,7 +4,7 @@
 
 void DrawPanel(Game& game, int x1, int y1, int x2, int y2) {
   constexpr int kColours[] = {4, 40, 4};
-  for (int i = 0; i < 3; ++i) DrawBox(game, x1 + i, y1 + i, x2 - i, y2 - i, kColours[i]);
+  for (int i = 0; i < 3; ++i) DrawBox(game.services.screen, x1 + i, y1 + i, x2 - i, y2 - i, kColours[i]);
 }
 
 std::string SlotLine(std::int16_t slotIndex, const std::string& slotText) {

@@ -10,11 +10,11 @@ constexpr std::int16_t kLastSlot = 4;
 
 void DrawSkillSlot(Game& game, std::int16_t slotIndex) {
   const std::string& slot = game.state.skills[slotIndex];
-  FillBox(game, 6, 16, 152, 27, 0);
+  FillBox(game.services.screen, 6, 16, 152, 27, 0);
   if (slot.empty()) {
     ClearDialogText(game, 1);
     DrawFontText(game, 1, 2, SlotLine(slotIndex, slot));
-    FillBox(game, 6, 40, 106, 140, 0);
+    FillBox(game.services.screen, 6, 40, 106, 140, 0);
     return;
   }
   DrawFontText(game, 1, 2, SlotLine(slotIndex, slot));
@@ -32,7 +32,7 @@ void DrawSkillSlot(Game& game, std::int16_t slotIndex) {
 }  // namespace
 
 void SkillsMenu(Game& game) {
-  ClearScreen(game);
+  ClearScreen(game.services.screen);
   bool redraw = true;
   std::int16_t slotIndex = 0;
   OpenDialogBox(game);
@@ -43,7 +43,7 @@ void SkillsMenu(Game& game) {
       DrawSkillSlot(game, slotIndex);
       redraw = false;
     }
-    const std::string key = PollKey(game);
+    const std::string key = PollKey(game.services);
     if (key == kKeyUp && slotIndex != 0) {
       --slotIndex;
       redraw = true;

@@ -26,7 +26,7 @@ void DrawStatistics(Game& game) {
 }
 
 void DrawStatusScreen(Game& game) {
-  ClearScreen(game);
+  ClearScreen(game.services.screen);
   DrawPanel(game, 8, 14, 162, 28);
   DrawFontText(game, 2, 2, "ZODODURI");
   DrawPanel(game, 8, 41, 150, 137);
@@ -54,7 +54,7 @@ void StatusMenu(Game& game) {
       DrawSprite(game, kCursorX, cursorY, kCursorFile, "", kCursorSlot, 0, 0);
       redrawCursor = false;
     }
-    const std::string key = PollKey(game);
+    const std::string key = PollKey(game.services);
     if (key == kKeyUp && cursorY != kItemsY) {
       EraseSprite(game, kCursorX, cursorY, kCursorSlot, 0);
       cursorY -= kCursorStep;

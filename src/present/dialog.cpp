@@ -12,22 +12,22 @@ void OpenDialogBox(Game& game) {
   // A box opened over an open box drops the old saved strip.
   box.boxBackground = ImageBuffer(kBoxBackgroundBytes);
   box.open = true;
-  CaptureImage(game, 0, 144, 319, 199, box.boxBackground);
-  DrawBox(game, 0, 144, 319, 199, 4);
-  DrawBox(game, 1, 145, 318, 198, 40);
-  DrawBox(game, 2, 146, 317, 197, 4);
-  FillBox(game, 3, 147, 316, 196, 0);
+  CaptureImage(game.services.screen, 0, 144, 319, 199, box.boxBackground);
+  DrawBox(game.services.screen, 0, 144, 319, 199, 4);
+  DrawBox(game.services.screen, 1, 145, 318, 198, 40);
+  DrawBox(game.services.screen, 2, 146, 317, 197, 4);
+  FillBox(game.services.screen, 3, 147, 316, 196, 0);
 }
 
 void ClearDialogText(Game& game, std::int16_t layout) {
   const int x1 = layout == 0 ? 47 : layout == 1 ? 3 : 0;
-  FillBox(game, x1, 147, 316, 196, 0);
+  FillBox(game.services.screen, x1, 147, 316, 196, 0);
 }
 
 void CloseDialogBox(Game& game) {
   DialogBox& box = game.present.box;
   if (!box.open) Fail("the dialog box is closed while no box is open");
-  PutImage(game, 0, 144, box.boxBackground, RasterOp::Pset);
+  PutImage(game.services.screen, 0, 144, box.boxBackground, RasterOp::Pset);
   box.boxBackground = ImageBuffer();
   box.open = false;
 }

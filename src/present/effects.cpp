@@ -5,41 +5,41 @@
 
 void WipeScreen(Game& game) {
   for (int i = 0; i <= 99; ++i) {
-    DrawLine(game, 0, i, 319, i, 0);
-    DrawLine(game, 0, 199 - i, 319, 199 - i, 0);
+    DrawLine(game.services.screen, 0, i, 319, i, 0);
+    DrawLine(game.services.screen, 0, 199 - i, 319, 199 - i, 0);
     if (i % 5 == 0) DelayTicks(game, 1);
-    FlushKeyboard(game);
+    FlushKeyboard(game.services);
   }
 }
 
 // Negative counts return at once, as a count of 0 does.
 void DelayTicks(Game& game, std::int16_t count) {
-  double t = ReadClock(game);
+  double t = ReadClock(game.services);
   for (int k = 0; k < count;) {
-    if (ReadClock(game) != t) {
-      t = ReadClock(game);
+    if (ReadClock(game.services) != t) {
+      t = ReadClock(game.services);
       ++k;
     } else {
-      WaitForClockChange(game, t);
+      WaitForClockChange(game.services, t);
     }
   }
 }
 
 void DelaySeconds(Game& game, std::int16_t count) {
-  double t = std::floor(ReadClock(game));
+  double t = std::floor(ReadClock(game.services));
   for (int k = 0; k < count;) {
-    if (std::floor(ReadClock(game)) != t) {
-      t = std::floor(ReadClock(game));
+    if (std::floor(ReadClock(game.services)) != t) {
+      t = std::floor(ReadClock(game.services));
       ++k;
     } else {
-      WaitForSecondChange(game, t);
+      WaitForSecondChange(game.services, t);
     }
   }
 }
 
 void WaitForKey(Game& game) {
-  FlushKeyboard(game);
-  while (PollKey(game).empty()) {
+  FlushKeyboard(game.services);
+  while (PollKey(game.services).empty()) {
   }
 }
 
@@ -51,9 +51,9 @@ void QuitGame(Game& game) {
 namespace {
 
 void PrintFaded(Game& game, std::int16_t column, std::int16_t row, const std::string& text, int colour) {
-  SetTextPosition(game, row, column);
-  SetTextColour(game, colour);
-  PrintText(game, text);
+  SetTextPosition(game.services.screen, row, column);
+  SetTextColour(game.services.screen, colour);
+  PrintText(game.services.screen, text);
 }
 
 void FadeIn(Game& game, std::int16_t column, std::int16_t row, const std::string& text) {
@@ -88,7 +88,7 @@ void FadeText(Game& game, std::int16_t column, std::int16_t row, const std::stri
     WaitForKey(game);
     FadeOut(game, column, row, text);
   }
-  SetTextColour(game, 15);
+  SetTextColour(game.services.screen, 15);
 }
 
 const std::array<const char*, 9> kThemeMusic = {
@@ -104,5 +104,5 @@ const std::array<const char*, 9> kThemeMusic = {
 };
 
 void PlayTheme(Game& game) {
-  for (const char* text : kThemeMusic) PlayMusic(game, text);
+  for (const char* text : kThemeMusic) PlayMusic(game.services, text);
 }

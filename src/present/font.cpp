@@ -9,7 +9,7 @@ const ImageBuffer& Letter(Game& game, const std::string& dosPath) {
   auto found = cache.find(dosPath);
   if (found == cache.end()) {
     ImageBuffer loaded(game.present.letterImage.Capacity());
-    LoadImageFile(game, dosPath, loaded);
+    LoadImageFile(game.services.files, dosPath, loaded);
     found = cache.emplace(dosPath, std::move(loaded)).first;
   }
   return found->second;
@@ -18,7 +18,7 @@ const ImageBuffer& Letter(Game& game, const std::string& dosPath) {
 void PutLetter(Game& game, const std::string& dosPath, int x, int y, RasterOp op) {
   ImageBuffer& letterImage = game.present.letterImage;
   letterImage.bytes = Letter(game, dosPath).bytes;
-  PutImage(game, x, y, letterImage, op);
+  PutImage(game.services.screen, x, y, letterImage, op);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include "services/services.h"
 
+struct Game;
+
 struct DialogBox {
   bool open = false;
   ImageBuffer boxBackground;  // 18000 bytes while a box is open

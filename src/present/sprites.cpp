@@ -24,29 +24,29 @@ void DrawSprite(Game& game, std::int16_t x, std::int16_t y, const std::string& f
   y = InPixels(y, units);
   SpriteSlot* s = Slot(game, slot);
   if (!s) return;
-  CaptureImage(game, x, y, x + 15, y + 16, s->savedBackground);
-  LoadImageFile(game, firstFile, s->spriteImage);
+  CaptureImage(game.services.screen, x, y, x + 15, y + 16, s->savedBackground);
+  LoadImageFile(game.services.files, firstFile, s->spriteImage);
   if (masked == 1) {
-    PutImage(game, x, y, s->spriteImage, RasterOp::Or);
-    LoadImageFile(game, secondFile, s->spriteImage);
-    PutImage(game, x, y, s->spriteImage, RasterOp::And);
+    PutImage(game.services.screen, x, y, s->spriteImage, RasterOp::Or);
+    LoadImageFile(game.services.files, secondFile, s->spriteImage);
+    PutImage(game.services.screen, x, y, s->spriteImage, RasterOp::And);
   } else {
-    PutImage(game, x, y, s->spriteImage, RasterOp::Xor);
+    PutImage(game.services.screen, x, y, s->spriteImage, RasterOp::Xor);
   }
 }
 
 void EraseSprite(Game& game, std::int16_t x, std::int16_t y, std::int16_t slot, std::int16_t units) {
   x = InPixels(x, units);
   y = InPixels(y, units);
-  if (SpriteSlot* s = Slot(game, slot)) PutImage(game, x, y, s->savedBackground, RasterOp::Pset);
+  if (SpriteSlot* s = Slot(game, slot)) PutImage(game.services.screen, x, y, s->savedBackground, RasterOp::Pset);
 }
 
 void ShowPicture(Game& game, std::int16_t x, std::int16_t y, const std::string& file) {
-  const std::uintmax_t n = FileLength(game, file);
+  const std::uintmax_t n = FileLength(game.services.files, file);
   if (n >= kPictureLimitBytes) {
     Fail(file + ": picture of " + std::to_string(n) + " bytes is too large (under 32768 allowed)");
   }
   ImageBuffer pictureImage(2 * (n / 2 + 1));
-  LoadImageFile(game, file, pictureImage);
-  PutImage(game, x, y, pictureImage, RasterOp::Pset);
+  LoadImageFile(game.services.files, file, pictureImage);
+  PutImage(game.services.screen, x, y, pictureImage, RasterOp::Pset);
 }

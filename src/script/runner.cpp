@@ -50,7 +50,7 @@ const Command* FindCommand(const CommandTable& table, const std::string& word, R
 }
 
 void RunStartScript(Game& game, const std::string& path) {
-  OpenTextFile open(game, path);
+  OpenTextFile open(game.services.files, path);
   TextFile& file = open.file;
   std::string word;
   ReadUntil(file, word, "!STARTSCRIPT");
@@ -64,7 +64,7 @@ void RunStartScript(Game& game, const std::string& path) {
 
 void RunNpcScript(Game& game, const std::string& facing) {
   const Tile target = TargetTile(game.state, facing);
-  OpenTextFile open(game, game.state.mapFile);
+  OpenTextFile open(game.services.files, game.state.mapFile);
   TextFile& file = open.file;
   std::string scanWord;
   ReadUntil(file, scanWord, game.state.mapSection);

@@ -1,6 +1,8 @@
 #include <cmath>
 
-#include "game.h"
+#include "services/clock.h"
+
+#include "services/services.h"
 
 namespace {
 
@@ -11,21 +13,19 @@ double TickOf(double seconds) { return std::floor(seconds / kTickSeconds); }
 
 }  // namespace
 
-double ReadClock(Game& game) { return TickOf(game.services.host->Now()) * kTickSeconds; }
+double ReadClock(Services& services) { return TickOf(services.host->Now()) * kTickSeconds; }
 
-void WaitForClockChange(Game& game, double clock) {
-  Services& sv = game.services;
-  ShowScreen(game);
+void WaitForClockChange(Services& services, double clock) {
+  ShowScreen(services);
   const double next = (TickOf(clock + kTickSeconds / 2) + 1) * kTickSeconds + kPastBoundary;
   // The host may wake early (a window event); sleep again until the clock has moved on.
-  while (ReadClock(game) == clock) sv.host->SleepUntil(next, sv.keys);
+  while (ReadClock(services) == clock) services.host->SleepUntil(next, services.keys);
 }
 
-void WaitForSecondChange(Game& game, double second) {
-  Services& sv = game.services;
-  ShowScreen(game);
+void WaitForSecondChange(Services& services, double second) {
+  ShowScreen(services);
   const double whole = std::floor(second);
   // The clock counts ticks, so the whole second changes at the first tick past it.
   const double next = std::ceil((whole + 1) / kTickSeconds) * kTickSeconds + kPastBoundary;
-  while (std::floor(ReadClock(game)) == whole) sv.host->SleepUntil(next, sv.keys);
+  while (std::floor(ReadClock(services)) == whole) services.host->SleepUntil(next, services.keys);
 }

@@ -1,4 +1,4 @@
-#include "services/services.h"
+#include "services/failure.h"
 
 void Fail(const std::string& message) { throw FatalError{message}; }
 

@@ -7,7 +7,9 @@
 #include <iterator>
 #include <system_error>
 
-#include "game.h"
+#include "services/files.h"
+
+#include "services/failure.h"
 
 namespace fs = std::filesystem;
 
@@ -38,8 +40,8 @@ fs::path MatchPart(const fs::path& dir, const std::string& part) {
 
 }  // namespace
 
-fs::path ResolvePath(const Game& game, const std::string& dosPath) {
-  fs::path result = game.services.gameDir;
+fs::path ResolvePath(const Files& files, const std::string& dosPath) {
+  fs::path result = files.gameDir;
   std::string part;
   for (char c : dosPath + "\\") {
     if (c == '\\' || c == '/') {
@@ -52,13 +54,13 @@ fs::path ResolvePath(const Game& game, const std::string& dosPath) {
   return result;
 }
 
-bool FileExists(const Game& game, const std::string& dosPath) {
+bool FileExists(const Files& files, const std::string& dosPath) {
   std::error_code ec;
-  return fs::is_regular_file(ResolvePath(game, dosPath), ec);
+  return fs::is_regular_file(ResolvePath(files, dosPath), ec);
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const Game& game, const std::string& dosPath) {
-  const fs::path path = ResolvePath(game, dosPath);
+std::vector<std::uint8_t> ReadWholeFile(const Files& files, const std::string& dosPath) {
+  const fs::path path = ResolvePath(files, dosPath);
   std::error_code ec;
   if (dosPath.empty() || !fs::is_regular_file(path, ec)) Fail("cannot open file: \"" + dosPath + "\"");
   std::ifstream in(path, std::ios::binary);
@@ -66,25 +68,25 @@ std::vector<std::uint8_t> ReadWholeFile(const Game& game, const std::string& dos
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::uintmax_t FileLength(const Game& game, const std::string& dosPath) {
-  const fs::path path = ResolvePath(game, dosPath);
+std::uintmax_t FileLength(const Files& files, const std::string& dosPath) {
+  const fs::path path = ResolvePath(files, dosPath);
   std::error_code ec;
   const std::uintmax_t size = fs::file_size(path, ec);
   if (ec || dosPath.empty()) Fail("cannot open file: \"" + dosPath + "\"");
   return size;
 }
 
-OpenTextFile::OpenTextFile(Game& g, const std::string& dosPath) : game(g) {
-  if (game.services.openFiles >= kMaxOpenFiles) Fail("too many open files at \"" + dosPath + "\"");
+OpenTextFile::OpenTextFile(Files& f, const std::string& dosPath) : files(f) {
+  if (files.openFiles >= kMaxOpenFiles) Fail("too many open files at \"" + dosPath + "\"");
   file.path = dosPath;
-  file.data = ReadWholeFile(game, dosPath);
-  ++game.services.openFiles;
+  file.data = ReadWholeFile(files, dosPath);
+  ++files.openFiles;
 }
 
-OpenTextFile::~OpenTextFile() { --game.services.openFiles; }
+OpenTextFile::~OpenTextFile() { --files.openFiles; }
 
-bool ReplaceFile(Game& game, const std::string& dosPath, const std::string& bytes) {
-  const fs::path target = ResolvePath(game, dosPath);
+bool ReplaceFile(const Files& files, const std::string& dosPath, const std::string& bytes) {
+  const fs::path target = ResolvePath(files, dosPath);
   fs::path temp = target;
   temp += ".NEW";
   {

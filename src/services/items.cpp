@@ -6,7 +6,9 @@
 #include <cmath>
 #include <sstream>
 
-#include "services/services.h"
+#include "services/items.h"
+
+#include "services/failure.h"
 
 namespace {
 

@@ -1,34 +1,28 @@
-#include "game.h"
+#include "services/keyboard.h"
 
-const std::string kKeyUp = ExtendedKey(72);
-const std::string kKeyDown = ExtendedKey(80);
-const std::string kKeyLeft = ExtendedKey(75);
-const std::string kKeyRight = ExtendedKey(77);
-const std::string kKeyEnter = "\r";
-const std::string kKeyEsc = "\x1b";
-const std::string kKeySpace = " ";
+#include "services/services.h"
 
-std::string ExtendedKey(int scanCode) {
-  return std::string(1, '\0') + static_cast<char>(scanCode);
+void ShowScreen(Services& services) {
+  if (!services.screen.changed || !services.host) return;
+  services.host->Show(services.screen.pixels);
+  services.screen.changed = false;
 }
 
-std::string PollKey(Game& game) {
-  Services& sv = game.services;
-  ShowScreen(game);
-  sv.host->PumpEvents(sv.keys);
-  sv.host->OnKeyPoll(sv.screen, sv.keys);
-  if (sv.keys.keys.empty()) {
+std::string PollKey(Services& services) {
+  ShowScreen(services);
+  services.host->PumpEvents(services.keys);
+  if (services.input) services.input->OnKeyPoll(services.keys);
+  if (services.keys.keys.empty()) {
     // Nothing waiting: give the processor back for about a millisecond.
-    sv.host->IdleWait(sv.keys);
+    services.host->IdleWait(services.keys);
     return "";
   }
-  std::string key = std::move(sv.keys.keys.front());
-  sv.keys.keys.pop_front();
+  std::string key = std::move(services.keys.keys.front());
+  services.keys.keys.pop_front();
   return key;
 }
 
-void FlushKeyboard(Game& game) {
-  Services& sv = game.services;
-  sv.host->PumpEvents(sv.keys);
-  sv.keys.keys.clear();
+void FlushKeyboard(Services& services) {
+  services.host->PumpEvents(services.keys);
+  services.keys.keys.clear();
 }

@@ -2,7 +2,7 @@
 #include <bit>
 #include <cstring>
 
-#include "game.h"
+#include "services/random.h"
 
 namespace {
 
@@ -15,11 +15,11 @@ std::uint64_t Next(RandomState& r) {
 
 }  // namespace
 
-double RandomNumber(Game& game) {
-  return static_cast<double>(Next(game.services.random) >> 11) * 0x1.0p-53;
+double RandomNumber(RandomState& random) {
+  return static_cast<double>(Next(random) >> 11) * 0x1.0p-53;
 }
 
-void SeedRandom(Game& game, double seed) {
-  game.services.random.state = std::bit_cast<std::uint64_t>(seed + 0.0) ^ 0x6a09e667f3bcc909ULL;
-  Next(game.services.random);
+void SeedRandom(RandomState& random, double seed) {
+  random.state = std::bit_cast<std::uint64_t>(seed + 0.0) ^ 0x6a09e667f3bcc909ULL;
+  Next(random);
 }

@@ -3,7 +3,9 @@
 #include <cctype>
 #include <cmath>
 
-#include "game.h"
+#include "services/sound.h"
+
+#include "services/services.h"
 
 namespace {
 
@@ -65,16 +67,15 @@ std::vector<MusicNote> ParseMusic(MusicState& state, const std::string& text) {
   return notes;
 }
 
-void PlayMusic(Game& game, const std::string& text) {
-  Services& sv = game.services;
-  for (const MusicNote& note : ParseMusic(sv.music, text)) {
-    ShowScreen(game);
-    sv.host->Sound(note.hz, note.seconds, sv.keys);
-    if (note.rest > 0) sv.host->Sound(0, note.rest, sv.keys);
+void PlayMusic(Services& services, const std::string& text) {
+  for (const MusicNote& note : ParseMusic(services.music, text)) {
+    ShowScreen(services);
+    services.host->Sound(note.hz, note.seconds, services.keys);
+    if (note.rest > 0) services.host->Sound(0, note.rest, services.keys);
   }
 }
 
-void PlayTone(Game& game, double hz, double ticks) {
-  ShowScreen(game);
-  game.services.host->Sound(hz, ticks * kTickSeconds, game.services.keys);
+void PlayTone(Services& services, double hz, double ticks) {
+  ShowScreen(services);
+  services.host->Sound(hz, ticks * kTickSeconds, services.keys);
 }

@@ -1,7 +1,7 @@
 // Texts made from values: number texts for the screen, JSON strings for dumps and the tool.
 #include <cstdio>
 
-#include "services/services.h"
+#include "services/texts.h"
 
 std::string NumberText(std::int16_t value) {
   return (value >= 0 ? " " : "") + std::to_string(value);

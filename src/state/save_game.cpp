@@ -62,11 +62,11 @@ std::string SaveFileText(const GameState& state) {
 
 // The new file is written beside the old one and takes its place only once it is complete, so a
 // save that cannot be written keeps the previous saved game; the player is told and plays on.
-void SaveGame(Game& game) { ShowSaveResult(game, ReplaceFile(game, kSaveFile, SaveFileText(game.state))); }
+void SaveGame(Game& game) { ShowSaveResult(game, ReplaceFile(game.services.files, kSaveFile, SaveFileText(game.state))); }
 
 bool RestoreGame(Game& game) {
-  if (!FileExists(game, kSaveFile)) return false;
-  OpenTextFile open(game, kSaveFile);
+  if (!FileExists(game.services.files, kSaveFile)) return false;
+  OpenTextFile open(game.services.files, kSaveFile);
   TextFile& f = open.file;
   std::string lastItem;
   if (!FindSaveMarker(f, lastItem)) return false;

@@ -65,10 +65,10 @@ void CheckHeroOnMap(const GameState& s) {
        ") stands outside the map " + s.mapSection);
 }
 
-bool OneChanceInTwo(Game& game) { return std::floor(RandomNumber(game) * 2) == 0; }
+bool OneChanceInTwo(Game& game) { return std::floor(RandomNumber(game.services.random) * 2) == 0; }
 
 std::string ChooseEnemy(Game& game) {
-  OpenTextFile open(game, game.state.mapFile);
+  OpenTextFile open(game.services.files, game.state.mapFile);
   TextFile& file = open.file;
   FindHeading(file, game.state.mapSection);
   FindHeading(file, "!ENEMIES", game.state.mapSection);
@@ -100,8 +100,8 @@ void Encounter(Game& game, int& stepCount) {
 }  // namespace
 
 void ExploreMap(Game& game) {
-  SeedRandom(game, ReadClock(game));
-  SeedRandom(game, RandomNumber(game) * 1000);
+  SeedRandom(game.services.random, ReadClock(game.services));
+  SeedRandom(game.services.random, RandomNumber(game.services.random) * 1000);
   GameState& s = game.state;
   CheckHeroOnMap(s);
   bool redrawHero = true;
@@ -112,8 +112,8 @@ void ExploreMap(Game& game) {
       redrawHero = false;
     }
     DelayTicks(game, 2);
-    const std::string key = PollKey(game);
-    FlushKeyboard(game);
+    const std::string key = PollKey(game.services);
+    FlushKeyboard(game.services);
     if (const Direction* d = DirectionOf(key)) {
       s.facing = d->facing;
       EraseSprite(game, s.heroX, s.heroY, 0, 1);

@@ -21,7 +21,7 @@ const std::string& TilePath(Game& game, std::int16_t code) {
     map.tileSetFile = game.state.mapFile;
   }
   if (const auto known = map.tileSet.find(code); known != map.tileSet.end()) return known->second;
-  OpenTextFile open(game, game.state.mapFile);
+  OpenTextFile open(game.services.files, game.state.mapFile);
   TextFile& file = open.file;
   FindHeading(file, "!TILESET");
   // Past the list's end the search would only find the code in a grid, whose next code is no
@@ -39,7 +39,7 @@ void LoadTile(Game& game, const std::string& path) {
     map.tileImage = cached->second;
     return;
   }
-  LoadImageFile(game, path, map.tileImage);
+  LoadImageFile(game.services.files, path, map.tileImage);
   map.tileCache.emplace(path, map.tileImage);
 }
 
@@ -60,7 +60,7 @@ void FindHeading(TextFile& file, const std::string& heading, const std::string& 
 }
 
 void LoadMap(Game& game, const std::string& file, const std::string& section) {
-  OpenTextFile open(game, file);
+  OpenTextFile open(game.services.files, file);
   TextFile& f = open.file;
   FindHeading(f, section);
   game.state.mapSection = section;
@@ -76,14 +76,14 @@ void LoadMap(Game& game, const std::string& file, const std::string& section) {
 }
 
 void DrawMap(Game& game) {
-  ClearScreen(game);
+  ClearScreen(game.services.screen);
   for (int row = 0; row < kMapRows; ++row) {
     for (int column = 0; column < kMapColumns; ++column) {
       if (const std::int16_t c = MapCell(game, column, row); c != 0) {
         LoadTile(game, TilePath(game, c));
-        PutImage(game, 16 * column, 16 * row, game.map.tileImage, RasterOp::Pset);
+        PutImage(game.services.screen, 16 * column, 16 * row, game.map.tileImage, RasterOp::Pset);
       }
-      FlushKeyboard(game);
+      FlushKeyboard(game.services);
     }
   }
 }
@@ -92,7 +92,7 @@ void LeaveMap(Game& game, const std::string& edge) {
   GameState& s = game.state;
   std::string name;
   {
-    OpenTextFile open(game, s.mapFile);
+    OpenTextFile open(game.services.files, s.mapFile);
     FindHeading(open.file, s.mapSection);
     FindHeading(open.file, edge, s.mapSection);
     name = ReadItem(open.file);

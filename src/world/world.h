@@ -15,6 +15,8 @@
 
 #include "services/services.h"
 
+struct Game;
+
 constexpr int kMapColumns = 20;
 constexpr int kMapRows = 12;
 

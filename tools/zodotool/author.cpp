@@ -19,23 +19,23 @@ constexpr int kPersonColour = 14;
 void MarkPeople(Game& game, const std::string& mapFile, const std::string& heading) {
   ItemStream map;
   map.file.path = mapFile;
-  map.file.data = ReadWholeFile(game, mapFile);
+  map.file.data = ReadWholeFile(game.services.files, mapFile);
   for (const auto& [column, row] : PeopleTiles(map, game.commands, heading)) {
     if (column < 0 || column >= kMapColumns || row < 0 || row >= kMapRows) continue;
     const int x = 16 * column, y = 16 * row;
-    DrawBox(game, x, y, x + 15, y + 15, kPersonColour);
-    DrawBox(game, x + 1, y + 1, x + 14, y + 14, 0);
+    DrawBox(game.services.screen, x, y, x + 15, y + 15, kPersonColour);
+    DrawBox(game.services.screen, x + 1, y + 1, x + 14, y + 14, 0);
   }
 }
 
 // The map file as the game names it: a DOS path under the game directory; a path to an existing
 // file from the current directory is taken too.
 std::string MapPathInGame(const Game& game, const std::string& mapFile) {
-  if (FileExists(game, mapFile)) return mapFile;
+  if (FileExists(game.services.files, mapFile)) return mapFile;
   std::error_code ec;
   if (!fs::is_regular_file(mapFile, ec)) return mapFile;
   const fs::path relative =
-      fs::weakly_canonical(mapFile, ec).lexically_relative(fs::weakly_canonical(game.services.gameDir, ec));
+      fs::weakly_canonical(mapFile, ec).lexically_relative(fs::weakly_canonical(game.services.files.gameDir, ec));
   if (relative.empty() || *relative.begin() == "..") return mapFile;
   return relative.generic_string();
 }
@@ -57,14 +57,14 @@ int Map2PngCommand(const ToolArgs& args) {
     return 2;
   }
   auto game = std::make_unique<Game>();
-  HeadlessHost host({}, HeadlessOptions{});
+  HeadlessHost host(HeadlessOptions{});
   game->services.host = &host;
-  game->services.gameDir = gameDir;
+  game->services.files.gameDir = gameDir;
   AttachWorldCommands(*game);
   const std::string mapFile = MapPathInGame(*game, words[0]);
   const std::string heading = "!" + words[1];  // as "@INITMAP" names it
   try {
-    OpenScreen(*game);
+    OpenScreen(game->services.screen);
     LoadMap(*game, mapFile, heading);
     DrawMap(*game);
     MarkPeople(*game, mapFile, heading);
@@ -73,7 +73,7 @@ int Map2PngCommand(const ToolArgs& args) {
     return 1;
   }
   if (const std::string error =
-          WriteIndexedPng(words[2], kScreenWidth, kScreenHeight, game->services.screen.data());
+          WriteIndexedPng(words[2], kScreenWidth, kScreenHeight, game->services.screen.pixels.data());
       !error.empty()) {
     std::fprintf(stderr, "zodotool: %s\n", error.c_str());
     return 1;

@@ -81,7 +81,7 @@ Linter::Linter(const fs::path& gameDir) {
   std::error_code ec;
   root = fs::absolute(gameDir, ec).lexically_normal();
   if (!root.has_filename()) root = root.parent_path();  // "game/" and "game" alike
-  game.services.gameDir = root;
+  game.services.files.gameDir = root;
 }
 
 void Linter::Report(const std::string& file, const std::string& problem) {
@@ -90,7 +90,7 @@ void Linter::Report(const std::string& file, const std::string& problem) {
 }
 
 std::string Linter::DisplayName(const std::string& dosPath) const {
-  const fs::path relative = ResolvePath(game, dosPath).lexically_normal().lexically_relative(root);
+  const fs::path relative = ResolvePath(game.services.files, dosPath).lexically_normal().lexically_relative(root);
   if (!relative.empty() && *relative.begin() != ".." && relative != ".") return relative.generic_string();
   std::string name = dosPath;
   for (char& c : name) {
@@ -100,7 +100,7 @@ std::string Linter::DisplayName(const std::string& dosPath) const {
 }
 
 std::optional<fs::path> Linter::Resolve(const std::string& referrer, const std::string& dosPath) {
-  const fs::path resolved = ResolvePath(game, dosPath).lexically_normal();
+  const fs::path resolved = ResolvePath(game.services.files, dosPath).lexically_normal();
   const fs::path relative = resolved.lexically_relative(root);
   if (relative.empty() || *relative.begin() == "..") {
     Report(referrer.empty() ? DisplayName(dosPath) : referrer,

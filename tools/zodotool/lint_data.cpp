@@ -133,7 +133,7 @@ void Linter::NewGame(RunState& state) {
 }
 
 void Linter::SavedGame() {
-  if (!FileExists(game, kSave)) return;  // no game saved yet
+  if (!FileExists(game.services.files, kSave)) return;  // no game saved yet
   auto in = OpenText("", kSave);
   if (!in) return;
   const std::string file = in->file.path;

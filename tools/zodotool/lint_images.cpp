@@ -272,7 +272,7 @@ void Linter::Letters() {
     const std::string base = "DATA\\FONT\\" + LetterBaseName(c);
     std::string missing;
     for (const std::string& file : {base + ".LTR", base + ".LSH"}) {
-      if (!FileExists(game, file) && missing.empty()) missing = file;
+      if (!FileExists(game.services.files, file) && missing.empty()) missing = file;
     }
     if (!missing.empty()) {
       for (const std::string& source : sources) {

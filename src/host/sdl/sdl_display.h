@@ -7,7 +7,17 @@
 #include <array>
 #include <cstdint>
 
-#include "host/sdl/sdl_host.h"
+#include "host/host.h"
+#include "host/sdl/sdl_options.h"
+
+// Where the picture lies in a drawable area of `width` x `height` pixels. Each screen pixel is
+// 1.2 times as tall as wide, so the picture is 4:3: 320n x 240n for the largest whole n that
+// fits, centred; an area smaller than 320 x 240 gets the largest 4:3 picture that fits.
+struct PictureRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const PictureRect&) const = default;
+};
+PictureRect PlacePicture(int width, int height);
 
 struct Display {
   SDL_Window* window = nullptr;

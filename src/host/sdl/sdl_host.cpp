@@ -59,12 +59,11 @@ class SdlHost final : public Host {
 
   void Show(const Frame& frame) override;
   void PumpEvents(KeyBuffer& keys) override;
-  void OnKeyPoll(const Frame&, KeyBuffer&) override {}
   void IdleWait(KeyBuffer& keys) override;
   double Now() override { return clockOffset_ + SteadySeconds(); }
   void SleepUntil(double seconds, KeyBuffer& keys) override;
   void Sound(double hz, double seconds, KeyBuffer& keys) override;
-  void ShowFatal(const std::string& message, const Frame& frame) override;
+  void ShowFatal(const Frame& screen) override;
 
  private:
   void Handle(const SDL_Event& event, KeyBuffer& keys);
@@ -239,8 +238,8 @@ void SdlHost::Sound(double hz, double seconds, KeyBuffer& keys) {
   SleepUntil(soundEnd_, keys);
 }
 
-void SdlHost::ShowFatal(const std::string& message, const Frame& frame) {
-  frame_ = FatalMessageFrame(frame, message);
+void SdlHost::ShowFatal(const Frame& screen) {
+  frame_ = screen;
   framePending_ = true;
   // Keys typed before the failure, or a key still held, must not take the message away unseen.
   SDL_PumpEvents();

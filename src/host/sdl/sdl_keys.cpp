@@ -5,11 +5,10 @@
 #include <cstring>
 #include <memory>
 
-#include "host/sdl/sdl_host.h"
+#include "host/pc_keys.h"
+
 
 namespace {
-
-std::string Extended(int scanCode) { return std::string(1, '\0') + static_cast<char>(scanCode); }
 
 struct ScanCode {
   SDL_Scancode sdl;
@@ -18,25 +17,30 @@ struct ScanCode {
 
 // The extended keys with their PC scan codes.
 constexpr ScanCode kExtendedKeys[] = {
-    {SDL_SCANCODE_UP, 72},     {SDL_SCANCODE_DOWN, 80},     {SDL_SCANCODE_LEFT, 75},
-    {SDL_SCANCODE_RIGHT, 77},  {SDL_SCANCODE_HOME, 71},     {SDL_SCANCODE_END, 79},
-    {SDL_SCANCODE_PAGEUP, 73}, {SDL_SCANCODE_PAGEDOWN, 81}, {SDL_SCANCODE_INSERT, 82},
-    {SDL_SCANCODE_DELETE, 83}, {SDL_SCANCODE_F1, 59},       {SDL_SCANCODE_F2, 60},
-    {SDL_SCANCODE_F3, 61},     {SDL_SCANCODE_F4, 62},       {SDL_SCANCODE_F5, 63},
-    {SDL_SCANCODE_F6, 64},     {SDL_SCANCODE_F7, 65},       {SDL_SCANCODE_F8, 66},
-    {SDL_SCANCODE_F9, 67},     {SDL_SCANCODE_F10, 68},      {SDL_SCANCODE_F11, 133},
-    {SDL_SCANCODE_F12, 134},
+    {SDL_SCANCODE_UP, kScanUp},         {SDL_SCANCODE_DOWN, kScanDown},
+    {SDL_SCANCODE_LEFT, kScanLeft},     {SDL_SCANCODE_RIGHT, kScanRight},
+    {SDL_SCANCODE_HOME, kScanHome},     {SDL_SCANCODE_END, kScanEnd},
+    {SDL_SCANCODE_PAGEUP, kScanPageUp}, {SDL_SCANCODE_PAGEDOWN, kScanPageDown},
+    {SDL_SCANCODE_INSERT, kScanInsert}, {SDL_SCANCODE_DELETE, kScanDelete},
+    {SDL_SCANCODE_F1, kScanF1},         {SDL_SCANCODE_F2, kScanF1 + 1},
+    {SDL_SCANCODE_F3, kScanF1 + 2},     {SDL_SCANCODE_F4, kScanF1 + 3},
+    {SDL_SCANCODE_F5, kScanF1 + 4},     {SDL_SCANCODE_F6, kScanF1 + 5},
+    {SDL_SCANCODE_F7, kScanF1 + 6},     {SDL_SCANCODE_F8, kScanF1 + 7},
+    {SDL_SCANCODE_F9, kScanF1 + 8},     {SDL_SCANCODE_F10, kScanF10},
+    {SDL_SCANCODE_F11, kScanF11},       {SDL_SCANCODE_F12, kScanF12},
 };
 
 // With Num Lock off the keypad is the cursor block; with it on the digits come as text.
 constexpr ScanCode kKeypadKeys[] = {
-    {SDL_SCANCODE_KP_8, 72}, {SDL_SCANCODE_KP_2, 80},      {SDL_SCANCODE_KP_4, 75}, {SDL_SCANCODE_KP_6, 77},
-    {SDL_SCANCODE_KP_7, 71}, {SDL_SCANCODE_KP_1, 79},      {SDL_SCANCODE_KP_9, 73}, {SDL_SCANCODE_KP_3, 81},
-    {SDL_SCANCODE_KP_0, 82}, {SDL_SCANCODE_KP_PERIOD, 83},
+    {SDL_SCANCODE_KP_8, kScanUp},     {SDL_SCANCODE_KP_2, kScanDown},
+    {SDL_SCANCODE_KP_4, kScanLeft},   {SDL_SCANCODE_KP_6, kScanRight},
+    {SDL_SCANCODE_KP_7, kScanHome},   {SDL_SCANCODE_KP_1, kScanEnd},
+    {SDL_SCANCODE_KP_9, kScanPageUp}, {SDL_SCANCODE_KP_3, kScanPageDown},
+    {SDL_SCANCODE_KP_0, kScanInsert}, {SDL_SCANCODE_KP_PERIOD, kScanDelete},
 };
 
 template <std::size_t N>
-int PcScanCode(const ScanCode (&table)[N], SDL_Scancode code) {
+int ScanCodeIn(const ScanCode (&table)[N], SDL_Scancode code) {
   for (const ScanCode& entry : table) {
     if (entry.sdl == code) return entry.pc;
   }
@@ -75,19 +79,19 @@ std::string KeyTextOfKeyDown(const SDL_Keysym& key) {
   switch (key.scancode) {
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
-      return "\r";
+      return kKeyEnter;
     case SDL_SCANCODE_ESCAPE:
-      return "\x1b";
+      return kKeyEsc;
     case SDL_SCANCODE_BACKSPACE:
-      return "\b";
+      return kKeyBackspace;
     case SDL_SCANCODE_TAB:
-      return (key.mod & KMOD_SHIFT) ? Extended(15) : "\t";
+      return (key.mod & KMOD_SHIFT) ? ExtendedKey(kScanShiftTab) : kKeyTab;
     default:
       break;
   }
-  if (const int scan = PcScanCode(kExtendedKeys, key.scancode)) return Extended(scan);
+  if (const int scan = ScanCodeIn(kExtendedKeys, key.scancode)) return ExtendedKey(scan);
   if (!(key.mod & KMOD_NUM)) {
-    if (const int scan = PcScanCode(kKeypadKeys, key.scancode)) return Extended(scan);
+    if (const int scan = ScanCodeIn(kKeypadKeys, key.scancode)) return ExtendedKey(scan);
   }
   // Control with a letter types the control character; the system sends no text for it.
   if (ctrl && !alt && key.sym >= SDLK_a && key.sym <= SDLK_z) {
@@ -119,66 +123,4 @@ std::string TypedKeyCodes(const char* utf8) {
 bool IsAltEnter(const SDL_Keysym& key) {
   return (key.mod & KMOD_ALT) &&
          (key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER);
-}
-
-namespace {
-
-void PushKey(const SimulatedKey& key) {
-  SDL_Event down{};
-  down.type = SDL_KEYDOWN;
-  down.key.state = SDL_PRESSED;
-  down.key.repeat = key.repeat ? 1 : 0;
-  down.key.keysym.scancode = SDL_GetScancodeFromName(key.sdlName.c_str());
-  down.key.keysym.sym = SDL_GetKeyFromName(key.sdlName.c_str());
-  Uint16 mod = KMOD_NONE;
-  if (key.ctrl) mod |= KMOD_LCTRL;
-  if (key.alt) mod |= KMOD_LALT;
-  if (key.shift) mod |= KMOD_LSHIFT;
-  if (key.numLock) mod |= KMOD_NUM;
-  down.key.keysym.mod = mod;
-  SDL_PushEvent(&down);
-  if (!key.typed.empty()) {
-    SDL_Event text{};
-    text.type = SDL_TEXTINPUT;
-    std::strncpy(text.text.text, key.typed.c_str(), sizeof text.text.text - 1);
-    SDL_PushEvent(&text);
-  }
-  SDL_Event up = down;
-  up.type = SDL_KEYUP;
-  up.key.state = SDL_RELEASED;
-  up.key.repeat = 0;
-  SDL_PushEvent(&up);
-}
-
-void PushClose() {
-  SDL_Event quit{};
-  quit.type = SDL_QUIT;
-  SDL_PushEvent(&quit);
-}
-
-}  // namespace
-
-void SimulateKey(const SimulatedKey& key, int afterMs) {
-  if (afterMs <= 0) {
-    PushKey(key);
-    return;
-  }
-  const auto later = [](Uint32, void* param) -> Uint32 {
-    const std::unique_ptr<SimulatedKey> key(static_cast<SimulatedKey*>(param));
-    PushKey(*key);
-    return 0;
-  };
-  SDL_AddTimer(static_cast<Uint32>(afterMs), later, new SimulatedKey(key));
-}
-
-void SimulateWindowClose(int afterMs) {
-  if (afterMs <= 0) {
-    PushClose();
-    return;
-  }
-  const auto later = [](Uint32, void*) -> Uint32 {
-    PushClose();
-    return 0;
-  };
-  SDL_AddTimer(static_cast<Uint32>(afterMs), later, nullptr);
 }

@@ -1,10 +1,9 @@
-// The message of a fatal failure as the window shows it: a framed panel of text cells over the
-// middle of the last frame.
+#include "host/fatal_screen.h"
+
 #include <algorithm>
 #include <vector>
 
-#include "host/sdl/sdl_host.h"
-#include "services/services.h"
+#include "host/text_glyphs.h"
 
 namespace {
 

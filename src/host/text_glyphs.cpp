@@ -2,7 +2,7 @@
 // drawn for this game, rows of seven-pixel-wide figures with a blank column and row for spacing.
 #include <string_view>
 
-#include "services/services.h"
+#include "host/text_glyphs.h"
 
 namespace {
 

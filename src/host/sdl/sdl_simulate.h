@@ -1,0 +1,20 @@
+// Test support: events as the system sends them, put into SDL's event queue.
+#pragma once
+
+#include <string>
+
+// Puts into SDL's event queue what the system sends when a key is pressed: the
+// key-down of the key SDL names `sdlName` ("Up", "Return", "Keypad 8", "A"), then the text it
+// types, if any. With `afterMs` > 0 it happens that much later, from SDL's timer thread.
+struct SimulatedKey {
+  std::string sdlName;
+  std::string typed;  // UTF-8, as SDL's text input delivers it
+  bool ctrl = false;
+  bool alt = false;
+  bool shift = false;
+  bool numLock = false;
+  bool repeat = false;  // a key-down of a held key
+};
+void SimulateKey(const SimulatedKey& key, int afterMs = 0);
+// The window's close button, as the system reports it.
+void SimulateWindowClose(int afterMs = 0);
