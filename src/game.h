@@ -5,6 +5,7 @@
 #include "present/present.h"
 #include "script/script.h"
 #include "services/services.h"
+#include "state/engine_texts.h"
 #include "state/state.h"
 #include "world/world.h"
 
@@ -12,6 +13,7 @@ struct Game {
   Services services;
   Presentation present;
   GameState state;
+  EngineTexts texts;
   CommandTable commands = MakeCommandTable();
   MapData map;
   FieldActions field;

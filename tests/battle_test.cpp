@@ -221,7 +221,7 @@ TEST(Battle, EnemyFileReadsItsMarkersInOrder) {
   EXPECT_EQ(battle.enemyDef, -2);
   EXPECT_EQ(battle.enemyAgl, 9);
   EXPECT_EQ(battle.itemLevel, 3);
-  EXPECT_EQ(battle.menu, "MAIN");
+  EXPECT_EQ(battle.menu, BattleMenu::Main);
   EXPECT_EQ(battle.cursor, 1);
   EXPECT_TRUE(battle.redraw);
   EXPECT_EQ(battle.action, "");
@@ -294,7 +294,7 @@ TEST(Battle, KeysMoveTheCursorWithinTheMenusAndChoose) {
   for (int i = 0; i < 6; ++i) press(kKeyDown);
   EXPECT_EQ(b.cursor, 5);
   EXPECT_FALSE(b.redraw);  // the last press was past the end
-  EXPECT_EQ(MenuLine(game->state, b), "FLEE");
+  EXPECT_EQ(MenuLine(game->texts, game->state, b), "FLEE");
   press(kKeyLeft);
   press("x");
   press("");
@@ -306,27 +306,27 @@ TEST(Battle, KeysMoveTheCursorWithinTheMenusAndChoose) {
   b.action.clear();
   b.cursor = 2;
   press(kKeyEnter);
-  EXPECT_EQ(b.menu, "ITEMS");
+  EXPECT_EQ(b.menu, BattleMenu::Items);
   EXPECT_EQ(b.cursor, 1);
   for (int i = 0; i < 12; ++i) press(kKeyDown);
   EXPECT_EQ(b.cursor, 10);
-  EXPECT_EQ(MenuLine(game->state, b), " 10. EMPTY");
+  EXPECT_EQ(MenuLine(game->texts, game->state, b), " 10. EMPTY");
   press(kKeyEnter);  // an empty slot: nothing but the redraw
   EXPECT_EQ(b.action, "");
   EXPECT_TRUE(b.redraw);
   press(kKeyEsc);
-  EXPECT_EQ(b.menu, "MAIN");
+  EXPECT_EQ(b.menu, BattleMenu::Main);
   EXPECT_EQ(b.cursor, 1);
   EXPECT_TRUE(b.redraw);
 
   b.cursor = 3;
   press(kKeyEnter);
-  EXPECT_EQ(b.menu, "SKILLS");
-  EXPECT_EQ(MenuLine(game->state, b), " 1. NIGHT REQUIEM");
+  EXPECT_EQ(b.menu, BattleMenu::Skills);
+  EXPECT_EQ(MenuLine(game->texts, game->state, b), " 1. NIGHT REQUIEM");
   press(kKeyDown);
   press(kKeyDown);
   press(kKeyDown);
-  EXPECT_EQ(MenuLine(game->state, b), " 4. ANYTHING");
+  EXPECT_EQ(MenuLine(game->texts, game->state, b), " 4. ANYTHING");
   press(kKeyEnter);  // HOLY SAVIOR needs 9
   EXPECT_EQ(b.action, "");
   EXPECT_EQ(game->state.hero.sp, 8);

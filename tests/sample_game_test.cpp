@@ -45,39 +45,24 @@ std::map<std::string, std::vector<std::string>> AllTextItems(Game& game) {
   return items;
 }
 
-// Texts that the engine itself draws in the game's letters.
-const char* const kEngineTexts[] = {
-    "ZODODURI",
-    "ITEMS",
-    "SKILLS",
-    "BACK",
-    "QUIT GAME",
-    "HEALTH SP ATTACK DEFENSE AGILITY SKILL : -0123456789",
-    "ITEMS YOU HAVE",
-    "SKILLS YOU KNOW",
-    ". EMPTY",
-    "ITEM USED!",
-    "GAME SAVED",
-    "SAVE FAILED",
-    "RESTORES 10 HEALTH 5 SKILL 35 20 80 50",
-    "COSTS 1 SKILL 8 9 25 RESTORES 12 HP 40 HP",
-    "HITS TWICE IN SHORT SUCCESSION",
-    "ATTACKS WITH THE POWER OF HEAVEN",
-    "FIRES AN EXPLOSIVE SHOT",
-    "FROM THE GUNBLADE",
-    "STRIKE USE ITEMS USE SKILL GUARD FLEE",
-    "YOUR HP: .. YOUR SP:",
-    "LOOK OUT! ATTACKS!",
-    "ZODODURI HITS FOR DAMAGE.",
-    "ZODODURI USES NIGHT REQUIEM AND HEALS",
-    "ZODODURI DRINKS A VANILLA SPRITE",
-    "HITS FOR DAMAGE.",
-    "ZODODURI DEFEATED THE",
-    "HP SP STRENGTH DEFENSE AGILITY SKILL INCREASED",
-    "ZODODURI LEARNED TWIN STRIKE SHADOW REQUIEM HOLY SAVIOR GUNBLADE SHOT",
-    "YOU GOT DIET COKE DIET SPRITE A COKE A SPRITE VANILLA COKE VANILLA SPRITE",
-    "ZODODURI FLED IN TERROR",
-};
+// Texts that the engine itself draws in the game's letters: its fixed texts with their fields
+// filled (a number shows a minus sign and any digit), the catalogues' names and lines.
+std::vector<std::string> EngineTextsDrawn() {
+  const EngineTexts t;
+  std::vector<std::string> texts;
+  for (const std::string& text : AllTexts(t)) {
+    texts.push_back(FillText(text, {{"HERO", t.heroName}, {"N", "-0123456789"}, {"MAX", "-0123456789"}, {"NAME", ""},
+                                    {"ENEMY", ""}}));
+  }
+  for (const ItemEntry& item : kItemCatalogue) texts.insert(texts.end(), {item.name, item.description});
+  for (const SkillEntry& skill : kSkillCatalogue) {
+    texts.push_back(skill.name);
+    for (const char* line : skill.lines) {
+      if (line) texts.push_back(line);
+    }
+  }
+  return texts;
+}
 
 void ExpectLetters(Game& game, const std::string& text, const std::string& where) {
   for (char c : text) {
@@ -120,7 +105,7 @@ TEST(SampleGame, EveryFileItCanReachExists) {
 
 TEST(SampleGame, EveryTextItDrawsHasLetters) {
   auto game = SampleGame();
-  for (const char* text : kEngineTexts) ExpectLetters(*game, text, "engine");
+  for (const std::string& text : EngineTextsDrawn()) ExpectLetters(*game, text, "engine");
   for (const auto& [file, items] : AllTextItems(*game)) {
     for (std::size_t i = 0; i + 3 < items.size(); ++i) {
       if (items[i] == "@WRITE") ExpectLetters(*game, items[i + 3], file);

@@ -6,6 +6,7 @@
 // (16384 bytes each). Reads and changes the hero's statistics, skills and items in GameState.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,8 +15,11 @@
 
 struct Game;
 struct GameState;
+struct EngineTexts;
 
 constexpr std::size_t kBattleBufferBytes = 16384;
+
+enum class BattleMenu { Main, Items, Skills };
 
 struct Battle {
   std::string enemyName;
@@ -27,12 +31,30 @@ struct Battle {
   ImageBuffer enemyImage;
   ImageBuffer effectImage;
   ImageBuffer enemyArea;
-  std::string menu = "MAIN";
+  BattleMenu menu = BattleMenu::Main;
   std::int16_t cursor = 1;
   bool redraw = true;
   std::string action;
   std::int16_t damage = 0;
 };
+
+// The hero's attacks and the base name of each one's pair of effect pictures in "DATA\BATTLE\".
+struct Attack {
+  const char* action;
+  const char* effect;
+};
+extern const std::array<Attack, 4> kAttacks;
+
+// The skills that victories teach: learned once skl reaches `skl`, into slot `slot`.
+struct Lesson {
+  std::int16_t skl;
+  std::size_t slot;
+  const char* skill;
+};
+extern const std::array<Lesson, 4> kLessons;
+
+// What a victory drops, by item level 1 to 3 and then by the drop roll.
+extern const std::array<std::array<const char*, 2>, 3> kDropItems;
 
 enum class HeroResult { GoOn, EnemyDefeated, Fled };
 enum class EnemyResult { GoOn, HeroDefeated };
@@ -78,7 +100,7 @@ void ShowBattleMessage(Game& game, const std::string& line1, const std::string& 
 void RestoreEnemy(Game& game, const Battle& battle);
 
 // The line of the menu panel for the entry under the cursor.
-std::string MenuLine(const GameState& state, const Battle& battle);
+std::string MenuLine(const EngineTexts& texts, const GameState& state, const Battle& battle);
 void DrawPanels(Game& game, const Battle& battle);
 // Acts on one key text of PollKey ("" included).
 void HandleBattleKey(Game& game, Battle& battle, const std::string& key);

@@ -7,10 +7,6 @@
 
 namespace {
 
-const std::array<const char*, 6> kGrowthLines = {"HP INCREASED",       "SP INCREASED",
-                                                 "STRENGTH INCREASED", "DEFENSE INCREASED",
-                                                 "AGILITY INCREASED",  "SKILL INCREASED"};
-
 std::int16_t PlusOne(std::int16_t value, const char* what) { return Checked16(value + 1LL, what); }
 
 void ApplyGrowth(HeroStats& hero, int row) {
@@ -38,36 +34,10 @@ void ApplyGrowth(HeroStats& hero, int row) {
   }
 }
 
-struct Lesson {
-  std::int16_t skl;
-  std::size_t slot;  // index into `skills`
-  const char* skill;
-  const char* line;
-};
-
-constexpr Lesson kLessons[] = {
-    {5, 1, "TWIN STRIKE", "ZODODURI LEARNED TWIN STRIKE"},
-    {8, 2, "SHADOW REQUIEM", "ZODODURI LEARNED SHADOW REQUIEM"},
-    {11, 3, "HOLY SAVIOR", "ZODODURI LEARNED HOLY SAVIOR"},
-    {19, 4, "GUNBLADE SHOT", "ZODODURI LEARNED GUNBLADE SHOT"},
-};
-
-struct Drop {
-  const char* line;
-  const char* item;
-};
-
-// By item level 1 to 3, then by the drop roll.
-constexpr Drop kDrops[3][2] = {
-    {{"YOU GOT DIET COKE", "DIET COKE"}, {"YOU GOT DIET SPRITE", "DIET SPRITE"}},
-    {{"YOU GOT A COKE", "COKE"}, {"YOU GOT A SPRITE", "SPRITE"}},
-    {{"YOU GOT VANILLA COKE", "VANILLA COKE"}, {"YOU GOT VANILLA SPRITE", "VANILLA SPRITE"}},
-};
-
 void Grow(Game& game) {
   const int row = GrowthRoll(RandomNumber(game.services.random));
   ClearDialogText(game, 1);
-  DrawFontText(game, 2, 17, kGrowthLines.at(static_cast<std::size_t>(row - 1)));
+  DrawFontText(game, 2, 17, game.texts.growth.at(static_cast<std::size_t>(row - 1)));
   ApplyGrowth(game.state.hero, row);
   WaitForKey(game);
   ClearDialogText(game, 1);
@@ -81,7 +51,7 @@ void Learn(Game& game) {
   for (const Lesson& lesson : kLessons) {
     if (state.hero.skl < lesson.skl || !state.skills[lesson.slot].empty()) continue;
     state.skills[lesson.slot] = lesson.skill;
-    DrawFontText(game, 2, row++, lesson.line);
+    DrawFontText(game, 2, row++, FillText(game.texts.learned, {{"HERO", game.texts.heroName}, {"NAME", lesson.skill}}));
   }
   WaitForKey(game);
   ClearDialogText(game, 1);
@@ -92,14 +62,27 @@ void DropItem(Game& game, std::int16_t itemLevel) {
   for (std::string& slot : game.state.items) {
     if (!slot.empty()) continue;
     if (itemLevel < 1 || itemLevel > 3) return;
-    const Drop& drop = kDrops[itemLevel - 1][DropRoll(RandomNumber(game.services.random))];
-    DrawFontText(game, 2, 17, drop.line);
-    slot = drop.item;
+    const int roll = DropRoll(RandomNumber(game.services.random));
+    DrawFontText(game, 2, 17, game.texts.dropLines[itemLevel - 1][roll]);
+    slot = kDropItems[itemLevel - 1][roll];
     return;
   }
 }
 
 }  // namespace
+
+const std::array<Lesson, 4> kLessons = {{
+    {5, 1, "TWIN STRIKE"},
+    {8, 2, "SHADOW REQUIEM"},
+    {11, 3, "HOLY SAVIOR"},
+    {19, 4, "GUNBLADE SHOT"},
+}};
+
+const std::array<std::array<const char*, 2>, 3> kDropItems = {{
+    {"DIET COKE", "DIET SPRITE"},
+    {"COKE", "SPRITE"},
+    {"VANILLA COKE", "VANILLA SPRITE"},
+}};
 
 EnemyResult EnemyAttack(Game& game, Battle& battle) {
   HeroStats& hero = game.state.hero;
@@ -107,7 +90,7 @@ EnemyResult EnemyAttack(Game& game, Battle& battle) {
   const double r2 = RandomNumber(game.services.random);
   battle.damage = StrikeDamage(battle.enemyAtk, hero.def, r1, r2);
   if (battle.action == "GUARD") battle.damage = GuardedDamage(battle.damage);
-  ShowBattleMessage(game, battle.enemyName + " HITS FOR " + NumberText(battle.damage) + " DAMAGE.");
+  ShowBattleMessage(game, FillText(game.texts.enemyHits, {{"ENEMY", battle.enemyName}, {"N", NumberText(battle.damage)}}));
   hero.hp = Checked16(hero.hp - battle.damage, "hp");
   if (hero.hp > 0) return EnemyResult::GoOn;
   hero.hp = 0;
@@ -119,7 +102,7 @@ EnemyResult EnemyAttack(Game& game, Battle& battle) {
 void Victory(Game& game, Battle& battle) {
   ClearScreen(game.services.screen);
   OpenDialogBox(game);
-  DrawFontText(game, 2, 17, "ZODODURI DEFEATED THE " + battle.enemyName);
+  DrawFontText(game, 2, 17, FillText(game.texts.victory, {{"HERO", game.texts.heroName}, {"ENEMY", battle.enemyName}}));
   WaitForKey(game);
   Grow(game);
   Learn(game);
@@ -131,12 +114,12 @@ void Victory(Game& game, Battle& battle) {
 
 void Flight(Game& game, Battle& battle) {
   ClearScreen(game.services.screen);
-  ShowBattleMessage(game, "ZODODURI FLED IN TERROR");
+  ShowBattleMessage(game, FillText(game.texts.fled, {{"HERO", game.texts.heroName}}));
   ReleaseBattle(battle);
 }
 
 void Defeat(Game& game) {
   ClearScreen(game.services.screen);
-  FadeText(game, 8, 10, "GAME OVER", "BOTH");
+  FadeText(game, 8, 10, game.texts.gameOver, "BOTH");
   QuitGame(game);
 }

@@ -3,20 +3,9 @@
 
 #include "battle/battle.h"
 #include "game.h"
+#include "present/layout.h"
 
 namespace {
-
-struct Attack {
-  const char* action;
-  const char* effect;  // base name of the pair in "DATA\BATTLE\"
-};
-
-constexpr Attack kAttacks[] = {
-    {"STRIKE", "SLASH"},
-    {"TWIN STRIKE", "TWINSTR"},
-    {"HOLY SAVIOR", "HOLYSAV"},
-    {"GUNBLADE SHOT", "GUNSHOT"},
-};
 
 struct Heal {
   std::string line1, line2;
@@ -24,13 +13,16 @@ struct Heal {
   std::int16_t amount;
 };
 
-std::optional<Heal> HealOf(const std::string& action) {
-  if (action == "NIGHT REQUIEM") return Heal{"ZODODURI USES NIGHT REQUIEM", "AND HEALS 12 HP", true, 12};
-  if (action == "SHADOW REQUIEM") return Heal{"ZODODURI USES SHADOW REQUIEM", "AND HEALS 40 HP", true, 40};
+std::optional<Heal> HealOf(const EngineTexts& t, const std::string& action) {
+  const std::string hero = t.heroName;
+  if (const SkillEntry* skill = FindSkill(action); skill && skill->heals > 0) {
+    return Heal{FillText(t.heroUsesSkill, {{"HERO", hero}, {"NAME", action}}),
+                FillText(t.healsHp, {{"N", std::to_string(skill->heals)}}), true, skill->heals};
+  }
   // A drink does in battle what it does in the field.
   if (const ItemEntry* drink = FindItem(action)) {
-    return Heal{"ZODODURI DRINKS A " + action,
-                "AND HEALS " + std::to_string(drink->amount) + (drink->restoresHp ? " HP" : " SP"),
+    return Heal{FillText(t.heroDrinks, {{"HERO", hero}, {"NAME", action}}),
+                FillText(drink->restoresHp ? t.healsHp : t.healsSp, {{"N", std::to_string(drink->amount)}}),
                 drink->restoresHp, drink->amount};
   }
   return std::nullopt;
@@ -60,15 +52,17 @@ std::int16_t RollDamage(Game& game, const Battle& battle) {
 HeroResult Strike(Game& game, Battle& battle, const Attack& attack) {
   const std::string effect = std::string("DATA\\BATTLE\\") + attack.effect;
   LoadBattlePicture(game, effect + ".ATG", battle.effectImage);
-  PutImage(game.services.screen, 127, 67, battle.effectImage, RasterOp::Or);
+  PutImage(game.services.screen, kEnemyPictureX, kEnemyPictureY, battle.effectImage, RasterOp::Or);
   LoadBattlePicture(game, effect + ".AGS", battle.effectImage);
-  PutImage(game.services.screen, 127, 67, battle.effectImage, RasterOp::And);
+  PutImage(game.services.screen, kEnemyPictureX, kEnemyPictureY, battle.effectImage, RasterOp::And);
   battle.damage = RollDamage(game, battle);
+  const EngineTexts& t = game.texts;
   const std::string amount = NumberText(battle.damage);
   if (battle.action == "STRIKE") {
-    ShowBattleMessage(game, "ZODODURI HITS FOR " + amount + " DAMAGE");
+    ShowBattleMessage(game, FillText(t.heroStrikes, {{"HERO", t.heroName}, {"N", amount}}));
   } else {
-    ShowBattleMessage(game, "ZODODURI USES " + battle.action, "AND HITS FOR " + amount + " DAMAGE.");
+    ShowBattleMessage(game, FillText(t.heroUsesSkill, {{"HERO", t.heroName}, {"NAME", battle.action}}),
+                      FillText(t.skillHits, {{"N", amount}}));
   }
   RestoreEnemy(game, battle);
   battle.enemyHp = Checked16(battle.enemyHp - battle.damage, "enemy hp");
@@ -89,10 +83,17 @@ HeroResult Drink(Game& game, const Heal& heal) {
 
 }  // namespace
 
+const std::array<Attack, 4> kAttacks = {{
+    {"STRIKE", "SLASH"},
+    {"TWIN STRIKE", "TWINSTR"},
+    {"HOLY SAVIOR", "HOLYSAV"},
+    {"GUNBLADE SHOT", "GUNSHOT"},
+}};
+
 // GUARD, and an inventory text that is no drink, do nothing on the hero's side.
 HeroResult HeroAction(Game& game, Battle& battle) {
   if (const Attack* attack = AttackOf(battle.action)) return Strike(game, battle, *attack);
-  if (const std::optional<Heal> heal = HealOf(battle.action)) return Drink(game, *heal);
+  if (const std::optional<Heal> heal = HealOf(game.texts, battle.action)) return Drink(game, *heal);
   if (battle.action == "FLEE")
     return FlightSucceeds(RandomNumber(game.services.random)) ? HeroResult::Fled : HeroResult::GoOn;
   return HeroResult::GoOn;

@@ -3,6 +3,7 @@
 
 #include "battle/battle.h"
 #include "game.h"
+#include "present/layout.h"
 
 namespace {
 
@@ -49,9 +50,10 @@ Battle SetUpBattle(Game& game, const std::string& enemyFilePath) {
   LoadBattlePicture(game, ReadItem(file), battle.enemyImage);
   FindMarker(file, "!NAME");
   battle.enemyName = ReadItem(file);
-  PutImage(game.services.screen, 127, 67, battle.enemyImage, RasterOp::Xor);
-  ShowBattleMessage(game, "LOOK OUT! " + battle.enemyName + " ATTACKS!");
-  CaptureImage(game.services.screen, 127, 67, 191, 131, battle.enemyArea);
+  PutImage(game.services.screen, kEnemyPictureX, kEnemyPictureY, battle.enemyImage, RasterOp::Xor);
+  ShowBattleMessage(game, FillText(game.texts.enemyAppears, {{"ENEMY", battle.enemyName}}));
+  CaptureImage(game.services.screen, kEnemyPictureX, kEnemyPictureY, kEnemyPictureX + kEnemyPictureLast,
+               kEnemyPictureY + kEnemyPictureLast, battle.enemyArea);
 
   // The statistics are read only after the opening message, the file still open.
   FindMarker(file, "!HP");
@@ -72,7 +74,7 @@ Battle SetUpBattle(Game& game, const std::string& enemyFilePath) {
   battle.itemLevel = ReadInteger(file);
 
   battle.redraw = true;
-  battle.menu = "MAIN";
+  battle.menu = BattleMenu::Main;
   battle.cursor = 1;
   battle.action.clear();
   return battle;
@@ -93,5 +95,5 @@ void ShowBattleMessage(Game& game, const std::string& line1, const std::string& 
 }
 
 void RestoreEnemy(Game& game, const Battle& battle) {
-  PutImage(game.services.screen, 127, 67, battle.enemyArea, RasterOp::Pset);
+  PutImage(game.services.screen, kEnemyPictureX, kEnemyPictureY, battle.enemyArea, RasterOp::Pset);
 }

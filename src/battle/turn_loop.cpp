@@ -4,31 +4,26 @@
 
 #include "battle/battle.h"
 #include "game.h"
+#include "present/panel.h"
 
 namespace {
 
-const std::array<const char*, 5> kMainEntries = {"STRIKE", "USE ITEMS", "USE SKILL", "GUARD", "FLEE"};
-
-std::int16_t LastEntry(const std::string& menu) { return menu == "ITEMS" ? 10 : 5; }
-
-std::string SlotLine(std::int16_t entry, const std::string& slot) {
-  return NumberText(entry) + (slot.empty() ? ". EMPTY" : ". " + slot);
-}
+std::int16_t LastEntry(BattleMenu menu) { return menu == BattleMenu::Items ? 10 : 5; }
 
 // A drink's slot is emptied and a skill's cost paid here, before the turn, whoever acts first.
 void ChooseEntry(GameState& state, Battle& battle) {
   const std::size_t slot = static_cast<std::size_t>(battle.cursor - 1);
-  if (battle.menu == "MAIN") {
+  if (battle.menu == BattleMenu::Main) {
     switch (battle.cursor) {
       case 1:
         battle.action = "STRIKE";
         break;
       case 2:
-        battle.menu = "ITEMS";
+        battle.menu = BattleMenu::Items;
         battle.cursor = 1;
         break;
       case 3:
-        battle.menu = "SKILLS";
+        battle.menu = BattleMenu::Skills;
         battle.cursor = 1;
         break;
       case 4:
@@ -38,12 +33,12 @@ void ChooseEntry(GameState& state, Battle& battle) {
         battle.action = "FLEE";
         break;
     }
-  } else if (battle.menu == "ITEMS") {
+  } else if (battle.menu == BattleMenu::Items) {
     std::string& item = state.items.at(slot);
     if (item.empty()) return;
     battle.action = item;
     item.clear();
-  } else if (battle.menu == "SKILLS") {
+  } else if (battle.menu == BattleMenu::Skills) {
     // The skill follows from the slot alone, whatever text stands in it.
     const SkillEntry& skill = kSkillCatalogue.at(slot);
     if (state.skills.at(slot).empty() || state.hero.sp < skill.cost) return;
@@ -85,26 +80,29 @@ bool PlayTurn(Game& game, Battle& battle) {
 
 }  // namespace
 
-std::string MenuLine(const GameState& state, const Battle& battle) {
+std::string MenuLine(const EngineTexts& texts, const GameState& state, const Battle& battle) {
   const std::size_t slot = static_cast<std::size_t>(battle.cursor - 1);
-  if (battle.menu == "ITEMS") return SlotLine(battle.cursor, state.items.at(slot));
-  if (battle.menu == "SKILLS") return SlotLine(battle.cursor, state.skills.at(slot));
-  return kMainEntries.at(slot);
+  switch (battle.menu) {
+    case BattleMenu::Items:
+      return SlotLine(texts, battle.cursor, state.items.at(slot));
+    case BattleMenu::Skills:
+      return SlotLine(texts, battle.cursor, state.skills.at(slot));
+    case BattleMenu::Main:
+      break;
+  }
+  return texts.battleEntries.at(slot);
 }
 
 void DrawPanels(Game& game, const Battle& battle) {
   const HeroStats& hero = game.state.hero;
   FillBox(game.services.screen, 11, 152, 305, 161, 0);
   FillBox(game.services.screen, 11, 170, 305, 187, 0);
-  DrawFontText(game, 2, 19, "YOUR HP: " + NumberText(hero.hp) + ".." + NumberText(hero.hpMax));
-  DrawFontText(game, 2, 20, "YOUR SP: " + NumberText(hero.sp) + ".." + NumberText(hero.spMax));
-  DrawBox(game.services.screen, 8, 167, 308, 191, 4);
-  DrawBox(game.services.screen, 9, 168, 307, 190, 40);
-  DrawBox(game.services.screen, 10, 169, 306, 189, 4);
-  DrawBox(game.services.screen, 8, 149, 308, 165, 4);
-  DrawBox(game.services.screen, 9, 150, 307, 164, 40);
-  DrawBox(game.services.screen, 10, 151, 306, 163, 4);
-  DrawFontText(game, 2, 17, MenuLine(game.state, battle));
+  const EngineTexts& t = game.texts;
+  DrawFontText(game, 2, 19, FillText(t.battleHp, {{"N", NumberText(hero.hp)}, {"MAX", NumberText(hero.hpMax)}}));
+  DrawFontText(game, 2, 20, FillText(t.battleSp, {{"N", NumberText(hero.sp)}, {"MAX", NumberText(hero.spMax)}}));
+  DrawPanel(game.services.screen, 8, 167, 308, 191);
+  DrawPanel(game.services.screen, 8, 149, 308, 165);
+  DrawFontText(game, 2, 17, MenuLine(t, game.state, battle));
 }
 
 void HandleBattleKey(Game& game, Battle& battle, const std::string& key) {
@@ -122,8 +120,8 @@ void HandleBattleKey(Game& game, Battle& battle, const std::string& key) {
     ChooseEntry(game.state, battle);
     battle.redraw = true;
   } else if (key == kKeyEsc) {
-    if (battle.menu != "MAIN") {
-      battle.menu = "MAIN";
+    if (battle.menu != BattleMenu::Main) {
+      battle.menu = BattleMenu::Main;
       battle.cursor = 1;
       battle.redraw = true;
     }

@@ -2,29 +2,10 @@
 // drinking it.
 #include "game.h"
 #include "menus/menus.h"
-#include "menus/panels.h"
+#include "menus/slot_menu.h"
+#include "present/layout.h"
 
 namespace {
-
-constexpr std::int16_t kLastSlot = 9;
-
-void DrawItemSlot(Game& game, std::int16_t slotIndex) {
-  const std::string& slot = game.state.items[slotIndex];
-  FillBox(game.services.screen, 6, 16, 132, 27, 0);
-  if (slot.empty()) {
-    ClearDialogText(game, 1);
-    DrawFontText(game, 1, 2, SlotLine(slotIndex, slot));
-    FillBox(game.services.screen, 6, 40, 45, 102, 0);
-    return;
-  }
-  DrawFontText(game, 1, 2, SlotLine(slotIndex, slot));
-  ClearDialogText(game, 1);
-  // A text outside the catalogue leaves the picture area as the last drink left it.
-  if (const ItemEntry* item = FindItem(slot)) {
-    DrawFontText(game, 2, 17, item->description);
-    ShowPicture(game, 6, 40, item->banner);
-  }
-}
 
 void UseItem(Game& game, std::int16_t slotIndex, const ItemEntry& item) {
   if (item.restoresHp) {
@@ -33,7 +14,7 @@ void UseItem(Game& game, std::int16_t slotIndex, const ItemEntry& item) {
     RestoreSp(game.state, item.amount);
   }
   ClearDialogText(game, 1);
-  DrawFontText(game, 2, 17, "ITEM USED!");
+  DrawFontText(game, 2, 17, game.texts.itemUsed);
   WaitForKey(game);
   game.state.items[slotIndex].clear();
 }
@@ -41,30 +22,21 @@ void UseItem(Game& game, std::int16_t slotIndex, const ItemEntry& item) {
 }  // namespace
 
 void ItemsMenu(Game& game) {
-  ClearScreen(game.services.screen);
-  bool redraw = true;
-  std::int16_t slotIndex = 0;
-  OpenDialogBox(game);
-  DrawFontText(game, 1, 0, "ITEMS YOU HAVE");
-  DrawPanel(game, 3, 13, 135, 30);
-  for (;;) {
-    if (redraw) {
-      DrawItemSlot(game, slotIndex);
-      redraw = false;
+  SlotMenu menu;
+  menu.title = game.texts.itemsTitle;
+  menu.slotCount = static_cast<std::int16_t>(game.state.items.size());
+  menu.lineRight = 132;
+  menu.bannerRight = 45;
+  menu.bannerBottom = 102;
+  menu.slotText = [&game](std::int16_t slotIndex) -> const std::string& { return game.state.items[slotIndex]; };
+  menu.describe = [&game](const std::string& slot) {
+    if (const ItemEntry* item = FindItem(slot)) {
+      DrawFontText(game, 2, 17, item->description);
+      ShowPicture(game, kBannerX, kBannerY, item->banner);
     }
-    const std::string key = PollKey(game.services);
-    if (key == kKeyUp && slotIndex != 0) {
-      --slotIndex;
-      redraw = true;
-    } else if (key == kKeyDown && slotIndex != kLastSlot) {
-      ++slotIndex;
-      redraw = true;
-    } else if (IsChooseKey(key)) {
-      if (const ItemEntry* item = FindItem(game.state.items[slotIndex])) UseItem(game, slotIndex, *item);
-      redraw = true;
-    } else if (key == kKeyEsc) {
-      CloseDialogBox(game);
-      return;
-    }
-  }
+  };
+  menu.choose = [&game](std::int16_t slotIndex) {
+    if (const ItemEntry* item = FindItem(game.state.items[slotIndex])) UseItem(game, slotIndex, *item);
+  };
+  RunSlotMenu(game, menu);
 }

@@ -2,57 +2,25 @@
 // describes them: skills are used in battle.
 #include "game.h"
 #include "menus/menus.h"
-#include "menus/panels.h"
-
-namespace {
-
-constexpr std::int16_t kLastSlot = 4;
-
-void DrawSkillSlot(Game& game, std::int16_t slotIndex) {
-  const std::string& slot = game.state.skills[slotIndex];
-  FillBox(game.services.screen, 6, 16, 152, 27, 0);
-  if (slot.empty()) {
-    ClearDialogText(game, 1);
-    DrawFontText(game, 1, 2, SlotLine(slotIndex, slot));
-    FillBox(game.services.screen, 6, 40, 106, 140, 0);
-    return;
-  }
-  DrawFontText(game, 1, 2, SlotLine(slotIndex, slot));
-  ClearDialogText(game, 1);
-  // A text outside the catalogue leaves the picture area as the last skill left it.
-  if (const SkillEntry* skill = FindSkill(slot)) {
-    std::int16_t row = 17;
-    for (const char* line : skill->lines) {
-      if (line != nullptr) DrawFontText(game, 2, row++, line);
-    }
-    ShowPicture(game, 6, 40, skill->banner);
-  }
-}
-
-}  // namespace
+#include "menus/slot_menu.h"
+#include "present/layout.h"
 
 void SkillsMenu(Game& game) {
-  ClearScreen(game.services.screen);
-  bool redraw = true;
-  std::int16_t slotIndex = 0;
-  OpenDialogBox(game);
-  DrawFontText(game, 1, 0, "SKILLS YOU KNOW");
-  DrawPanel(game, 3, 13, 155, 30);
-  for (;;) {
-    if (redraw) {
-      DrawSkillSlot(game, slotIndex);
-      redraw = false;
+  SlotMenu menu;
+  menu.title = game.texts.skillsTitle;
+  menu.slotCount = static_cast<std::int16_t>(game.state.skills.size());
+  menu.lineRight = 152;
+  menu.bannerRight = 106;
+  menu.bannerBottom = 140;
+  menu.slotText = [&game](std::int16_t slotIndex) -> const std::string& { return game.state.skills[slotIndex]; };
+  menu.describe = [&game](const std::string& slot) {
+    if (const SkillEntry* skill = FindSkill(slot)) {
+      std::int16_t row = 17;
+      for (const char* line : skill->lines) {
+        if (line != nullptr) DrawFontText(game, 2, row++, line);
+      }
+      ShowPicture(game, kBannerX, kBannerY, skill->banner);
     }
-    const std::string key = PollKey(game.services);
-    if (key == kKeyUp && slotIndex != 0) {
-      --slotIndex;
-      redraw = true;
-    } else if (key == kKeyDown && slotIndex != kLastSlot) {
-      ++slotIndex;
-      redraw = true;
-    } else if (key == kKeyEsc) {
-      CloseDialogBox(game);
-      return;
-    }
-  }
+  };
+  RunSlotMenu(game, menu);
 }

@@ -2,7 +2,8 @@
 // menu chosen with a cursor.
 #include "game.h"
 #include "menus/menus.h"
-#include "menus/panels.h"
+#include "menus/slot_menu.h"
+#include "present/panel.h"
 
 namespace {
 
@@ -17,25 +18,26 @@ const char* const kCursorFile = "DATA\\STARTUP\\CURSOR.SPR";
 
 void DrawStatistics(Game& game) {
   const HeroStats& h = game.state.hero;
-  DrawFontText(game, 2, 5, "HEALTH " + NumberText(h.hp) + " : " + NumberText(h.hpMax));
-  DrawFontText(game, 2, 6, "SP " + NumberText(h.sp) + " : " + NumberText(h.spMax));
-  DrawFontText(game, 2, 8, "ATTACK  " + NumberText(h.atk));
-  DrawFontText(game, 2, 9, "DEFENSE " + NumberText(h.def));
-  DrawFontText(game, 2, 10, "AGILITY " + NumberText(h.agl));
-  DrawFontText(game, 2, 11, "SKILL   " + NumberText(h.skl));
+  const EngineTexts& t = game.texts;
+  DrawFontText(game, 2, 5, FillText(t.statusHp, {{"N", NumberText(h.hp)}, {"MAX", NumberText(h.hpMax)}}));
+  DrawFontText(game, 2, 6, FillText(t.statusSp, {{"N", NumberText(h.sp)}, {"MAX", NumberText(h.spMax)}}));
+  DrawFontText(game, 2, 8, FillText(t.statusAtk, {{"N", NumberText(h.atk)}}));
+  DrawFontText(game, 2, 9, FillText(t.statusDef, {{"N", NumberText(h.def)}}));
+  DrawFontText(game, 2, 10, FillText(t.statusAgl, {{"N", NumberText(h.agl)}}));
+  DrawFontText(game, 2, 11, FillText(t.statusSkl, {{"N", NumberText(h.skl)}}));
 }
 
 void DrawStatusScreen(Game& game) {
   ClearScreen(game.services.screen);
-  DrawPanel(game, 8, 14, 162, 28);
-  DrawFontText(game, 2, 2, "ZODODURI");
-  DrawPanel(game, 8, 41, 150, 137);
+  Screen& screen = game.services.screen;
+  DrawPanel(screen, 8, 14, 162, 28);
+  DrawFontText(game, 2, 2, game.texts.heroName);
+  DrawPanel(screen, 8, 41, 150, 137);
   DrawStatistics(game);
-  DrawPanel(game, 152, 41, 249, 140);
-  DrawFontText(game, 31, 8, "ITEMS");
-  DrawFontText(game, 31, 10, "SKILLS");
-  DrawFontText(game, 31, 12, "BACK");
-  DrawFontText(game, 31, 14, "QUIT GAME");
+  DrawPanel(screen, 152, 41, 249, 140);
+  for (std::size_t i = 0; i < game.texts.statusEntries.size(); ++i) {
+    DrawFontText(game, 31, static_cast<std::int16_t>(8 + 2 * i), game.texts.statusEntries[i]);
+  }
 }
 
 }  // namespace

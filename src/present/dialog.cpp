@@ -1,5 +1,7 @@
 // The framed message box along the bottom of the screen.
 #include "game.h"
+#include "present/layout.h"
+#include "present/panel.h"
 
 namespace {
 
@@ -12,22 +14,20 @@ void OpenDialogBox(Game& game) {
   // A box opened over an open box drops the old saved strip.
   box.boxBackground = ImageBuffer(kBoxBackgroundBytes);
   box.open = true;
-  CaptureImage(game.services.screen, 0, 144, 319, 199, box.boxBackground);
-  DrawBox(game.services.screen, 0, 144, 319, 199, 4);
-  DrawBox(game.services.screen, 1, 145, 318, 198, 40);
-  DrawBox(game.services.screen, 2, 146, 317, 197, 4);
-  FillBox(game.services.screen, 3, 147, 316, 196, 0);
+  CaptureImage(game.services.screen, 0, kDialogTop, kScreenWidth - 1, kDialogBottom, box.boxBackground);
+  DrawPanel(game.services.screen, 0, kDialogTop, kScreenWidth - 1, kDialogBottom);
+  FillBox(game.services.screen, 3, kDialogTop + 3, kScreenWidth - 4, kDialogBottom - 3, 0);
 }
 
 void ClearDialogText(Game& game, std::int16_t layout) {
   const int x1 = layout == 0 ? 47 : layout == 1 ? 3 : 0;
-  FillBox(game.services.screen, x1, 147, 316, 196, 0);
+  FillBox(game.services.screen, x1, kDialogTop + 3, kScreenWidth - 4, kDialogBottom - 3, 0);
 }
 
 void CloseDialogBox(Game& game) {
   DialogBox& box = game.present.box;
   if (!box.open) Fail("the dialog box is closed while no box is open");
-  PutImage(game.services.screen, 0, 144, box.boxBackground, RasterOp::Pset);
+  PutImage(game.services.screen, 0, kDialogTop, box.boxBackground, RasterOp::Pset);
   box.boxBackground = ImageBuffer();
   box.open = false;
 }

@@ -31,7 +31,7 @@ bool FindSaveMarker(TextFile& file, std::string& lastItem) {
 
 void ShowSaveResult(Game& game, bool saved) {
   OpenDialogBox(game);
-  DrawFontText(game, 2, 17, saved ? "GAME SAVED" : "SAVE FAILED");
+  DrawFontText(game, 2, 17, saved ? game.texts.gameSaved : game.texts.saveFailed);
   WaitForKey(game);
   CloseDialogBox(game);
 }

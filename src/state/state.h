@@ -49,6 +49,7 @@ struct SkillEntry {
   std::int16_t cost;
   std::array<const char*, 3> lines;  // nullptr where a slot has fewer lines
   const char* banner;
+  std::int16_t heals = 0;  // hp restored when used in battle; 0 for an attack
 };
 
 extern const std::array<ItemEntry, 6> kItemCatalogue;

@@ -165,7 +165,7 @@ std::vector<std::string> Linter::Run() {
       const std::string base = std::string("DATA\\SPRITES\\JON") + facing;
       MaskedPair("", base + ".SPR", base + ".MSK", ImageKind::Sprite, anyTile);
     }
-    EngineTexts();
+    FixedTexts();
   }
   Letters();
   return lines;

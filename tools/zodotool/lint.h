@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "author.h"
+#include "battle/battle.h"
 #include "game.h"
+#include "present/layout.h"
 
 // Buffer limits of the image files, by what the game loads them as.
 enum class ImageKind { Letter, Sprite, Tile, Block, Picture };
@@ -122,7 +124,7 @@ class Linter {
   // data's to provide, the rest the engine's; the whole line must fit on the screen.
   void Composed(const std::string& source, int column, int row, const std::string& before,
                 const std::string& name, const std::string& after);
-  void EngineTexts();
+  void FixedTexts();
   void Letters();
 
   Game game;

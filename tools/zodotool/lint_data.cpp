@@ -61,7 +61,7 @@ void Linter::Enemy(const std::string& referrer, const std::string& dosPath) {
 
   if (!seek("!GRAPHIC")) return;
   if (const auto picture = in->Item()) {
-    Image(file, *picture, ImageKind::Block, {{127, 67}});
+    Image(file, *picture, ImageKind::Block, {{kEnemyPictureX, kEnemyPictureY}});
   } else {
     Report(file, "\"!GRAPHIC\" has no picture path");
     return;
@@ -72,14 +72,20 @@ void Linter::Enemy(const std::string& referrer, const std::string& dosPath) {
     Report(file, "\"!NAME\" has no name");
     return;
   }
-  Composed(file, 2, 17, "LOOK OUT! ", *name, " ATTACKS!");
-  Composed(file, 2, 17, "ZODODURI DEFEATED THE ", *name, "");
+  const EngineTexts t;
+  // A text with the enemy's name: the parts around {ENEMY}.
+  const auto composed = [&](const std::string& text, const std::string& number) {
+    const std::string whole = FillText(text, {{"HERO", t.heroName}, {"N", number}, {"ENEMY", "\x01"}});
+    const std::size_t at = whole.find('\x01');
+    Composed(file, 2, 17, whole.substr(0, at), *name, whole.substr(at + 1));
+  };
+  composed(t.enemyAppears, "");
+  composed(t.victory, "");
   if (!numbers("!HP", 2) || !numbers("!SP", 2)) return;
   const auto atk = numbers("!ATK", 1);
   if (!atk) return;
   // The enemy's damage before the hero's defence is at most its attack less one.
-  Composed(file, 2, 17, "", *name,
-           " HITS FOR " + NumberText(static_cast<std::int16_t>(std::max(*atk - 1, 0))) + " DAMAGE.");
+  composed(t.enemyHits, NumberText(static_cast<std::int16_t>(std::max(*atk - 1, 0))));
   for (const char* marker : {"!DEF", "!AGL", "!SKL"}) {
     if (!numbers(marker, 1)) return;
   }

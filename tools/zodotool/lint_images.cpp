@@ -155,66 +155,65 @@ void Linter::Composed(const std::string& source, int column, int row, const std:
   Text(DisplayName("DATA\\FONT"), before + after);
 }
 
-void Linter::EngineTexts() {
+void Linter::FixedTexts() {
+  const EngineTexts t;
   const std::string font = DisplayName("DATA\\FONT");
   const std::string& n = kNumber;
+  const auto fill = [&t, &n](const std::string& text, const std::string& name = "") {
+    return FillText(text, {{"HERO", t.heroName}, {"N", n}, {"MAX", n}, {"NAME", name}});
+  };
   // The status menu and its two submenus; the items menu's slot numbers show every digit.
   Text(font, "0123456789");
-  Text(font, 2, 2, "ZODODURI");
-  Text(font, 2, 5, "HEALTH " + n + " : " + n);
-  Text(font, 2, 6, "SP " + n + " : " + n);
-  Text(font, 2, 8, "ATTACK  " + n);
-  Text(font, 2, 9, "DEFENSE " + n);
-  Text(font, 2, 10, "AGILITY " + n);
-  Text(font, 2, 11, "SKILL   " + n);
-  Text(font, 31, 8, "ITEMS");
-  Text(font, 31, 10, "SKILLS");
-  Text(font, 31, 12, "BACK");
-  Text(font, 31, 14, "QUIT GAME");
-  Text(font, 1, 0, "ITEMS YOU HAVE");
-  Text(font, 1, 2, " 10. EMPTY");
-  Text(font, 1, 0, "SKILLS YOU KNOW");
+  Text(font, 2, 2, t.heroName);
+  Text(font, 2, 5, fill(t.statusHp));
+  Text(font, 2, 6, fill(t.statusSp));
+  Text(font, 2, 8, fill(t.statusAtk));
+  Text(font, 2, 9, fill(t.statusDef));
+  Text(font, 2, 10, fill(t.statusAgl));
+  Text(font, 2, 11, fill(t.statusSkl));
+  for (std::size_t i = 0; i < t.statusEntries.size(); ++i) Text(font, 31, 8 + 2 * static_cast<int>(i), t.statusEntries[i]);
+  Text(font, 1, 0, t.itemsTitle);
+  Text(font, 1, 2, SlotLine(t, 10, ""));
+  Text(font, 1, 0, t.skillsTitle);
   if (saveDisk) {
-    Text(font, 2, 17, "GAME SAVED");
-    Text(font, 2, 17, "SAVE FAILED");
+    Text(font, 2, 17, t.gameSaved);
+    Text(font, 2, 17, t.saveFailed);
   }
 
   // What a battle can put into the slots: the drops of its item levels and the four lessons.
-  static const char* const kDrops[3][2] = {
-      {"DIET COKE", "DIET SPRITE"}, {"COKE", "SPRITE"}, {"VANILLA COKE", "VANILLA SPRITE"}};
-  static const char* const kDropLines[3][2] = {{"YOU GOT DIET COKE", "YOU GOT DIET SPRITE"},
-                                               {"YOU GOT A COKE", "YOU GOT A SPRITE"},
-                                               {"YOU GOT VANILLA COKE", "YOU GOT VANILLA SPRITE"}};
   for (int level : itemLevels) {
     if (level < 1 || level > 3) continue;
     for (int k = 0; k < 2; ++k) {
-      itemTexts.emplace_back(font, kDrops[level - 1][k]);
-      Text(font, 2, 17, kDropLines[level - 1][k]);
+      itemTexts.emplace_back(font, kDropItems[level - 1][k]);
+      Text(font, 2, 17, t.dropLines[level - 1][k]);
     }
   }
   if (battle) {
-    for (int slot = 1; slot < 5; ++slot) skillTexts.emplace_back(font, kSkillCatalogue[slot].name);
+    for (const Lesson& lesson : kLessons) skillTexts.emplace_back(font, lesson.skill);
   }
 
   std::set<std::string> drinks, skills;
+  const std::string tenth = SlotLine(t, 10, "\x01"), fifth = SlotLine(t, 5, "\x01");
+  const auto before = [](const std::string& line) { return line.substr(0, line.find('\x01')); };
+  const auto after = [](const std::string& line) { return line.substr(line.find('\x01') + 1); };
   for (const auto& [source, text] : itemTexts) {
-    Composed(source, 1, 2, " 10. ", text, "");
-    if (battle) Composed(source, 2, 17, " 10. ", text, "");
+    Composed(source, 1, 2, before(tenth), text, after(tenth));
+    if (battle) Composed(source, 2, 17, before(tenth), text, after(tenth));
     if (FindItem(text)) drinks.insert(text);
   }
   for (const auto& [source, text] : skillTexts) {
-    Composed(source, 1, 2, " 5. ", text, "");
-    if (battle) Composed(source, 2, 17, " 5. ", text, "");
+    Composed(source, 1, 2, before(fifth), text, after(fifth));
+    if (battle) Composed(source, 2, 17, before(fifth), text, after(fifth));
     if (FindSkill(text)) skills.insert(text);
   }
-  if (!drinks.empty()) Text(font, 2, 17, "ITEM USED!");
+  if (!drinks.empty()) Text(font, 2, 17, t.itemUsed);
   for (const ItemEntry& item : kItemCatalogue) {
     if (!drinks.count(item.name)) continue;
     Text(font, 2, 17, item.description);
-    Image("", item.banner, ImageKind::Picture, {{6, 40}});
+    Image("", item.banner, ImageKind::Picture, {{kBannerX, kBannerY}});
     if (battle) {
-      Text(font, 2, 17, std::string("ZODODURI DRINKS A ") + item.name);
-      Text(font, 2, 18, "AND HEALS " + std::to_string(item.amount) + (item.restoresHp ? " HP" : " SP"));
+      Text(font, 2, 17, fill(t.heroDrinks, item.name));
+      Text(font, 2, 18, FillText(item.restoresHp ? t.healsHp : t.healsSp, {{"N", std::to_string(item.amount)}}));
     }
   }
   for (const SkillEntry& skill : kSkillCatalogue) {
@@ -222,35 +221,27 @@ void Linter::EngineTexts() {
     for (int line = 0; line < 3; ++line) {
       if (skill.lines[line]) Text(font, 2, 17 + line, skill.lines[line]);
     }
-    Image("", skill.banner, ImageKind::Picture, {{6, 40}});
+    Image("", skill.banner, ImageKind::Picture, {{kBannerX, kBannerY}});
   }
 
   if (!battle) return;
-  for (const char* entry : {"STRIKE", "USE ITEMS", "USE SKILL", "GUARD", "FLEE"}) Text(font, 2, 17, entry);
-  Text(font, 2, 17, " 10. EMPTY");
-  Text(font, 2, 19, "YOUR HP: " + n + ".." + n);
-  Text(font, 2, 20, "YOUR SP: " + n + ".." + n);
-  Text(font, 2, 17, "ZODODURI HITS FOR " + n + " DAMAGE");
+  for (const std::string& entry : t.battleEntries) Text(font, 2, 17, entry);
+  Text(font, 2, 17, SlotLine(t, 10, ""));
+  Text(font, 2, 19, fill(t.battleHp));
+  Text(font, 2, 20, fill(t.battleSp));
+  Text(font, 2, 17, fill(t.heroStrikes));
   // The skill used is the slot's, whatever its text; slot 1 is filled only by the files.
-  if (skillSlotOne) {
-    Text(font, 2, 17, "ZODODURI USES NIGHT REQUIEM");
-    Text(font, 2, 18, "AND HEALS 12 HP");
+  for (const SkillEntry& skill : kSkillCatalogue) {
+    if (&skill == &kSkillCatalogue[0] && !skillSlotOne) continue;
+    Text(font, 2, 17, fill(t.heroUsesSkill, skill.name));
+    Text(font, 2, 18, skill.heals > 0 ? FillText(t.healsHp, {{"N", std::to_string(skill.heals)}}) : fill(t.skillHits));
   }
-  Text(font, 2, 17, "ZODODURI USES TWIN STRIKE");
-  Text(font, 2, 17, "ZODODURI USES SHADOW REQUIEM");
-  Text(font, 2, 18, "AND HEALS 40 HP");
-  Text(font, 2, 17, "ZODODURI USES HOLY SAVIOR");
-  Text(font, 2, 17, "ZODODURI USES GUNBLADE SHOT");
-  Text(font, 2, 18, "AND HITS FOR " + n + " DAMAGE.");
-  for (const char* line :
-       {"HP INCREASED", "SP INCREASED", "STRENGTH INCREASED", "DEFENSE INCREASED", "AGILITY INCREASED",
-        "SKILL INCREASED", "ZODODURI LEARNED TWIN STRIKE", "ZODODURI LEARNED SHADOW REQUIEM",
-        "ZODODURI LEARNED HOLY SAVIOR", "ZODODURI LEARNED GUNBLADE SHOT", "ZODODURI FLED IN TERROR"}) {
-    Text(font, 2, 17, line);
-  }
-  for (const char* effect : {"SLASH", "TWINSTR", "HOLYSAV", "GUNSHOT"}) {
-    const std::string base = std::string("DATA\\BATTLE\\") + effect;
-    MaskedPair("", base + ".ATG", base + ".AGS", ImageKind::Block, {{127, 67}});
+  for (const std::string& line : t.growth) Text(font, 2, 17, line);
+  for (const Lesson& lesson : kLessons) Text(font, 2, 17, fill(t.learned, lesson.skill));
+  Text(font, 2, 17, fill(t.fled));
+  for (const Attack& attack : kAttacks) {
+    const std::string base = std::string("DATA\\BATTLE\\") + attack.effect;
+    MaskedPair("", base + ".ATG", base + ".AGS", ImageKind::Block, {{kEnemyPictureX, kEnemyPictureY}});
   }
 }
 
