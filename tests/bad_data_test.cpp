@@ -491,8 +491,8 @@ TEST_P(BadDataTest, EndsWithStatusOneAndOneLineNamingTheFileAndTheFailure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadDataTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<BadData>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<BadData>& param) {
+                           return std::string(param.param.name);
                          });
 
 // The sound game itself plays through every reader above without a failure, so each case fails

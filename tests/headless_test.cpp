@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -293,6 +294,33 @@ TEST(Headless, IdenticalRunsGiveIdenticalDumps) {
   EXPECT_NE(first[0].find('\x28'), std::string::npos) << "the box's bright red frame is in the dump";
   EXPECT_GT(first[1].size(), 8u);
   EXPECT_TRUE(first == second) << "the two runs' dumps differ";
+}
+
+// A screen file that cannot be written is one line naming it, for SHOT and --screenshot alike,
+// whether the file cannot be made or the disk is full in the middle of a PNG.
+TEST(Headless, AScreenFileThatCannotBeWrittenIsOneLineNamingIt) {
+  FixtureGame game;
+  game.WriteIntro("@KEY");
+  const fs::path fullPng = game.dir / "full.png";
+  fs::create_symlink("/dev/full", fullPng);
+  const std::string missing = (game.dir / "no" / "such.png").string();
+  for (const std::string& file : {std::string("/dev/full"), fullPng.string(), missing}) {
+    for (const bool probe : {true, false}) {
+      std::string err;
+      if (probe) {
+        err = game.Run("SHOT " + file + "\nENTER\n").err;
+      } else {
+        std::vector<std::string> args = {"zododuri", "--game", game.dir.string(), "--headless", "--screenshot", file};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        testing::internal::CaptureStderr();
+        ZododuriMain(static_cast<int>(argv.size()), argv.data());
+        err = testing::internal::GetCapturedStderr();
+      }
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << file << ": " << err;
+      EXPECT_NE(err.find(file), std::string::npos) << err;
+    }
+  }
 }
 
 }  // namespace

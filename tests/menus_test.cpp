@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(Statistics, StatusLayout,
                                         {30, -5, 4, -1, -3, -32768, 32767, -10},
                                         {"HEALTH -5 :  30", "SP -1 :  4", "ATTACK  -3", "DEFENSE -32768",
                                          "AGILITY  32767", "SKILL   -10"}}),
-                         [](const testing::TestParamInfo<StatusCase>& info) { return info.param.label; });
+                         [](const testing::TestParamInfo<StatusCase>& param) { return param.param.label; });
 
 const StatLines kPlainLines = {"HEALTH  25 :  30", "SP  7 :  12", "ATTACK   12",
                                "DEFENSE  0",       "AGILITY  9",  "SKILL    3"};
@@ -282,8 +282,8 @@ TEST_P(QuitKey, QuitGameWipesTheScreenAndEndsWithStatusZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SpaceAndEnter, QuitKey, testing::Values("SPACE", "ENTER"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                           return std::string(info.param);
+                         [](const testing::TestParamInfo<const char*>& param) {
+                           return std::string(param.param);
                          });
 
 TEST(StatusMenu, CursorKeepsItsPlaceThroughASubmenu) {
@@ -439,7 +439,7 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, Drink,
                              DrinkCase{"DietSprite", "DIET SPRITE", {100, 5, 30, 0}, 5, 5},
                              DrinkCase{"Sprite", "SPRITE", {100, 5, 30, 0}, 5, 20},
                              DrinkCase{"VanillaSpriteCapped", "VANILLA SPRITE", {100, 5, 30, 0}, 5, 30}),
-                         [](const testing::TestParamInfo<DrinkCase>& info) { return info.param.label; });
+                         [](const testing::TestParamInfo<DrinkCase>& param) { return param.param.label; });
 
 // ---------------------------------------------------------------------------------------------
 // Skills menu.

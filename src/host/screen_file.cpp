@@ -2,10 +2,10 @@
 
 #include <png.h>
 
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <memory>
-#include <vector>
 
 #include "host/palette.h"
 
@@ -18,10 +18,33 @@ bool EndsWithPng(const std::string& path) {
   return tail == ".png";
 }
 
+// libpng reports a failure by a long jump out of its calls: the guarded region between setjmp
+// and the end of the writing allocates nothing and changes no local, so the jump skips no
+// clean-up. Everything it needs is made before it. True when the whole image was written.
+bool WritePng(png_structp png, png_infop info, FILE* file, int width, int height,
+              const unsigned char* pixels, const png_color* colours) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, file);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, colours, 256);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    png_write_row(png, const_cast<png_bytep>(pixels + static_cast<std::size_t>(y) * width));
+  }
+  png_write_end(png, nullptr);
+  return true;
+}
+
 }  // namespace
 
 std::string WriteIndexedPng(const std::string& path, int width, int height,
                             const unsigned char* pixels) {
+  std::array<png_color, 256> colours{};
+  for (int i = 0; i < 256; ++i) {
+    const Rgb c = DefaultPalette()[i];
+    colours[i] = {c.r, c.g, c.b};
+  }
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
   if (!file) return "cannot create " + path;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -30,26 +53,9 @@ std::string WriteIndexedPng(const std::string& path, int width, int height,
     png_destroy_write_struct(&png, nullptr);
     return "cannot write " + path;
   }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return "cannot write " + path;
-  }
-  png_init_io(png, file.get());
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  std::vector<png_color> colours(256);
-  for (int i = 0; i < 256; ++i) {
-    const Rgb c = DefaultPalette()[i];
-    colours[i] = {c.r, c.g, c.b};
-  }
-  png_set_PLTE(png, info, colours.data(), 256);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y) {
-    png_write_row(png, const_cast<png_bytep>(pixels + static_cast<std::size_t>(y) * width));
-  }
-  png_write_end(png, nullptr);
+  const bool written = WritePng(png, info, file.get(), width, height, pixels, colours.data());
   png_destroy_write_struct(&png, &info);
-  if (std::fflush(file.get()) != 0) return "cannot write " + path;
+  if (!written || std::fflush(file.get()) != 0 || std::ferror(file.get())) return "cannot write " + path;
   return "";
 }
 

@@ -233,7 +233,7 @@ bool Linter::CommandList(ItemStream& in, const ListPlace& place, RunState& state
     }
     skipping = false;
     std::vector<NumberItem> numbers;
-    std::vector<std::string> texts;
+    std::vector<std::string> words;
     for (std::size_t i = 0; i < command->operands.size(); ++i) {
       const std::string operand = "operand " + std::to_string(i + 1) + " of " + Quoted(*word);
       if (command->operands[i] == OperandType::Number) {
@@ -257,15 +257,15 @@ bool Linter::CommandList(ItemStream& in, const ListPlace& place, RunState& state
         }
         markerInRecord(*text);
         if (command->operands[i] == OperandType::Facing) text = FacingText(*text);
-        texts.push_back(*text);
+        words.push_back(*text);
       }
     }
     auto n = [&](std::size_t i) { return static_cast<int>(numbers.at(i).value); };
     const std::string& w = *word;
     if (w == "@WRITE") {
-      Text(place.file, n(0), n(1), texts[0]);
+      Text(place.file, n(0), n(1), words[0]);
     } else if (w == "@BANNER") {
-      Image(place.file, texts[0], ImageKind::Picture, {{n(0), n(1)}});
+      Image(place.file, words[0], ImageKind::Picture, {{n(0), n(1)}});
     } else if (w == "@PUTSPRITE" || w == "@KILLSPRITE") {
       // Number operands: x, y, slot, then masked and units (put) or units (kill).
       const bool put = w == "@PUTSPRITE";
@@ -279,41 +279,41 @@ bool Linter::CommandList(ItemStream& in, const ListPlace& place, RunState& state
                  ": the 16 x 17 patch under the sprite falls off the screen");
         }
         if (put && n(3) == 1) {
-          MaskedPair(place.file, texts[0], texts[1], ImageKind::Sprite, {{*x, *y}});
+          MaskedPair(place.file, words[0], words[1], ImageKind::Sprite, {{*x, *y}});
         } else if (put) {
-          Image(place.file, texts[0], ImageKind::Sprite, {{*x, *y}});
+          Image(place.file, words[0], ImageKind::Sprite, {{*x, *y}});
         }
       }
     } else if (w == "@FADEFONT") {
-      const std::string mode = Upper(texts[1]);
+      const std::string mode = Upper(words[1]);
       if (mode != "WHITE" && mode != "BLACK" && mode != "BOTH") {
-        report("\"@FADEFONT\" mode " + Quoted(texts[1]) +
+        report("\"@FADEFONT\" mode " + Quoted(words[1]) +
                " is none of WHITE, BLACK, BOTH, so nothing is shown");
       } else if (n(1) < 1 || n(1) > 25 || n(0) < 1 || n(0) > 40) {
         report("\"@FADEFONT\" at column " + std::to_string(n(0)) + ", row " + std::to_string(n(1)) +
                " is outside the 40 x 25 text cells");
       }
     } else if (w == "@INITMAP") {
-      Map(place.file, texts[0], "!" + texts[1],
-          "no map " + Quoted("!" + texts[1]) + " (named by " + place.file + suffix + ")");
+      Map(place.file, words[0], "!" + words[1],
+          "no map " + Quoted("!" + words[1]) + " (named by " + place.file + suffix + ")");
       state.mapLoaded = true;
     } else if (w == "@DRAWMAP") {
       if (!state.mapLoaded) report("\"@DRAWMAP\" with no map loaded");
     } else if (w == "@MODLOCATION") {
       state.heroX = n(0);
       state.heroY = n(1);
-      state.facing = texts[0];
+      state.facing = words[0];
       if (!state.newGame && !OnMap(n(0), n(1))) {
         report("\"@MODLOCATION\" puts the hero at " + At(n(0), n(1)) + ", off the map");
       }
     } else if (w == "@INIT") {
       NewGame(state);
     } else if (w == "@FIGHT") {
-      Enemy(place.file, texts[0]);
+      Enemy(place.file, words[0]);
       state.box = BoxState::Unknown;
     } else if (w == "@EXSCRIPT") {
       RunState nested;
-      StartScript(place.file, texts[0], nested);
+      StartScript(place.file, words[0], nested);
       state.box = BoxState::Unknown;
     } else if (w == "@SAVEDISK") {
       saveDisk = true;

@@ -177,13 +177,13 @@ void Linter::SavedGame() {
     values[i] = n->value;
     if (i < 6 && n->value < 0) Text(file, "-");
   }
-  std::string texts[3];
+  std::string fields[3];
   static const char* const kTextTags[] = {"!MAPDIR", "!MAP", "!FACING"};
   for (int i = 0; i < 3; ++i) {
     if (!scan(kTextTags[i])) return;
     const auto text = in->Item();
     if (!text) return ended(kTextTags[i]);
-    texts[i] = *text;
+    fields[i] = *text;
   }
   for (auto [tag, count] : {std::pair{"!SKILLS", 5}, std::pair{"!ITEMS", 10}}) {
     if (!scan(tag)) return;
@@ -200,12 +200,12 @@ void Linter::SavedGame() {
     }
   }
   explore = true;
-  Map(file, texts[0], texts[1], "no map " + Quoted(texts[1]) + " (named by " + file + ")");
+  Map(file, fields[0], fields[1], "no map " + Quoted(fields[1]) + " (named by " + file + ")");
   if (!OnMap(values[6], values[7])) {
     Report(file, "the saved hero stands at (" + std::to_string(values[6]) + ", " + std::to_string(values[7]) +
                      "), off the map");
   }
-  const std::string facing = FacingText(texts[2]);
+  const std::string facing = FacingText(fields[2]);
   if (!KnownFacing(facing)) {
     Report(file, "the saved facing " + Quoted(facing) +
                      " is none of NORTH, EAST, SOUTH, WEST, so the hero is not drawn");

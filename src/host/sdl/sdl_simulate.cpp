@@ -48,8 +48,8 @@ void SimulateKey(const SimulatedKey& key, int afterMs) {
     return;
   }
   const auto later = [](Uint32, void* param) -> Uint32 {
-    const std::unique_ptr<SimulatedKey> key(static_cast<SimulatedKey*>(param));
-    PushKey(*key);
+    const std::unique_ptr<SimulatedKey> pressed(static_cast<SimulatedKey*>(param));
+    PushKey(*pressed);
     return 0;
   };
   SDL_AddTimer(static_cast<Uint32>(afterMs), later, new SimulatedKey(key));
