@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "game.h"
+#include "world/game.h"
 #include "host/headless/headless_host.h"
 #include "support/fixture.h"
 

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "flow/flow.h"
-#include "game.h"
+#include "world/game.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/sdl_simulate.h"
 #include "support/fixture.h"

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "flow/flow.h"
-#include "game.h"
+#include "world/game.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/input_script.h"
 

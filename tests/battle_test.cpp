@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "flow/flow.h"
-#include "game.h"
+#include "world/game.h"
 #include "host/text_glyphs.h"
 #include "host/headless/headless_host.h"
 #include "support/fixture.h"

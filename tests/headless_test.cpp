@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "flow/flow.h"
-#include "game.h"
+#include "world/game.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/input_script.h"
 #include "host/palette.h"

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "flow/flow.h"
-#include "game.h"
+#include "world/game.h"
 #include "host/headless/headless_host.h"
 #include "support/fixture.h"
 #include "support/scripted.h"

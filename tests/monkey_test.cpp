@@ -18,7 +18,7 @@
 #include <utility>
 
 #include "flow/flow.h"
-#include "game.h"
+#include "world/game.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/input_script.h"
 #include "support/fixture.h"

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "game.h"
+#include "world/game.h"
 #include "support/fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "game.h"
+#include "world/game.h"
 #include "support/fixture.h"
 
 namespace fs = std::filesystem;

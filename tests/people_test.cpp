@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "flow/flow.h"
-#include "game.h"
+#include "world/game.h"
 #include "host/headless/headless_host.h"
 #include "support/explore_fixture.h"
 #include "support/fixture.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <set>
 
-#include "game.h"
+#include "world/game.h"
 #include "host/headless/headless_host.h"
 #include "support/fixture.h"
 #include "support/scripted.h"

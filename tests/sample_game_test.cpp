@@ -13,7 +13,7 @@
 
 #include "battle/battle.h"
 #include "flow/flow.h"
-#include "game.h"
+#include "world/game.h"
 #include "host/text_glyphs.h"
 #include "present/present.h"
 #include "support/fixture.h"

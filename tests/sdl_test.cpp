@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "flow/flow.h"
-#include "game.h"
+#include "world/game.h"
 #include "host/fatal_screen.h"
 #include "host/sdl/sdl_display.h"
 #include "host/sdl/sdl_host.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "game.h"
+#include "world/game.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <vector>
 
-#include "game.h"
+#include "world/game.h"
 #include "host/headless/headless_host.h"
 #include "support/fixture.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <sstream>
 
-#include "game.h"
+#include "world/game.h"
 #include "host/headless/headless_host.h"
 #include "support/fixture.h"
 #include "support/scripted.h"

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "battle/battle.h"
-#include "game.h"
+#include "world/game.h"
 
 namespace {
 

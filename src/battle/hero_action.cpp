@@ -2,7 +2,7 @@
 #include <optional>
 
 #include "battle/battle.h"
-#include "game.h"
+#include "world/game.h"
 #include "present/layout.h"
 
 namespace {

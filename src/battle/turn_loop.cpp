@@ -3,7 +3,7 @@
 #include <array>
 
 #include "battle/battle.h"
-#include "game.h"
+#include "world/game.h"
 #include "present/panel.h"
 
 namespace {
@@ -145,5 +145,5 @@ void RunBattle(Game& game, const std::string& enemyFilePath) {
 }
 
 void AttachBattleCommands(Game& game) {
-  AttachCommand(game, "@FIGHT", [](Game& g, const Operands& o) { RunBattle(g, o.Text(0)); });
+  AttachCommand(game.commands, "@FIGHT", [&game](ScriptView, const Operands& o) { RunBattle(game, o.Text(0)); });
 }

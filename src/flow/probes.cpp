@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "game.h"
+#include "world/game.h"
 #include "host/screen_file.h"
 
 ScriptProbes GameProbes(const Game& game) {

@@ -1,7 +1,7 @@
 // The program's start and the wiring of the subsystems.
 #include "battle/battle.h"
 #include "flow/flow.h"
-#include "game.h"
+#include "world/game.h"
 #include "menus/menus.h"
 
 void WireGame(Game& game) {

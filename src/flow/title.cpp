@@ -1,7 +1,7 @@
 // The title screen with its three-row menu, and the continue entry that carries a restored game
 // into exploration.
 #include "flow/flow.h"
-#include "game.h"
+#include "world/game.h"
 
 namespace {
 

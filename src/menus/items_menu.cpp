@@ -1,6 +1,6 @@
 // The inventory outside battle: one slot at a time, with a drink's description and banner, and
 // drinking it.
-#include "game.h"
+#include "world/game.h"
 #include "menus/menus.h"
 #include "menus/slot_menu.h"
 #include "present/layout.h"

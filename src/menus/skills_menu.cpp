@@ -1,6 +1,6 @@
 // The skills the hero knows, one slot at a time with cost, description and banner. It only
 // describes them: skills are used in battle.
-#include "game.h"
+#include "world/game.h"
 #include "menus/menus.h"
 #include "menus/slot_menu.h"
 #include "present/layout.h"

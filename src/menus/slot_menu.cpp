@@ -1,6 +1,6 @@
 #include "menus/slot_menu.h"
 
-#include "game.h"
+#include "world/game.h"
 #include "present/layout.h"
 #include "present/panel.h"
 

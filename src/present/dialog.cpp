@@ -1,5 +1,5 @@
 // The framed message box along the bottom of the screen.
-#include "game.h"
+#include "present/present.h"
 #include "present/layout.h"
 #include "present/panel.h"
 
@@ -9,7 +9,7 @@ constexpr std::size_t kBoxBackgroundBytes = 18000;
 
 }  // namespace
 
-void OpenDialogBox(Game& game) {
+void OpenDialogBox(PresentView game) {
   DialogBox& box = game.present.box;
   // A box opened over an open box drops the old saved strip.
   box.boxBackground = ImageBuffer(kBoxBackgroundBytes);
@@ -19,12 +19,12 @@ void OpenDialogBox(Game& game) {
   FillBox(game.services.screen, 3, kDialogTop + 3, kScreenWidth - 4, kDialogBottom - 3, 0);
 }
 
-void ClearDialogText(Game& game, std::int16_t layout) {
+void ClearDialogText(PresentView game, std::int16_t layout) {
   const int x1 = layout == 0 ? 47 : layout == 1 ? 3 : 0;
   FillBox(game.services.screen, x1, kDialogTop + 3, kScreenWidth - 4, kDialogBottom - 3, 0);
 }
 
-void CloseDialogBox(Game& game) {
+void CloseDialogBox(PresentView game) {
   DialogBox& box = game.present.box;
   if (!box.open) Fail("the dialog box is closed while no box is open");
   PutImage(game.services.screen, 0, kDialogTop, box.boxBackground, RasterOp::Pset);

@@ -1,9 +1,9 @@
 // The screen effects that pace the game: the wipe, delays, the wait for a key, the orderly end.
 #include <cmath>
 
-#include "game.h"
+#include "present/present.h"
 
-void WipeScreen(Game& game) {
+void WipeScreen(PresentView game) {
   for (int i = 0; i <= 99; ++i) {
     DrawLine(game.services.screen, 0, i, 319, i, 0);
     DrawLine(game.services.screen, 0, 199 - i, 319, 199 - i, 0);
@@ -13,7 +13,7 @@ void WipeScreen(Game& game) {
 }
 
 // Negative counts return at once, as a count of 0 does.
-void DelayTicks(Game& game, std::int16_t count) {
+void DelayTicks(PresentView game, std::int16_t count) {
   double t = ReadClock(game.services);
   for (int k = 0; k < count;) {
     if (ReadClock(game.services) != t) {
@@ -25,7 +25,7 @@ void DelayTicks(Game& game, std::int16_t count) {
   }
 }
 
-void DelaySeconds(Game& game, std::int16_t count) {
+void DelaySeconds(PresentView game, std::int16_t count) {
   double t = std::floor(ReadClock(game.services));
   for (int k = 0; k < count;) {
     if (std::floor(ReadClock(game.services)) != t) {
@@ -37,33 +37,33 @@ void DelaySeconds(Game& game, std::int16_t count) {
   }
 }
 
-void WaitForKey(Game& game) {
+void WaitForKey(PresentView game) {
   FlushKeyboard(game.services);
   while (PollKey(game.services).empty()) {
   }
 }
 
-void QuitGame(Game& game) {
+void QuitGame(PresentView game) {
   WipeScreen(game);
   throw ProgramEnd{0};
 }
 
 namespace {
 
-void PrintFaded(Game& game, std::int16_t column, std::int16_t row, const std::string& text, int colour) {
+void PrintFaded(PresentView game, std::int16_t column, std::int16_t row, const std::string& text, int colour) {
   SetTextPosition(game.services.screen, row, column);
   SetTextColour(game.services.screen, colour);
   PrintText(game.services.screen, text);
 }
 
-void FadeIn(Game& game, std::int16_t column, std::int16_t row, const std::string& text) {
+void FadeIn(PresentView game, std::int16_t column, std::int16_t row, const std::string& text) {
   for (int c = 17; c <= 31; ++c) {
     PrintFaded(game, column, row, text, c);
     if (c % 2 == 0) DelayTicks(game, 1);
   }
 }
 
-void FadeOut(Game& game, std::int16_t column, std::int16_t row, const std::string& text) {
+void FadeOut(PresentView game, std::int16_t column, std::int16_t row, const std::string& text) {
   for (int c = 31; c >= 17; --c) {
     PrintFaded(game, column, row, text, c);
     if (c % 2 == 0) DelayTicks(game, 1);
@@ -73,7 +73,7 @@ void FadeOut(Game& game, std::int16_t column, std::int16_t row, const std::strin
 
 }  // namespace
 
-void FadeText(Game& game, std::int16_t column, std::int16_t row, const std::string& text,
+void FadeText(PresentView game, std::int16_t column, std::int16_t row, const std::string& text,
               const std::string& mode) {
   std::string upper = mode;
   for (char& c : upper) {
@@ -103,6 +103,6 @@ const std::array<const char*, 9> kThemeMusic = {
     "D#32 F G G#16 G16 F16 D#16 D# D C4",
 };
 
-void PlayTheme(Game& game) {
+void PlayTheme(PresentView game) {
   for (const char* text : kThemeMusic) PlayMusic(game.services, text);
 }

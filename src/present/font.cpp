@@ -1,10 +1,10 @@
 // The game's own letters: one masked pair of image files per character, on a 6 x 9 grid.
-#include "game.h"
+#include "present/present.h"
 
 namespace {
 
 // A letter's data bytes as loaded from its file; read once, since the font never changes.
-const ImageBuffer& Letter(Game& game, const std::string& dosPath) {
+const ImageBuffer& Letter(PresentView game, const std::string& dosPath) {
   auto& cache = game.present.letterCache;
   auto found = cache.find(dosPath);
   if (found == cache.end()) {
@@ -15,7 +15,7 @@ const ImageBuffer& Letter(Game& game, const std::string& dosPath) {
   return found->second;
 }
 
-void PutLetter(Game& game, const std::string& dosPath, int x, int y, RasterOp op) {
+void PutLetter(PresentView game, const std::string& dosPath, int x, int y, RasterOp op) {
   ImageBuffer& letterImage = game.present.letterImage;
   letterImage.bytes = Letter(game, dosPath).bytes;
   PutImage(game.services.screen, x, y, letterImage, op);
@@ -35,7 +35,7 @@ std::string LetterBaseName(char c) {
   }
 }
 
-void DrawFontText(Game& game, std::int16_t column, std::int16_t row, const std::string& text) {
+void DrawFontText(PresentView game, std::int16_t column, std::int16_t row, const std::string& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

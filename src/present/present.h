@@ -9,8 +9,6 @@
 
 #include "services/services.h"
 
-struct Game;
-
 struct DialogBox {
   bool open = false;
   ImageBuffer boxBackground;  // 18000 bytes while a box is open
@@ -29,27 +27,34 @@ struct Presentation {
   std::map<std::string, ImageBuffer> letterCache;
 };
 
+// What the presentation works on: the services and its own record. A Game hands over its parts
+// as one, so the presentation sees nothing of the layers above it.
+struct PresentView {
+  Services& services;
+  Presentation& present;
+};
+
 // Font text on the 6 x 9 grid, letters from "DATA\FONT\".
-void DrawFontText(Game& game, std::int16_t column, std::int16_t row, const std::string& text);
+void DrawFontText(PresentView game, std::int16_t column, std::int16_t row, const std::string& text);
 // The base name of a character's letter files ("A", "QCM", ...).
 std::string LetterBaseName(char c);
 
-void OpenDialogBox(Game& game);
-void ClearDialogText(Game& game, std::int16_t layout);
-void CloseDialogBox(Game& game);
-void WipeScreen(Game& game);
-void FadeText(Game& game, std::int16_t column, std::int16_t row, const std::string& text,
+void OpenDialogBox(PresentView game);
+void ClearDialogText(PresentView game, std::int16_t layout);
+void CloseDialogBox(PresentView game);
+void WipeScreen(PresentView game);
+void FadeText(PresentView game, std::int16_t column, std::int16_t row, const std::string& text,
               const std::string& mode);
-void PlayTheme(Game& game);
+void PlayTheme(PresentView game);
 extern const std::array<const char*, 9> kThemeMusic;
-void DelayTicks(Game& game, std::int16_t count);
-void DelaySeconds(Game& game, std::int16_t count);
-void WaitForKey(Game& game);
-[[noreturn]] void QuitGame(Game& game);
+void DelayTicks(PresentView game, std::int16_t count);
+void DelaySeconds(PresentView game, std::int16_t count);
+void WaitForKey(PresentView game);
+[[noreturn]] void QuitGame(PresentView game);
 
-void DrawSprite(Game& game, std::int16_t x, std::int16_t y, const std::string& firstFile,
+void DrawSprite(PresentView game, std::int16_t x, std::int16_t y, const std::string& firstFile,
                 const std::string& secondFile, std::int16_t slot, std::int16_t masked,
                 std::int16_t units);
-void EraseSprite(Game& game, std::int16_t x, std::int16_t y, std::int16_t slot,
+void EraseSprite(PresentView game, std::int16_t x, std::int16_t y, std::int16_t slot,
                  std::int16_t units);
-void ShowPicture(Game& game, std::int16_t x, std::int16_t y, const std::string& file);
+void ShowPicture(PresentView game, std::int16_t x, std::int16_t y, const std::string& file);

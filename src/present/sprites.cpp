@@ -1,5 +1,5 @@
 // Sprite slots with their saved backgrounds, and still pictures.
-#include "game.h"
+#include "present/present.h"
 
 namespace {
 
@@ -10,14 +10,14 @@ std::int16_t InPixels(std::int16_t value, std::int16_t units) {
   return units == 1 ? Checked16(16LL * value, "sprite coordinate") : value;
 }
 
-SpriteSlot* Slot(Game& game, std::int16_t slot) {
+SpriteSlot* Slot(PresentView game, std::int16_t slot) {
   if (slot < 0 || slot > 2) return nullptr;
   return &game.present.slots[slot];
 }
 
 }  // namespace
 
-void DrawSprite(Game& game, std::int16_t x, std::int16_t y, const std::string& firstFile,
+void DrawSprite(PresentView game, std::int16_t x, std::int16_t y, const std::string& firstFile,
                 const std::string& secondFile, std::int16_t slot, std::int16_t masked,
                 std::int16_t units) {
   x = InPixels(x, units);
@@ -35,13 +35,13 @@ void DrawSprite(Game& game, std::int16_t x, std::int16_t y, const std::string& f
   }
 }
 
-void EraseSprite(Game& game, std::int16_t x, std::int16_t y, std::int16_t slot, std::int16_t units) {
+void EraseSprite(PresentView game, std::int16_t x, std::int16_t y, std::int16_t slot, std::int16_t units) {
   x = InPixels(x, units);
   y = InPixels(y, units);
   if (SpriteSlot* s = Slot(game, slot)) PutImage(game.services.screen, x, y, s->savedBackground, RasterOp::Pset);
 }
 
-void ShowPicture(Game& game, std::int16_t x, std::int16_t y, const std::string& file) {
+void ShowPicture(PresentView game, std::int16_t x, std::int16_t y, const std::string& file) {
   const std::uintmax_t n = FileLength(game.services.files, file);
   if (n >= kPictureLimitBytes) {
     Fail(file + ": picture of " + std::to_string(n) + " bytes is too large (under 32768 allowed)");

@@ -2,12 +2,12 @@
 // people's scripts of the current map's NPC block.
 #include <cstdio>
 
-#include "game.h"
+#include "script/script.h"
 
 namespace {
 
 // Reads a command's operands by position, then carries out its effect to its end.
-void RunCommand(Game& game, TextFile& file, const Command& command) {
+void RunCommand(ScriptView game, TextFile& file, const Command& command) {
   Operands operands;
   for (OperandType type : command.operands) {
     switch (type) {
@@ -49,7 +49,7 @@ const Command* FindCommand(const CommandTable& table, const std::string& word, R
   return nullptr;
 }
 
-void RunStartScript(Game& game, const std::string& path) {
+void RunStartScript(ScriptView game, const std::string& path) {
   OpenTextFile open(game.services.files, path);
   TextFile& file = open.file;
   std::string word;
@@ -62,7 +62,7 @@ void RunStartScript(Game& game, const std::string& path) {
   } while (word != "!ENDSCRIPT");
 }
 
-void RunNpcScript(Game& game, const std::string& facing) {
+void RunNpcScript(ScriptView game, const std::string& facing) {
   const Tile target = TargetTile(game.state, facing);
   OpenTextFile open(game.services.files, game.state.mapFile);
   TextFile& file = open.file;

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-struct Game;
+#include "state/state.h"
 
 enum class OperandType { Number, Text, Facing };
 
@@ -21,7 +21,22 @@ struct Operands {
   const std::string& Text(std::size_t i) const { return std::get<std::string>(values.at(i)); }
 };
 
-using CommandEffect = std::function<void(Game&, const Operands&)>;
+struct CommandTable;
+
+// What the runners work on: the game state's parts and the command table.
+struct ScriptView {
+  Services& services;
+  Presentation& present;
+  GameState& state;
+  EngineTexts& texts;
+  CommandTable& commands;
+  operator StateView() const { return {services, present, state, texts}; }
+  operator PresentView() const { return {services, present}; }
+};
+
+// A command's effect. The effects of the layers above the scripts are attached with the game
+// they act on already bound; they ignore the view.
+using CommandEffect = std::function<void(ScriptView, const Operands&)>;
 
 struct Command {
   std::string word;
@@ -38,8 +53,8 @@ struct CommandTable {
 // the scripts (presentation, game state) filled in, the others left for AttachCommand.
 CommandTable MakeCommandTable();
 // Attaches the effect of a command provided by a higher subsystem ("@INITMAP", "@FIGHT", ...).
-void AttachCommand(Game& game, const std::string& word, CommandEffect effect);
+void AttachCommand(CommandTable& table, const std::string& word, CommandEffect effect);
 const Command* FindCommand(const CommandTable& table, const std::string& word, RunnerSet runner);
 
-void RunStartScript(Game& game, const std::string& path);
-void RunNpcScript(Game& game, const std::string& facing);
+void RunStartScript(ScriptView game, const std::string& path);
+void RunNpcScript(ScriptView game, const std::string& facing);

@@ -1,7 +1,7 @@
 // The new-game file: 18 items into GameState ("@INIT").
-#include "game.h"
+#include "state/state.h"
 
-void LoadNewGame(Game& game) {
+void LoadNewGame(StateView game) {
   OpenTextFile open(game.services.files, "DATA\\STARTUP\\DATINIT.DAT");
   TextFile& f = open.file;
   GameState& s = game.state;

@@ -1,7 +1,7 @@
 // The saved game, "DATA\SAVE.DAT": 29 tagged records written by "@SAVEDISK" and read back by the
 // title's continue. Each record is found again by its tag, so the reader skips whatever stands
 // between one record's value and the next tag.
-#include "game.h"
+#include "state/state.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ bool FindSaveMarker(TextFile& file, std::string& lastItem) {
   return true;
 }
 
-void ShowSaveResult(Game& game, bool saved) {
+void ShowSaveResult(StateView game, bool saved) {
   OpenDialogBox(game);
   DrawFontText(game, 2, 17, saved ? game.texts.gameSaved : game.texts.saveFailed);
   WaitForKey(game);
@@ -62,9 +62,9 @@ std::string SaveFileText(const GameState& state) {
 
 // The new file is written beside the old one and takes its place only once it is complete, so a
 // save that cannot be written keeps the previous saved game; the player is told and plays on.
-void SaveGame(Game& game) { ShowSaveResult(game, ReplaceFile(game.services.files, kSaveFile, SaveFileText(game.state))); }
+void SaveGame(StateView game) { ShowSaveResult(game, ReplaceFile(game.services.files, kSaveFile, SaveFileText(game.state))); }
 
-bool RestoreGame(Game& game) {
+bool RestoreGame(StateView game) {
   if (!FileExists(game.services.files, kSaveFile)) return false;
   OpenTextFile open(game.services.files, kSaveFile);
   TextFile& f = open.file;

@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "game.h"
+#include "state/state.h"
 
 const std::string kNorth = "NORTH", kSouth = "SOUTH", kEast = "EAST ", kWest = "WEST ";
 

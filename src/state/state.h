@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string>
 
-struct Game;
+#include "present/present.h"
+#include "state/engine_texts.h"
+
 
 struct HeroStats {
   std::int16_t hpMax = 0;
@@ -65,10 +67,20 @@ void Refill(GameState& state);
 // The STATE dump of the headless host: one JSON object.
 std::string GameStateJson(const GameState& state);
 
+// What the game state's operations work on: the presentation's parts, the hero's record and the
+// engine's texts.
+struct StateView {
+  Services& services;
+  Presentation& present;
+  GameState& state;
+  EngineTexts& texts;
+  operator PresentView() const { return {services, present}; }
+};
+
 // "DATA\STARTUP\DATINIT.DAT" into GameState ("@INIT").
-void LoadNewGame(Game& game);
+void LoadNewGame(StateView game);
 // "DATA\SAVE.DAT": written by "@SAVEDISK", read by the title's continue.
-void SaveGame(Game& game);
-bool RestoreGame(Game& game);
+void SaveGame(StateView game);
+bool RestoreGame(StateView game);
 // The 29 lines of the saved game as SaveGame writes them.
 std::string SaveFileText(const GameState& state);

@@ -1,5 +1,5 @@
 // Map files: making a map current, painting it, and crossing an edge into the next one.
-#include "game.h"
+#include "world/game.h"
 
 namespace {
 
@@ -108,6 +108,7 @@ void LeaveMap(Game& game, const std::string& edge) {
 }
 
 void AttachWorldCommands(Game& game) {
-  AttachCommand(game, "@INITMAP", [](Game& g, const Operands& o) { LoadMap(g, o.Text(0), "!" + o.Text(1)); });
-  AttachCommand(game, "@DRAWMAP", [](Game& g, const Operands&) { DrawMap(g); });
+  AttachCommand(game.commands, "@INITMAP",
+                [&game](ScriptView, const Operands& o) { LoadMap(game, o.Text(0), "!" + o.Text(1)); });
+  AttachCommand(game.commands, "@DRAWMAP", [&game](ScriptView, const Operands&) { DrawMap(game); });
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "flow/probes.h"
-#include "game.h"
+#include "world/game.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/input_script.h"
 

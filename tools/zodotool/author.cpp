@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "game.h"
+#include "world/game.h"
 #include "host/headless/headless_host.h"
 #include "host/screen_file.h"
 #include "zodotool.h"

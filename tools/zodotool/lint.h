@@ -13,7 +13,7 @@
 
 #include "author.h"
 #include "battle/battle.h"
-#include "game.h"
+#include "world/game.h"
 #include "present/layout.h"
 
 // Buffer limits of the image files, by what the game loads them as.
