@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kVersion = "zododuri 0.1";
+constexpr const char* kVersion = "zododuri " ZODO_VERSION;
 
 struct Options {
   std::string gameDir;
@@ -47,12 +47,18 @@ bool HasDataDir(const fs::path& dir) {
   return false;
 }
 
-// The game of the current directory, else the sample game built beside the program.
+// The game of the current directory, else the sample game: built beside the program in the build
+// tree, or installed in share/zododuri/game beside its bin/ (found from the program, so a moved
+// installation still finds it).
 fs::path DefaultGameDir() {
   if (HasDataDir(".")) return ".";
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec && HasDataDir(exe.parent_path() / "game")) return exe.parent_path() / "game";
+  if (ec) return ".";
+  const fs::path bin = exe.parent_path();
+  for (const fs::path& dir : {bin / "game", bin.parent_path() / "share/zododuri/game"}) {
+    if (HasDataDir(dir)) return dir;
+  }
   return ".";
 }
 
