@@ -275,7 +275,7 @@ TEST_P(ManualPage, NamesEveryOptionAndSubcommandOfHelpAndTheVersion) {
 INSTANTIATE_TEST_SUITE_P(Install, ManualPage,
                          testing::Values(PageCase{"zododuri", "man6/zododuri.6.gz"},
                                          PageCase{"zodotool", "man1/zodotool.1.gz"}),
-                         [](const testing::TestParamInfo<PageCase>& info) { return info.param.program; });
+                         [](const testing::TestParamInfo<PageCase>& param) { return param.param.program; });
 
 TEST(Package, TheDebHoldsTheInstalledFilesAndPassesLintian) {
   Scratch scratch;
