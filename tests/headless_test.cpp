@@ -29,7 +29,6 @@ std::string ReadFile(const fs::path& path) {
   return text.str();
 }
 
-std::string Ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
 
 // ---------------------------------------------------------------------------------------------
 // Parsing.
@@ -39,6 +38,21 @@ struct ParseCase {
   std::vector<InputCommand> commands;  // line numbers not compared
 };
 
+// The key vocabulary holds the PC's own codes: the texts every host delivers and the game reads.
+TEST(KeyVocabulary, HoldsThePcsCodes) {
+  const std::string ext(1, '\0');
+  EXPECT_EQ(kKeyUp, ext + '\x48');     // 72
+  EXPECT_EQ(kKeyDown, ext + '\x50');   // 80
+  EXPECT_EQ(kKeyLeft, ext + '\x4b');   // 75
+  EXPECT_EQ(kKeyRight, ext + '\x4d');  // 77
+  EXPECT_EQ(ExtendedKey(kScanF1), ext + '\x3b');   // 59
+  EXPECT_EQ(ExtendedKey(kScanF10), ext + '\x44');  // 68
+  EXPECT_EQ(kKeyEnter, "\r");
+  EXPECT_EQ(kKeyEsc, "\x1b");
+  EXPECT_EQ(kKeySpace, " ");
+  EXPECT_DOUBLE_EQ(kTickSeconds, 65536.0 / 1193180.0);
+}
+
 TEST(InputScript, ParsesEveryCommandAndKeyName) {
   const auto key = [](std::string text) { return InputCommand{Kind::Key, std::move(text)}; };
   const ParseCase cases[] = {
@@ -46,14 +60,14 @@ TEST(InputScript, ParsesEveryCommandAndKeyName) {
       {"enter", {key("\r")}},
       {"SPACE", {key(" ")}},
       {"Esc", {key("\x1b")}},
-      {"UP", {key(Ext(72))}},
-      {"down", {key(Ext(80))}},
-      {"LEFT", {key(Ext(75))}},
-      {"RIGHT", {key(Ext(77))}},
+      {"UP", {key(kKeyUp)}},
+      {"down", {key(kKeyDown)}},
+      {"LEFT", {key(kKeyLeft)}},
+      {"RIGHT", {key(kKeyRight)}},
       {"BACKSPACE", {key("\b")}},
       {"TAB", {key("\t")}},
-      {"F1", {key(Ext(59))}},
-      {"f10", {key(Ext(68))}},
+      {"F1", {key(ExtendedKey(kScanF1))}},
+      {"f10", {key(ExtendedKey(kScanF10))}},
       {"A", {key("A")}},
       {"z", {key("z")}},
       {"7", {key("7")}},
@@ -61,8 +75,8 @@ TEST(InputScript, ParsesEveryCommandAndKeyName) {
       {"*", {key("*")}},
       {"CHAR 65", {key("A")}},
       {"char 200", {key("\xc8")}},
-      {"EXT 59", {key(Ext(59))}},
-      {"DOWN*3", {key(Ext(80)), key(Ext(80)), key(Ext(80))}},
+      {"EXT 59", {key(ExtendedKey(kScanF1))}},
+      {"DOWN*3", {key(kKeyDown), key(kKeyDown), key(kKeyDown)}},
       {"x*2", {key("x"), key("x")}},
       {"CHAR 13*2", {key("\r"), key("\r")}},
       {"TYPE ESC", {{Kind::Type, "\x1b"}}},
@@ -160,8 +174,8 @@ struct Headless {
 TEST(InputScript, KeysComeOneAPollWhenTheBufferIsEmpty) {
   Headless h("A\nDOWN*2\nCHAR 27\n");
   EXPECT_EQ(h.Poll(), "A");
-  EXPECT_EQ(h.Poll(), Ext(80));
-  EXPECT_EQ(h.Poll(), Ext(80));
+  EXPECT_EQ(h.Poll(), kKeyDown);
+  EXPECT_EQ(h.Poll(), kKeyDown);
   EXPECT_EQ(h.Poll(), "\x1b");
   EXPECT_EQ(h.EndStatus(), 0) << "the script used up ends the run at the next poll";
 }

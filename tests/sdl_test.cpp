@@ -64,10 +64,10 @@ struct KeyCase {
 TEST_F(SdlHostTest, KeysArriveOnceWithTheirPcCodes) {
   const std::string none;
   const KeyCase cases[] = {
-      {Key("Up"), ExtendedKey(72)},
-      {Key("Down"), ExtendedKey(80)},
-      {Key("Left"), ExtendedKey(75)},
-      {Key("Right"), ExtendedKey(77)},
+      {Key("Up"), kKeyUp},
+      {Key("Down"), kKeyDown},
+      {Key("Left"), kKeyLeft},
+      {Key("Right"), kKeyRight},
       {Key("Home"), ExtendedKey(71)},
       {Key("End"), ExtendedKey(79)},
       {Key("PageUp"), ExtendedKey(73)},
@@ -82,17 +82,17 @@ TEST_F(SdlHostTest, KeysArriveOnceWithTheirPcCodes) {
       {Key("Escape"), "\x1b"},
       {Key("Backspace"), "\b"},
       {Key("Tab"), "\t"},
-      {With(Key("Tab"), &SimulatedKey::shift), ExtendedKey(15)},
+      {With(Key("Tab"), &SimulatedKey::shift), ExtendedKey(kScanShiftTab)},
       {Key("Space", " "), " "},
       {Key("A", "a"), "a"},
       {With(Key("A", "A"), &SimulatedKey::shift), "A"},
       {Key("7", "7"), "7"},
       {With(Key("C"), &SimulatedKey::ctrl), "\x03"},
       {Key("E", "\xc3\xa9"), "\x82"},  // e acute, 130 in the PC's character set
-      {Key("Keypad 8"), ExtendedKey(72)},
+      {Key("Keypad 8"), kKeyUp},
       {With(Key("Keypad 8", "8"), &SimulatedKey::numLock), "8"},
       {Key("Keypad ."), ExtendedKey(83)},
-      {With(Key("Down"), &SimulatedKey::repeat), ExtendedKey(80)},
+      {With(Key("Down"), &SimulatedKey::repeat), kKeyDown},
       {Key("Left Shift"), none},
       {With(Key("Return"), &SimulatedKey::alt), none},  // Alt+Enter switches fullscreen instead
   };

@@ -100,7 +100,7 @@ TEST(Title, AMoveSoundsThreeHundredHertzForHalfATick) {
   const std::string bytes = ReadFile(wav);
   ASSERT_GT(bytes.size(), 44u);
   const std::size_t samples = (bytes.size() - 44) / 2;
-  EXPECT_NEAR(static_cast<double>(samples), 44100 * 0.5 * 65536.0 / 1193180.0, 1.0);
+  EXPECT_NEAR(static_cast<double>(samples), 44100 * 0.5 * kTickSeconds, 1.0);
   // A square wave of 300 Hz changes sign 600 times a second.
   const auto sample = [&](std::size_t k) {
     return static_cast<std::int16_t>(static_cast<unsigned char>(bytes[44 + 2 * k]) |
@@ -110,7 +110,7 @@ TEST(Title, AMoveSoundsThreeHundredHertzForHalfATick) {
   for (std::size_t i = 1; i < samples; ++i) {
     if ((sample(i) < 0) != (sample(i - 1) < 0)) ++changes;
   }
-  EXPECT_NEAR(changes, 600 * 0.5 * 65536.0 / 1193180.0, 1.5);
+  EXPECT_NEAR(changes, 600 * 0.5 * kTickSeconds, 1.5);
 }
 
 TEST(Title, OtherKeysAreReadAndIgnored) {
