@@ -121,13 +121,15 @@ std::string JascPalette() {
   return text;
 }
 
-// 16 x 16 squares of 16 pixels, index 0 at the top left, 15 at the top right.
+// 16 x 16 squares of 12 pixels, index 0 at the top left and 15 at the top right: 192 x 192, so
+// that the swatch also fits the screen and goes back through png2img.
 std::string WriteSwatch(const std::string& path) {
-  constexpr int kSide = 16 * 16;
+  constexpr int kSquare = 12, kSide = 16 * kSquare;
   std::vector<unsigned char> pixels(kSide * kSide);
   for (int y = 0; y < kSide; ++y) {
-    for (int x = 0; x < kSide; ++x)
-      pixels[y * kSide + x] = static_cast<unsigned char>((y / 16) * 16 + x / 16);
+    for (int x = 0; x < kSide; ++x) {
+      pixels[y * kSide + x] = static_cast<unsigned char>((y / kSquare) * 16 + x / kSquare);
+    }
   }
   return WriteIndexedPng(path, kSide, kSide, pixels.data());
 }
