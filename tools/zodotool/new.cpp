@@ -85,7 +85,8 @@ int NewCommand(const ToolArgs& args) {
     fs::create_directories(path.parent_path(), ec);
     std::string bytes(reinterpret_cast<const char*>(file.bytes), file.size);
     if (path.extension() != ".txt") bytes = WithTitle(bytes, title);
-    if (const std::string error = WriteBinaryFile(path.string(), bytes); !error.empty()) return NewFailed(error);
+    if (const std::string error = WriteBinaryFile(path.string(), bytes); !error.empty())
+      return NewFailed(error);
   }
   if (const std::string error = BuildGame(dir, dir / "build"); !error.empty()) return NewFailed(error);
   const std::string d = dir.string();
