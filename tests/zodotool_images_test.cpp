@@ -1,12 +1,18 @@
 // zodotool's image conversions and build-game, run as the author runs them.
 #include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "host/screen_file.h"
 
@@ -34,6 +40,19 @@ std::string Bytes(const fs::path& path) {
 void Write(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << text;
+}
+
+// A run of the tool with its standard output and standard error.
+struct Output {
+  int status = -1;
+  std::string out, err;
+};
+
+Output RunTool(const fs::path& dir, const std::string& args) {
+  const fs::path out = dir / "tool.out", err = dir / "tool.err";
+  const int status =
+      std::system((kTool.string() + " " + args + " >" + out.string() + " 2>" + err.string()).c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Bytes(out), Bytes(err)};
 }
 
 // The pixels of an image file: width, height and the colour indices after the 11-byte header.
@@ -95,7 +114,7 @@ TEST(ZodotoolImages, BuildGameRefusesWhatTheGameCouldNotLoad) {
     const char* text;
   };
   const Case cases[] = {
-      {"a line end without CR", "data/A.SPT", "!STARTSCRIPT\n"},
+      {"a line end of CR alone", "data/A.SPT", "!STARTSCRIPT\r!ENDSCRIPT\r\n"},
       {"a tile larger than 16 x 16", "art/a.txt",
        "colour g 2\nimage DATA\\TILES\\BIG.TIL\nggggggggggggggggg\n"},
       {"an enemy wider than 65", "art/a.txt",
@@ -116,4 +135,172 @@ TEST(ZodotoolImages, BuildGameRefusesWhatTheGameCouldNotLoad) {
     Write(src / c.file, c.text);
     EXPECT_NE(Tool("build-game " + src.string() + " " + (t.dir / "out").string()), 0) << c.what;
   }
+}
+
+namespace {
+
+std::uint32_t Crc(const std::string& bytes) {
+  std::uint32_t crc = 0xffffffffu;
+  for (unsigned char b : bytes) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// The PNG chunk that begins at `at` (its length, type, data and checksum).
+struct Chunk {
+  std::size_t at, length;
+};
+
+Chunk FindChunk(const std::string& png, const std::string& type) {
+  for (std::size_t at = 8; at + 12 <= png.size();) {
+    const std::size_t length = (std::size_t(std::uint8_t(png[at])) << 24) |
+                               (std::uint8_t(png[at + 1]) << 16) | (std::uint8_t(png[at + 2]) << 8) |
+                               std::uint8_t(png[at + 3]);
+    if (png.compare(at + 4, 4, type) == 0) return {at, length};
+    at += 12 + length;
+  }
+  return {0, 0};
+}
+
+void SetChunkCrc(std::string& png, const Chunk& chunk) {
+  const std::uint32_t crc = Crc(png.substr(chunk.at + 4, 4 + chunk.length));
+  for (int i = 0; i < 4; ++i) png[chunk.at + 8 + chunk.length + i] = static_cast<char>(crc >> (24 - 8 * i));
+}
+
+}  // namespace
+
+// libpng's failures come back through its error path: each damaged file is refused with one line
+// that names it, and the tool ends in order.
+TEST(ZodotoolImages, Png2ImgRefusesDamagedPngFilesInOneLine) {
+  TempDir t;
+  std::vector<unsigned char> pixels(32 * 32);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(i * 7);
+  ASSERT_EQ(WriteIndexedPng((t.dir / "good.png").string(), 32, 32, pixels.data()), "");
+  const std::string good = Bytes(t.dir / "good.png");
+  const Chunk data = FindChunk(good, "IDAT"), header = FindChunk(good, "IHDR");
+  ASSERT_GT(data.length, 8u);
+  ASSERT_EQ(header.length, 13u);
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  std::string badCrc = good;
+  badCrc[data.at + 8 + data.length / 2] ^= 0x55;
+  std::string badType = good;
+  badType[header.at + 8 + 9] = 5;  // no such colour type
+  SetChunkCrc(badType, header);
+  const Case cases[] = {
+      {"cut short", good.substr(0, data.at + 8 + data.length / 2)},
+      {"bad checksum", badCrc},
+      {"wrong colour type", badType},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path in = t.dir / "damaged.png";
+    Write(in, c.bytes);
+    const Output run = RunTool(t.dir, "png2img " + in.string() + " " + (t.dir / "OUT.IMG").string());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("zodotool: " + in.string() + ": damaged PNG file (", 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+  EXPECT_EQ(
+      RunTool(t.dir, "png2img " + (t.dir / "good.png").string() + " " + (t.dir / "OUT.IMG").string()).status,
+      0);
+}
+
+// A painted picture with colours just off the palette: refused, with the way out named; with
+// --nearest each pixel takes the nearest entry and the count is told.
+TEST(ZodotoolImages, Png2ImgNearestMovesColoursOffThePalette) {
+  TempDir t;
+  const fs::path in = t.dir / "painted.png";
+  {
+    FILE* file = std::fopen(in.string().c_str(), "wb");
+    ASSERT_TRUE(file);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    png_set_IHDR(png, info, 3, 1, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    // Pure white (15), a white one step off, and a red one step off (40 is 255, 0, 0).
+    png_byte row[] = {255, 255, 255, 254, 255, 255, 250, 3, 0};
+    png_write_row(png, row);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+  }
+  const std::string out = (t.dir / "OUT.IMG").string();
+  const Output refused = RunTool(t.dir, "png2img " + in.string() + " " + out);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("pixel (1,0) has the colour #feffff, which is not in the default palette"),
+            std::string::npos);
+  EXPECT_NE(refused.err.find("--nearest"), std::string::npos) << refused.err;
+
+  const Output moved = RunTool(t.dir, "png2img " + in.string() + " " + out + " --nearest");
+  EXPECT_EQ(moved.status, 0) << moved.err;
+  EXPECT_EQ(moved.out, in.string() + ": 2 pixels not in the default palette moved to the nearest colour\n");
+  EXPECT_EQ(Pixels(Bytes(out)), std::string("\x0f\x0f\x28", 3));
+}
+
+TEST(ZodotoolImages, PaletteForPaintPrograms) {
+  TempDir t;
+  ASSERT_EQ(RunTool(t.dir, (t.dir / "zodo.gpl").string().insert(0, "palette ")).status, 0);
+  const std::string gpl = Bytes(t.dir / "zodo.gpl");
+  EXPECT_EQ(gpl.rfind("GIMP Palette\n", 0), 0u);
+  EXPECT_NE(gpl.find("255   0   0\tindex 40\n"), std::string::npos);
+  EXPECT_EQ(std::count(gpl.begin(), gpl.end(), '\t'), 256);
+
+  ASSERT_EQ(RunTool(t.dir, "palette " + (t.dir / "zodo.pal").string()).status, 0);
+  const std::string pal = Bytes(t.dir / "zodo.pal");
+  EXPECT_EQ(pal.rfind("JASC-PAL\r\n0100\r\n256\r\n0 0 0\r\n", 0), 0u);
+  EXPECT_EQ(std::count(pal.begin(), pal.end(), '\n'), 3 + 256);
+
+  // The swatch: 16 x 16 squares of 12 pixels, each of its index; read back as an image file.
+  ASSERT_EQ(RunTool(t.dir, "palette " + (t.dir / "zodo.png").string()).status, 0);
+  ASSERT_EQ(Tool("png2img " + (t.dir / "zodo.png").string() + " " + (t.dir / "SWATCH.IMG").string()), 0);
+  const std::string swatch = Pixels(Bytes(t.dir / "SWATCH.IMG"));
+  ASSERT_EQ(swatch.size(), 192u * 192u);
+  EXPECT_EQ(static_cast<unsigned char>(swatch[(2 * 12 + 3) * 192 + 8 * 12 + 5]), 40);
+  EXPECT_EQ(static_cast<unsigned char>(swatch[191 * 192 + 191]), 255);
+
+  EXPECT_EQ(RunTool(t.dir, "palette " + (t.dir / "zodo.bmp").string()).status, 2);
+}
+
+TEST(ZodotoolImages, Img2PngGivenAPngSaysSo) {
+  TempDir t;
+  const unsigned char pixels[] = {1, 2};
+  ASSERT_EQ(WriteIndexedPng((t.dir / "a.png").string(), 2, 1, pixels), "");
+  const Output run =
+      RunTool(t.dir, "img2png " + (t.dir / "a.png").string() + " " + (t.dir / "b.png").string());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "zodotool: " + (t.dir / "a.png").string() +
+                ": this is a PNG picture, not an image file of the game (png2img turns it into one)\n");
+}
+
+TEST(ZodotoolImages, VersionAndHelp) {
+  TempDir t;
+  EXPECT_EQ(RunTool(t.dir, "--version").out, "zodotool 0.2.0\n");
+  const Output help = RunTool(t.dir, "--help");
+  for (const char* word : {"new DIR", "palette OUT", "--nearest", "--version", "docs/authoring.md"}) {
+    EXPECT_NE(help.out.find(word), std::string::npos) << word;
+  }
+}
+
+// Sources saved by an editor with LF line ends build as the game reads them, and the tool says
+// which files it converted; CR LF files are copied untouched.
+TEST(ZodotoolImages, BuildGameWritesLfSourcesWithCrLf) {
+  TempDir t;
+  const fs::path src = t.dir / "src", out = t.dir / "out";
+  Write(src / "data/STARTUP/INTRO.SPT", "!STARTSCRIPT\n@KEY\r\n!ENDSCRIPT\n");
+  Write(src / "data/STARTUP/TITLE.SPT", "!STARTSCRIPT\r\n!ENDSCRIPT\r\n");
+  fs::create_directories(src / "art");
+  const Output run = RunTool(t.dir, "build-game " + src.string() + " " + out.string());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "build-game: DATA\\STARTUP\\INTRO.SPT: LF line ends written as CR LF\n");
+  EXPECT_EQ(Bytes(out / "DATA/STARTUP/INTRO.SPT"), "!STARTSCRIPT\r\n@KEY\r\n!ENDSCRIPT\r\n");
+  EXPECT_EQ(Bytes(out / "DATA/STARTUP/TITLE.SPT"), "!STARTSCRIPT\r\n!ENDSCRIPT\r\n");
 }

@@ -47,12 +47,14 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// 240 codes, 20 to a line: `fill` everywhere but row 0, which holds `top`.
+// 240 codes, 20 to a line: `fill` everywhere but row 0 and the people's cells (3, 4) and (5, 4),
+// which hold `top`.
 std::string Grid(int fill, int top) {
   std::string grid;
   for (int row = 0; row < 12; ++row) {
     for (int column = 0; column < 20; ++column) {
-      grid += std::to_string(row == 0 ? top : fill) + (column < 19 ? ", " : "\n");
+      const bool person = row == 4 && (column == 3 || column == 5);
+      grid += std::to_string(row == 0 || person ? top : fill) + (column < 19 ? ", " : "\n");
     }
   }
   return grid;
@@ -233,6 +235,32 @@ TEST(ZodotoolMap2Png, DrawsTheMapAsTheGameDoesWithPeopleMarked) {
   EXPECT_EQ(Tool({"map2png", "DATA\\MAPS\\WORLD.MAP"}).status, 2);
 }
 
+// The map's name is taken as "@INITMAP" gives it or as its heading stands in the file; run from
+// elsewhere than the game, a tile that cannot be opened points to --game.
+TEST(ZodotoolMap2Png, TakesTheHeadingAndPointsToGameDir) {
+  FixtureGame game;
+  WriteCleanGame(game);
+  const fs::path plain = game.dir / "plain.png", heading = game.dir / "heading.png";
+  ASSERT_EQ(Tool({"map2png", kMap, "TOWN", plain.string(), "--game", game.dir.string()}).status, 0);
+  ASSERT_EQ(Tool({"map2png", kMap, "!TOWN", heading.string(), "--game", game.dir.string()}).status, 0);
+  int w = 0, h = 0;
+  EXPECT_EQ(ReadPngIndices(plain, w, h), ReadPngIndices(heading, w, h));
+
+  // From the directory above the game, the map file is found by its path, its tiles are not.
+  const std::string command = "cd " + ShellQuoted(game.dir.parent_path().string()) + " && " +
+                              ShellQuoted(std::string(ZODO_BINARY_DIR) + "/zodotool") + " map2png " +
+                              ShellQuoted(game.PathOf(kMap).string()) + " TOWN " +
+                              ShellQuoted((game.dir / "x.png").string()) + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_TRUE(pipe);
+  std::string err;
+  char buffer[1024];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) err.append(buffer, n);
+  EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 1);
+  EXPECT_EQ(Lines(err).size(), 1u) << err;
+  EXPECT_NE(err.find("name the game's directory with --game DIR"), std::string::npos) << err;
+}
+
 TEST(ZodotoolLint, PassesACleanGame) {
   FixtureGame game;
   WriteCleanGame(game);
@@ -363,7 +391,7 @@ TEST(ZodotoolLint, FindsEachFaultAndNamesItsFile) {
        [](const FixtureGame& g) {
          g.WriteBytes("DATA\\STARTUP\\INTRO.SPT", "INTRO\r\n!STARTSCRIPT\r\n@KEY\r\n!ENDSCRIPT\n");
        },
-       intro, "line 4 ends with a bare LF, which the game does not take for a line end (1 such line)"},
+       intro, "line 4 ends with a bare LF, which the game does not take for a line end (1 such line;"},
       {"path out of the game", intro_("@BANNER, 0, 0, ..\\..\\X.BAN"), intro,
        "the path \"..\\..\\X.BAN\" leaves the game directory"},
       // Maps.
@@ -371,7 +399,7 @@ TEST(ZodotoolLint, FindsEachFaultAndNamesItsFile) {
        [](const FixtureGame& g) {
          WriteScript(g, "DIBEGIN.SPT", "@INIT\n@INITMAP, DATA\\MAPS\\WORLD.MAP, TOWNS\n@DRAWMAP");
        },
-       map, "no map \"!TOWNS\" (named by DATA/STARTUP/DIBEGIN.SPT)"},
+       map, "no map \"!TOWNS\" (named by DATA/STARTUP/DIBEGIN.SPT; \"@INITMAP\" takes the name without"},
       {"heading twice", people("!NPSCRIPT, 3, 4\n@WRITE, 2, 17, !TOWN\n!ENDSCRIPT\n"), map,
        "the heading \"!TOWN\" occurs 2 times"},
       {"short grid", text(kMap, MapText(Grid(-1, 2).substr(3), fights + edges)), map,
@@ -385,7 +413,7 @@ TEST(ZodotoolLint, FindsEachFaultAndNamesItsFile) {
                                    "!SOUTH,\n!WEST,\n"));
        },
        map, "map \"!TOWN\" has only 20 of its 240 tile codes before an empty item"},
-      {"241 codes", text(kMap, MapText("-1, " + Grid(-1, 2), fights + edges)), map,
+      {"241 codes", text(kMap, MapText(Grid(-1, 2) + "-1\n", fights + edges)), map,
        "more than 240 tile codes"},
       {"tile code not listed", text(kMap, MapText(Grid(-1, 3), fights + edges)), map,
        "tile code 3 (used by map \"!TOWN\" at (0, 0)) is missing from the tile list"},
@@ -438,6 +466,10 @@ TEST(ZodotoolLint, FindsEachFaultAndNamesItsFile) {
        "no \"!ENDSCRIPT\" before the next \"!NPSCRIPT\" (person at (3, 4) of map \"!TOWN\")"},
       {"block end in a record", people("!NPSCRIPT, 3, 4\n@FADEFONT, 1, 1, #NPC, WHITE\n!ENDSCRIPT\n"), map,
        "\"#NPC\" in the list ends the people's block whenever the record is skipped"},
+      {"person on open ground, beside their tile", people("!NPSCRIPT, 4, 4\n@KEY\n!ENDSCRIPT\n"), map,
+       "the person at (4, 4) of map \"!TOWN\" stands on a cell the hero can walk onto (tile code -1), with "
+       "no person's tile there; put the record on the person's tile, a positive code (see "
+       "docs/authoring.md#people)"},
       {"person nobody can face", people("!NPSCRIPT, 30, 4\n@KEY\n!ENDSCRIPT\n"), map,
        "the person at (30, 4) of map \"!TOWN\" can never be faced"},
       // Enemies.
@@ -485,6 +517,8 @@ TEST(ZodotoolLint, FindsEachFaultAndNamesItsFile) {
        "\"@KILLSPRITE\" at (304, 192): the 16 x 17 patch under the sprite falls off the screen"},
       {"tile too tall for the bottom row", image("DATA\\TILES\\GRASS.TIL", 16, 30), map,
        "the image \"data\\tiles\\grass.til\" (16 x 30) at (0, 176) falls off the screen"},
+      {"tile narrower than a cell", image("DATA\\TILES\\GRASS.TIL", 8, 16), "DATA/TILES/GRASS.TIL",
+       "the tile is 8 x 16 pixels; a map cell is 16 x 16, so the map shows black stripes"},
       {"mask of another size",
        [](const FixtureGame& g) { g.WriteSolidImage("DATA\\SPRITES\\JONEAST.MSK", 16, 15, 255); },
        "DATA/SPRITES/JONEAST.MSK", "its 16 x 15 pixels differ from the 16 x 16 of its pair"},
@@ -496,7 +530,7 @@ TEST(ZodotoolLint, FindsEachFaultAndNamesItsFile) {
        "DATA/BATTLE/GUNSHOT.AGS", "missing: the game opens it"},
       // Letters.
       {"text with no letter", intro_("@WRITE, 2, 17, 50% OFF"), intro,
-       "no letter for \"%\" (DATA\\FONT\\%.LTR)"},
+       "no letter for \"%\" (DATA\\FONT\\%.LTR; see docs/authoring.md#letters)"},
       {"text off the screen", intro_("@WRITE, 50, 2, HELLO"), intro,
        "the text \"HELLO\" at column 50, row 2 runs off the screen at its letter \"L\""},
       {"enemy name with no letter", text(kEnemy, EnemyText("RAT#")), enemy, "no letter for \"#\""},
@@ -517,7 +551,7 @@ TEST(ZodotoolLint, FindsEachFaultAndNamesItsFile) {
        newGame, "no letter for \"-\""},
       {"a letter of the game's own texts",
        [](const FixtureGame& g) { fs::remove(g.PathOf("DATA\\FONT\\B.LSH")); }, "DATA/FONT",
-       "no letter for \"B\" (DATA\\FONT\\B.LSH)"},
+       "no letter for \"B\" (DATA\\FONT\\B.LSH;"},
   };
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.name);
@@ -531,6 +565,28 @@ TEST(ZodotoolLint, FindsEachFaultAndNamesItsFile) {
     EXPECT_EQ(lines[0].rfind(fault.file + ": ", 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find(fault.problem), std::string::npos) << lines[0];
   }
+}
+
+// A file with LF line ends hides what only it leads to (the map behind the opening script): every
+// such file under DATA is named in the one run, reached or not.
+TEST(ZodotoolLint, NamesEveryFileWithLfLineEndsInOneRun) {
+  FixtureGame game;
+  WriteCleanGame(game);
+  for (const std::string& file :
+       {std::string("DATA\\STARTUP\\INTRO.SPT"), std::string("DATA\\STARTUP\\DIBEGIN.SPT"), kMap}) {
+    std::string bytes = game.ReadBytes(file);
+    std::erase(bytes, '\r');
+    game.WriteBytes(file, bytes);
+  }
+  const ToolRun run = Tool({"lint", game.dir.string()});
+  EXPECT_EQ(run.status, 1);
+  for (const char* file : {"DATA/STARTUP/INTRO.SPT: line 1 ends with a bare LF",
+                           "DATA/STARTUP/DIBEGIN.SPT: line 1 ends with a bare LF",
+                           "DATA/MAPS/WORLD.MAP: line 1 ends with a bare LF"}) {
+    EXPECT_NE(run.out.find(file), std::string::npos) << run.out;
+  }
+  // Image files and the other files that are no text are not read as text.
+  EXPECT_EQ(run.out.find(".TIL:"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // build-game: the playable tree of a game from its sources.
 //
 //   SRC/data/...       text data (scripts, maps, enemies, the new-game file), copied byte for byte
-//                      to OUT/DATA/... under the same names; each must have CR LF line ends
+//                      to OUT/DATA/... under the same names; a line that ends in LF alone is
+//                      written with CR LF, as the game reads it, and the file is named
 //   SRC/art/*.txt      text-art pictures (see art_text.h), each naming the image files it makes
 //
 // The saved game OUT/DATA/SAVE.DAT is the player's: a rebuild keeps it, and a tree without one
 // gets a file that holds no saved game, so that every file the game can reach exists.
+#include "build_game.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -46,16 +49,25 @@ std::string ReadBytes(const fs::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The game reads its text files as DOS wrote them: every line ends in CR LF.
-std::string CheckLineEnds(const fs::path& path, const std::string& bytes) {
+// The game reads its text files as DOS wrote them: every line ends in CR LF. A bare LF becomes
+// CR LF (`converted` says so); a CR alone is refused, since it is no line end anywhere else.
+std::string ToCrLf(const fs::path& path, std::string& bytes, bool& converted) {
+  std::string out;
   int line = 1;
+  converted = false;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const bool lf = bytes[i] == '\n', cr = bytes[i] == '\r';
-    if ((lf && (i == 0 || bytes[i - 1] != '\r')) || (cr && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) {
-      return path.string() + ":" + std::to_string(line) + ": line end is not CR LF";
+    const char c = bytes[i];
+    if (c == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')) {
+      return path.string() + ":" + std::to_string(line) + ": a line ends in CR alone; use CR LF or LF";
     }
-    if (lf) ++line;
+    if (c == '\n' && (i == 0 || bytes[i - 1] != '\r')) {
+      out += '\r';
+      converted = true;
+    }
+    if (c == '\n') ++line;
+    out += c;
   }
+  bytes = std::move(out);
   return "";
 }
 
@@ -122,8 +134,10 @@ struct Builder {
     for (const fs::path& file : files) {
       std::string dosPath = "DATA\\" + fs::relative(file, dataDir).generic_string();
       std::replace(dosPath.begin(), dosPath.end(), '/', '\\');
-      const std::string bytes = ReadBytes(file);
-      if (std::string error = CheckLineEnds(file, bytes); !error.empty()) return error;
+      std::string bytes = ReadBytes(file);
+      bool converted = false;
+      if (std::string error = ToCrLf(file, bytes, converted); !error.empty()) return error;
+      if (converted) std::printf("build-game: %s: LF line ends written as CR LF\n", dosPath.c_str());
       if (std::string error = Claim(dosPath, file.string()); !error.empty()) return error;
       if (std::string error = Write(dosPath, bytes); !error.empty()) return error;
     }
@@ -184,19 +198,21 @@ struct Builder {
 
 }  // namespace
 
+std::string BuildGame(const fs::path& src, const fs::path& out) {
+  Builder builder{src, out, {}};
+  try {
+    return builder.Run();
+  } catch (const fs::filesystem_error& e) {
+    return e.what();
+  }
+}
+
 int BuildGameCommand(const ToolArgs& args) {
   if (args.size() != 2) {
     std::fprintf(stderr, "usage: zodotool build-game SRC OUT\n");
     return 2;
   }
-  Builder builder{args[0], args[1], {}};
-  std::string error;
-  try {
-    error = builder.Run();
-  } catch (const fs::filesystem_error& e) {
-    error = e.what();
-  }
-  if (!error.empty()) {
+  if (const std::string error = BuildGame(args[0], args[1]); !error.empty()) {
     std::fprintf(stderr, "zodotool: build-game: %s\n", error.c_str());
     return 1;
   }

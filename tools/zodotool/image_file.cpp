@@ -22,23 +22,62 @@ int PaletteIndex(unsigned char r, unsigned char g, unsigned char b) {
   return -1;
 }
 
-std::string ReadPngRows(png_structp png, png_infop info, const std::string& path, IndexedImage& image) {
-  png_read_info(png, info);
-  const png_uint_32 width = png_get_image_width(png, info);
-  const png_uint_32 height = png_get_image_height(png, info);
-  if (width == 0 || height == 0 || width > 320 || height > 200) {
-    return path + ": " + std::to_string(width) + "x" + std::to_string(height) +
-           " pixels does not fit the 320 x 200 screen";
+// The lowest palette index closest to the colour (squared distance in red, green and blue).
+int NearestPaletteIndex(unsigned char r, unsigned char g, unsigned char b) {
+  const auto& palette = DefaultPalette();
+  int best = 0;
+  long bestDistance = -1;
+  for (int i = 0; i < 256; ++i) {
+    const long dr = palette[i].r - r, dg = palette[i].g - g, db = palette[i].b - b;
+    const long distance = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || distance < bestDistance) {
+      best = i;
+      bestDistance = distance;
+    }
   }
-  const int colourType = png_get_color_type(png, info);
-  const bool indexed = colourType == PNG_COLOR_TYPE_PALETTE;
-  std::vector<int> alphaOfIndex(256, 255);
-  if (indexed) {
+  return best;
+}
+
+// libpng reports a damaged file by calling its error function, which must not return: it keeps
+// the message and jumps back to the setjmp of the guarded step. Nothing with a destructor lives
+// in the frames that the jump leaves (the guarded steps hold plain values only).
+struct PngErrors {
+  char message[160] = "";
+};
+
+[[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
+  auto* errors = static_cast<PngErrors*>(png_get_error_ptr(png));
+  std::snprintf(errors->message, sizeof errors->message, "%s", message ? message : "");
+  png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// What the header says, read with the transforms to 8-bit indices or to RGBA set.
+struct PngHeader {
+  png_uint_32 width = 0, height = 0;
+  bool indexed = false;
+  int transCount = 0;
+  png_byte trans[256] = {};
+  png_size_t rowBytes = 0;
+};
+
+// Guarded step: plain values only between the setjmp and the return.
+bool ReadPngHeader(png_structp png, png_infop info, FILE* file, PngHeader& header) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, file);
+  png_set_sig_bytes(png, 8);
+  png_read_info(png, info);
+  header.width = png_get_image_width(png, info);
+  header.height = png_get_image_height(png, info);
+  header.indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
+  if (header.indexed) {
     png_set_packing(png);
     png_bytep trans = nullptr;
     int count = 0;
     if (png_get_tRNS(png, info, &trans, &count, nullptr) && trans) {
-      for (int i = 0; i < count && i < 256; ++i) alphaOfIndex[i] = trans[i];
+      header.transCount = count < 256 ? count : 256;
+      for (int i = 0; i < header.transCount; ++i) header.trans[i] = trans[i];
     }
   } else {
     png_set_expand(png);
@@ -47,18 +86,44 @@ std::string ReadPngRows(png_structp png, png_infop info, const std::string& path
     png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
   }
   png_read_update_info(png, info);
-  const std::size_t rowBytes = png_get_rowbytes(png, info);
-  std::vector<png_byte> data(rowBytes * height);
+  header.rowBytes = png_get_rowbytes(png, info);
+  return true;
+}
+
+// Guarded step: the rows are reserved by the caller before it.
+bool ReadPngPixels(png_structp png, png_infop info, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_image(png, rows);
+  png_read_end(png, info);
+  return true;
+}
+
+std::string Damaged(const std::string& path, const PngErrors& errors) {
+  return path + ": damaged PNG file (" + errors.message + ")";
+}
+
+std::string ReadPngRows(png_structp png, png_infop info, FILE* file, const PngErrors& errors,
+                        const std::string& path, const PngOptions& options, IndexedImage& image) {
+  PngHeader header;
+  if (!ReadPngHeader(png, info, file, header)) return Damaged(path, errors);
+  const png_uint_32 width = header.width, height = header.height;
+  if (width == 0 || height == 0 || width > 320 || height > 200) {
+    return path + ": " + std::to_string(width) + "x" + std::to_string(height) +
+           " pixels does not fit the 320 x 200 screen";
+  }
+  std::vector<int> alphaOfIndex(256, 255);
+  for (int i = 0; i < header.transCount; ++i) alphaOfIndex[i] = header.trans[i];
+  std::vector<png_byte> data(header.rowBytes * height);
   std::vector<png_bytep> rows(height);
-  for (png_uint_32 y = 0; y < height; ++y) rows[y] = data.data() + y * rowBytes;
-  png_read_image(png, rows.data());
+  for (png_uint_32 y = 0; y < height; ++y) rows[y] = data.data() + y * header.rowBytes;
+  if (!ReadPngPixels(png, info, rows.data())) return Damaged(path, errors);
   image.width = static_cast<int>(width);
   image.height = static_cast<int>(height);
   image.pixels.assign(static_cast<std::size_t>(width) * height, 0);
   for (png_uint_32 y = 0; y < height; ++y) {
     for (png_uint_32 x = 0; x < width; ++x) {
       int& out = image.pixels[y * width + x];
-      if (indexed) {
+      if (header.indexed) {
         const int index = rows[y][x];
         out = alphaOfIndex[index] == 0 ? kClear : index;
         continue;
@@ -69,12 +134,17 @@ std::string ReadPngRows(png_structp png, png_infop info, const std::string& path
         continue;
       }
       out = PaletteIndex(p[0], p[1], p[2]);
-      if (out < 0) {
-        char colour[8];
-        std::snprintf(colour, sizeof colour, "#%02x%02x%02x", p[0], p[1], p[2]);
-        return path + ": pixel (" + std::to_string(x) + "," + std::to_string(y) + ") has the colour " +
-               colour + ", which is not in the default palette";
+      if (out >= 0) continue;
+      if (options.nearest) {
+        out = NearestPaletteIndex(p[0], p[1], p[2]);
+        if (options.moved) ++*options.moved;
+        continue;
       }
+      char colour[8];
+      std::snprintf(colour, sizeof colour, "#%02x%02x%02x", p[0], p[1], p[2]);
+      return path + ": pixel (" + std::to_string(x) + "," + std::to_string(y) + ") has the colour " + colour +
+             ", which is not in the default palette (png2img --nearest moves such colours to the "
+             "nearest; zodotool palette writes the palette for paint programs)";
     }
   }
   return "";
@@ -100,6 +170,9 @@ std::string ReadImageFile(const std::string& path, IndexedImage& image) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "cannot open " + path;
   const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (IsPngFile(data)) {
+    return path + ": this is a PNG picture, not an image file of the game (png2img turns it into one)";
+  }
   auto byte = [&data](std::size_t i) { return static_cast<unsigned char>(data[i]); };
   if (data.size() < 11) return path + ": not an image file (too short)";
   const std::size_t length = byte(5) | (byte(6) << 8);
@@ -118,28 +191,27 @@ std::string ReadImageFile(const std::string& path, IndexedImage& image) {
   return "";
 }
 
-std::string ReadPngImage(const std::string& path, IndexedImage& image) {
+std::string ReadPngImage(const std::string& path, IndexedImage& image, const PngOptions& options) {
   FilePtr file(std::fopen(path.c_str(), "rb"), std::fclose);
   if (!file) return "cannot open " + path;
   png_byte signature[8] = {};
   if (std::fread(signature, 1, 8, file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
     return path + ": not a PNG file";
   }
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  PngErrors errors;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_read_struct(&png, nullptr, nullptr);
     return "cannot read " + path;
   }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return path + ": damaged PNG file";
-  }
-  png_init_io(png, file.get());
-  png_set_sig_bytes(png, 8);
-  std::string error = ReadPngRows(png, info, path, image);
+  std::string error = ReadPngRows(png, info, file.get(), errors, path, options, image);
   png_destroy_read_struct(&png, &info, nullptr);
   return error;
+}
+
+bool IsPngFile(const std::string& bytes) {
+  return bytes.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0;
 }
 
 std::string WriteBinaryFile(const std::string& path, const std::string& bytes) {

@@ -27,5 +27,13 @@ std::vector<std::uint8_t> SingleImage(const IndexedImage& image);
 
 // Each returns an error text, empty on success.
 std::string ReadImageFile(const std::string& path, IndexedImage& image);
-std::string ReadPngImage(const std::string& path, IndexedImage& image);
+// How colours outside the default palette are taken: refused, or moved to the nearest entry and
+// counted in `moved`.
+struct PngOptions {
+  bool nearest = false;
+  int* moved = nullptr;
+};
+std::string ReadPngImage(const std::string& path, IndexedImage& image, const PngOptions& options = {});
+// True when the bytes begin with the PNG signature.
+bool IsPngFile(const std::string& bytes);
 std::string WriteBinaryFile(const std::string& path, const std::string& bytes);

@@ -1,6 +1,9 @@
-// png2img and img2png: the game's image files to and from PNG pictures in the default palette.
+// png2img, img2png and palette: the game's image files to and from PNG pictures in the default
+// palette, and the palette itself for paint programs.
 #include <cstdio>
+#include <string>
 
+#include "host/palette.h"
 #include "host/screen_file.h"
 #include "image_file.h"
 #include "zodotool.h"
@@ -34,12 +37,26 @@ bool SplitArgs(const ToolArgs& args, const std::string& option, std::vector<std:
 int Png2ImgCommand(const ToolArgs& args) {
   std::vector<std::string> files;
   std::string mask;
-  if (!SplitArgs(args, "--mask", files, mask)) {
-    std::fprintf(stderr, "usage: zodotool png2img IN.png OUT [--mask OUT2]\n");
+  ToolArgs rest;
+  bool nearest = false;
+  for (const std::string& arg : args) {
+    if (arg == "--nearest") {
+      nearest = true;
+    } else {
+      rest.push_back(arg);
+    }
+  }
+  if (!SplitArgs(rest, "--mask", files, mask)) {
+    std::fprintf(stderr, "usage: zodotool png2img IN.png OUT [--mask OUT2] [--nearest]\n");
     return 2;
   }
   IndexedImage image;
-  if (int status = Report(ReadPngImage(files[0], image))) return status;
+  int moved = 0;
+  if (int status = Report(ReadPngImage(files[0], image, PngOptions{nearest, &moved}))) return status;
+  if (moved > 0) {
+    std::printf("%s: %d %s not in the default palette moved to the nearest colour\n", files[0].c_str(), moved,
+                moved == 1 ? "pixel" : "pixels");
+  }
   if (mask.empty()) {
     return Report(WriteBinaryFile(files[1], ImageFileBytes(image.width, image.height, SingleImage(image))));
   }
@@ -70,4 +87,65 @@ int Img2PngCommand(const ToolArgs& args) {
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] &= static_cast<unsigned char>(second.pixels[i]);
   }
   return Report(WriteIndexedPng(files[1], first.width, first.height, pixels.data()));
+}
+
+namespace {
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  if (text.size() < tail.size()) return false;
+  for (std::size_t i = 0; i < tail.size(); ++i) {
+    const char c = text[text.size() - tail.size() + i];
+    if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != tail[i]) return false;
+  }
+  return true;
+}
+
+// GIMP, Inkscape and Krita read this palette format.
+std::string GimpPalette() {
+  std::string text = "GIMP Palette\nName: Zododuri default palette\nColumns: 16\n#\n";
+  const auto& palette = DefaultPalette();
+  for (int i = 0; i < 256; ++i) {
+    char line[48];
+    std::snprintf(line, sizeof line, "%3d %3d %3d\tindex %d\n", palette[i].r, palette[i].g, palette[i].b, i);
+    text += line;
+  }
+  return text;
+}
+
+// The JASC palette that Paint Shop Pro wrote, which Aseprite and most pixel editors read.
+std::string JascPalette() {
+  std::string text = "JASC-PAL\r\n0100\r\n256\r\n";
+  for (const Rgb& c : DefaultPalette()) {
+    text += std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b) + "\r\n";
+  }
+  return text;
+}
+
+// 16 x 16 squares of 12 pixels, index 0 at the top left and 15 at the top right: 192 x 192, so
+// that the swatch also fits the screen and goes back through png2img.
+std::string WriteSwatch(const std::string& path) {
+  constexpr int kSquare = 12, kSide = 16 * kSquare;
+  std::vector<unsigned char> pixels(kSide * kSide);
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      pixels[y * kSide + x] = static_cast<unsigned char>((y / kSquare) * 16 + x / kSquare);
+    }
+  }
+  return WriteIndexedPng(path, kSide, kSide, pixels.data());
+}
+
+}  // namespace
+
+int PaletteCommand(const ToolArgs& args) {
+  const std::string usage = "usage: zodotool palette OUT.gpl|OUT.pal|OUT.png\n";
+  if (args.size() != 1) {
+    std::fputs(usage.c_str(), stderr);
+    return 2;
+  }
+  const std::string& out = args[0];
+  if (EndsWith(out, ".gpl")) return Report(WriteBinaryFile(out, GimpPalette()));
+  if (EndsWith(out, ".pal")) return Report(WriteBinaryFile(out, JascPalette()));
+  if (EndsWith(out, ".png")) return Report(WriteSwatch(out));
+  std::fprintf(stderr, "zodotool: palette: %s: the name must end in .gpl, .pal or .png\n", out.c_str());
+  return 2;
 }

@@ -1,8 +1,12 @@
 // lint: the walk from the start scripts, reporting, files and the command lists of scripts.
 #include "lint.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+
+#include "zodotool.h"
 
 namespace fs = std::filesystem;
 
@@ -55,7 +59,9 @@ void CheckLineEnds(Linter& lint, const std::string& name, const std::vector<std:
   lint.Report(name, "line " + std::to_string(first) +
                         " ends with a bare LF, which the game does not take for a "
                         "line end (" +
-                        std::to_string(bare) + (bare == 1 ? " such line)" : " such lines)"));
+                        std::to_string(bare) + (bare == 1 ? " such line" : " such lines") +
+                        "; save it with CR LF line ends, or let build-game convert it; see "
+                        "docs/authoring.md#line-ends)");
 }
 
 }  // namespace
@@ -168,6 +174,7 @@ std::vector<std::string> Linter::Run() {
     FixedTexts();
   }
   Letters();
+  AllLineEnds();
   return lines;
 }
 
@@ -182,7 +189,8 @@ bool Linter::StartScript(const std::string& referrer, const std::string& dosPath
   auto in = OpenText(referrer, dosPath);
   if (!in) return false;
   if (!in->SeekItem("!STARTSCRIPT")) {
-    Report(in->file.path, "no \"!STARTSCRIPT\": the game reads past the end of the file");
+    Report(in->file.path,
+           "no \"!STARTSCRIPT\": the game reads past the end of the file (see docs/authoring.md#scripts)");
     return false;
   }
   return CommandList(*in, ListPlace{in->file.path, "", kStartRunner, false}, state);
@@ -206,7 +214,7 @@ bool Linter::CommandList(ItemStream& in, const ListPlace& place, RunState& state
     const std::size_t wordStart = in.file.pos;
     const auto word = in.Item();
     if (!word) {
-      report("no \"!ENDSCRIPT\": the game reads past the end of the file");
+      report("no \"!ENDSCRIPT\": the game reads past the end of the file (see docs/authoring.md#scripts)");
       return false;
     }
     if (*word == "!ENDSCRIPT") return true;
@@ -227,7 +235,7 @@ bool Linter::CommandList(ItemStream& in, const ListPlace& place, RunState& state
                                     ? " is known only to people's scripts; a start script skips it"
                                     : " is known only to start scripts; a person's script skips it"));
       } else {
-        report("unknown command word " + Quoted(*word));
+        report("unknown command word " + Quoted(*word) + " (see docs/authoring.md#commands)");
       }
       continue;
     }
@@ -295,7 +303,8 @@ bool Linter::CommandList(ItemStream& in, const ListPlace& place, RunState& state
       }
     } else if (w == "@INITMAP") {
       Map(place.file, words[0], "!" + words[1],
-          "no map " + Quoted("!" + words[1]) + " (named by " + place.file + suffix + ")");
+          "no map " + Quoted("!" + words[1]) + " (named by " + place.file + suffix +
+              "; \"@INITMAP\" takes the name without its \"!\"; see docs/authoring.md#maps)");
       state.mapLoaded = true;
     } else if (w == "@DRAWMAP") {
       if (!state.mapLoaded) report("\"@DRAWMAP\" with no map loaded");
@@ -328,4 +337,49 @@ bool Linter::CommandList(ItemStream& in, const ListPlace& place, RunState& state
       return true;
     }
   }
+}
+
+// Lines that end in LF alone in any text file under DATA, reached by the game or not: a file
+// broken this way hides the files that only it leads to. Image files begin with their tag 0xFD;
+// a file with other control bytes is not text.
+void Linter::AllLineEnds() {
+  std::error_code ec;
+  std::vector<fs::path> files;
+  for (const auto& top : fs::directory_iterator(root, ec)) {
+    if (Upper(top.path().filename().string()) != "DATA" || !top.is_directory(ec)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(top.path(), ec)) {
+      if (entry.is_regular_file(ec)) files.push_back(entry.path());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    const std::string name = file.lexically_relative(root).generic_string();
+    if (bareLfDone.count(name)) continue;
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+    if (!data.empty() && data[0] == 0xFD) continue;
+    const bool text = std::none_of(data.begin(), data.end(), [](std::uint8_t c) {
+      return c < 32 && c != '\t' && c != '\n' && c != '\r' && c != 26;
+    });
+    if (!text) continue;
+    bareLfDone.insert(name);
+    CheckLineEnds(*this, name, data);
+  }
+}
+
+int LintCommand(const ToolArgs& args) {
+  if (args.size() > 1) {
+    std::fprintf(stderr, "usage: zodotool lint [DIR]\n");
+    return 2;
+  }
+  const fs::path dir = args.empty() ? fs::path(".") : fs::path(args[0]);
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    std::fprintf(stderr, "zodotool: no game directory %s\n", dir.string().c_str());
+    return 2;
+  }
+  const std::vector<std::string> problems = LintGame(dir);
+  for (const std::string& line : problems) std::printf("%s\n", line.c_str());
+  return problems.empty() ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 // mirrors the reads the engine makes: the same item reader, the same paths, the same limits.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -11,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "author.h"
 #include "battle/battle.h"
-#include "world/game.h"
+#include "item_stream.h"
 #include "present/layout.h"
+#include "world/game.h"
 
 // Buffer limits of the image files, by what the game loads them as.
 enum class ImageKind { Letter, Sprite, Tile, Block, Picture };
@@ -104,6 +105,11 @@ class Linter {
   std::optional<std::string> TilePath(ItemStream& in, MapFileFacts& facts, std::int16_t code,
                                       const std::string& usedBy);
   void PeopleBlock(ItemStream& in, const std::string& heading);
+  // The records of the map's block that stand on cells the hero can enter.
+  void StandingPeople(ItemStream& in, const std::string& heading,
+                      const std::array<std::int16_t, kMapColumns * kMapRows>& grid);
+  // Every text file under DATA with lines that end in LF alone, reached or not.
+  void AllLineEnds();
 
   // --- enemies, new game, saved game (lint_data.cpp)
   void Enemy(const std::string& referrer, const std::string& dosPath);
@@ -151,6 +157,10 @@ class Linter {
   std::set<int> itemLevels;
   bool skillSlotOne = false;  // a text in skill slot 1, so "NIGHT REQUIEM" can be used
 };
+
+// Every problem that lint finds in the game directory, as "FILE: problem" lines, in the order
+// found.
+std::vector<std::string> LintGame(const std::filesystem::path& gameDir);
 
 // The map's heading items: "!NORTH" ... in the order LeaveMap names them.
 extern const char* const kEdges[4];

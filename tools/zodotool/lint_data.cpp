@@ -41,7 +41,8 @@ void Linter::Enemy(const std::string& referrer, const std::string& dosPath) {
       return true;
     }
     Report(file, "no " + Quoted(marker) + (previous.empty() ? "" : " after " + Quoted(previous)) +
-                     ": the markers must come as !GRAPHIC, !NAME, !HP, !SP, !ATK, !DEF, !AGL, !SKL, !ITMLV");
+                     ": the markers must come as !GRAPHIC, !NAME, !HP, !SP, !ATK, !DEF, !AGL, !SKL, !ITMLV "
+                     "(see docs/authoring.md#enemies)");
     return false;
   };
   auto numbers = [&](const std::string& marker, int count) -> std::optional<std::int16_t> {
@@ -103,8 +104,9 @@ void Linter::NewGame(RunState& state) {
     std::int16_t values[10] = {};
     int item = 0;
     auto ended = [&] {
-      Report(file,
-             "only " + std::to_string(item) + " of its 18 items: the game reads past the end of the file");
+      Report(file, "only " + std::to_string(item) +
+                       " of its 18 items: the game reads past the end of the file (see "
+                       "docs/authoring.md#new-game-file)");
     };
     for (; item < 10; ++item) {
       const auto n = in->Integer();

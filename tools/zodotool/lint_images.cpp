@@ -267,7 +267,8 @@ void Linter::Letters() {
     }
     if (!missing.empty()) {
       for (const std::string& source : sources) {
-        Report(source, "no letter for " + Quoted(std::string(1, c)) + " (" + missing + ")");
+        Report(source, "no letter for " + Quoted(std::string(1, c)) + " (" + missing +
+                           "; see docs/authoring.md#letters)");
       }
       continue;
     }
@@ -283,7 +284,7 @@ void Linter::Letters() {
       if (!OnScreen(letter->second, p)) {
         Report(t.source, "the text " + Quoted(t.text) + " at column " + std::to_string(t.column) + ", row " +
                              std::to_string(t.row) + " runs off the screen at its letter " +
-                             Quoted(std::string(1, t.text[i])));
+                             Quoted(std::string(1, t.text[i])) + " (see docs/authoring.md#screen)");
         break;
       }
     }

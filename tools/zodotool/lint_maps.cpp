@@ -1,5 +1,7 @@
 // lint: map files, as LoadMap, DrawMap, LeaveMap, the encounter roll and the people's runner
 // read them.
+#include <algorithm>
+
 #include "lint.h"
 
 namespace {
@@ -59,7 +61,8 @@ std::optional<std::string> Linter::TilePath(ItemStream& in, MapFileFacts& facts,
   if (const auto tile = facts.tiles.find(code); tile != facts.tiles.end()) return tile->second;
   if (facts.missingCodes.insert(code).second) {
     Report(in.file.path, std::string(facts.hasTileset ? "" : "no \"!TILESET\": ") + "tile code " +
-                             std::to_string(code) + " (" + usedBy + ") is missing from the tile list");
+                             std::to_string(code) + " (" + usedBy +
+                             ") is missing from the tile list (see docs/authoring.md#tile-list)");
   }
   return std::nullopt;
 }
@@ -94,14 +97,15 @@ void Linter::Map(const std::string& referrer, const std::string& dosPath, const 
       Report(file, map + ": tile code " + std::to_string(k + 1) + ": number overflow: " + number->raw);
     } else if (!HasLeadingNumber(number->raw)) {
       Report(file, map + " has only " + std::to_string(k) + " of its 240 tile codes before " +
-                       (number->raw.empty() ? "an empty item" : Quoted(number->raw)));
+                       (number->raw.empty() ? "an empty item" : Quoted(number->raw)) +
+                       " (see docs/authoring.md#grids)");
       return;
     }
     grid[k] = number->value;
   }
   const std::size_t gridEnd = in->file.pos;
   if (const auto next = in->Item(); next && HasLeadingNumber(*next)) {
-    Report(file, map + " has more than 240 tile codes");
+    Report(file, map + " has more than 240 tile codes (see docs/authoring.md#grids)");
   }
 
   in->file.pos = gridEnd;
@@ -118,7 +122,7 @@ void Linter::Map(const std::string& referrer, const std::string& dosPath, const 
     in->Rewind();
     in->SeekItem(heading);
     if (!in->SeekItem("!ENEMIES")) {
-      Report(file, map + " has fighting on but no \"!ENEMIES\"");
+      Report(file, map + " has fighting on but no \"!ENEMIES\" (see docs/authoring.md#encounters)");
     } else if (const auto count = in->Integer(); !count || (count->value != 1 && count->value != 2)) {
       Report(file, "the \"!ENEMIES\" count of " + map + " is " + (count ? Quoted(count->raw) : "missing") +
                        "; an encounter can use only 1 or 2");
@@ -140,7 +144,8 @@ void Linter::Map(const std::string& referrer, const std::string& dosPath, const 
     in->Rewind();
     in->SeekItem(heading);
     if (!in->SeekItem(edge)) {
-      Report(file, map + " has no " + Quoted(edge) + ": crossing that edge reads past the end of the file");
+      Report(file, map + " has no " + Quoted(edge) +
+                       ": crossing that edge reads past the end of the file (see docs/authoring.md#edges)");
       continue;
     }
     const auto name = in->Item();
@@ -153,6 +158,7 @@ void Linter::Map(const std::string& referrer, const std::string& dosPath, const 
   }
 
   PeopleBlock(*in, heading);
+  StandingPeople(*in, heading, grid);
 
   // The tiles, each at every cell that shows it.
   std::map<std::int16_t, std::vector<ImagePlace>> places;
@@ -167,8 +173,33 @@ void Linter::Map(const std::string& referrer, const std::string& dosPath, const 
   }
   for (const auto& [code, cells] : places) {
     if (const auto path = TilePath(*in, facts, code, firstUse[code])) {
-      Image(file, *path, ImageKind::Tile, cells);
+      const auto info = Image(file, *path, ImageKind::Tile, cells);
+      // A tile that falls off the screen is reported (and fatal) already.
+      const bool fits = info && std::all_of(cells.begin(), cells.end(), [&](const ImagePlace& p) {
+                          return p.x + info->width <= kScreenWidth && p.y + info->height <= kScreenHeight;
+                        });
+      if (fits && (info->width != 16 || info->height != 16)) {
+        Report(DisplayName(*path), "the tile is " + std::to_string(info->width) + " x " +
+                                       std::to_string(info->height) +
+                                       " pixels; a map cell is 16 x 16, so the map shows black stripes or "
+                                       "overlapping tiles (see docs/authoring.md#tiles)");
+      }
     }
+  }
+}
+
+// A person stands on a tile of their own that the hero cannot enter; a record on open ground is
+// most often one cell off from the person's tile, so facing the drawn person does nothing.
+void Linter::StandingPeople(ItemStream& in, const std::string& heading,
+                            const std::array<std::int16_t, kMapColumns * kMapRows>& grid) {
+  for (const auto& [column, row] : PeopleTiles(in, game.commands, heading)) {
+    if (column < 0 || column >= kMapColumns || row < 0 || row >= kMapRows) continue;
+    const std::int16_t code = grid[row * kMapColumns + column];
+    if (code >= 0) continue;
+    Report(in.file.path, "the person at " + At(column, row) + " of map " + Quoted(heading) +
+                             " stands on a cell the hero can walk onto (tile code " + std::to_string(code) +
+                             "), with no person's tile there; put the record on the person's tile, a "
+                             "positive code (see docs/authoring.md#people)");
   }
 }
 
@@ -178,14 +209,16 @@ void Linter::PeopleBlock(ItemStream& in, const std::string& heading) {
   in.Rewind();
   in.SeekItem(heading);
   if (!in.SeekItem("!NPC")) {
-    Report(file, map + " has no \"!NPC\" block after it: talking there reads past the end of the file");
+    Report(file, map +
+                     " has no \"!NPC\" block after it: talking there reads past the end of the file (see "
+                     "docs/authoring.md#people)");
     return;
   }
   if (!blocksDone.insert(file + "\n" + std::to_string(in.file.pos)).second) return;
   while (true) {
     const auto item = in.Item();
     if (!item) {
-      Report(file, "the people's block of " + map + " has no \"#NPC\"");
+      Report(file, "the people's block of " + map + " has no \"#NPC\" (see docs/authoring.md#people)");
       return;
     }
     if (*item == "#NPC") return;

@@ -1,9 +1,8 @@
-// The author's checks shared by items, map2png and lint: reading a data file item by item
-// without ever ending the program, and the people's tiles of a map.
+// A text data file read item by item as the game reads it, without ever ending the program:
+// shared by items, map2png and lint, with the people's tiles of a map.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -42,7 +41,3 @@ struct ItemStream {
 // under `heading`: the first "!NPC" after the heading, up to its "#NPC". Empty when there is none.
 std::vector<std::pair<int, int>> PeopleTiles(ItemStream& map, const CommandTable& table,
                                              const std::string& heading);
-
-// Every problem that lint finds in the game directory, as "FILE: problem" lines, in the order
-// found.
-std::vector<std::string> LintGame(const std::filesystem::path& gameDir);

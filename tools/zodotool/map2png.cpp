@@ -1,12 +1,11 @@
-// map2png and lint: a map drawn by the engine itself, and the check of a whole game directory.
-#include "author.h"
-
+// map2png: a map drawn by the engine itself.
 #include <cstdio>
 #include <memory>
 
 #include "world/game.h"
 #include "host/headless/headless_host.h"
 #include "host/screen_file.h"
+#include "item_stream.h"
 #include "zodotool.h"
 
 namespace fs = std::filesystem;
@@ -45,9 +44,11 @@ std::string MapPathInGame(const Game& game, const std::string& mapFile) {
 int Map2PngCommand(const ToolArgs& args) {
   std::vector<std::string> words;
   std::string gameDir = ".";
+  bool gameNamed = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--game" && i + 1 < args.size()) {
       gameDir = args[++i];
+      gameNamed = true;
     } else {
       words.push_back(args[i]);
     }
@@ -62,14 +63,20 @@ int Map2PngCommand(const ToolArgs& args) {
   game->services.files.gameDir = gameDir;
   AttachWorldCommands(*game);
   const std::string mapFile = MapPathInGame(*game, words[0]);
-  const std::string heading = "!" + words[1];  // as "@INITMAP" names it
+  // The name as "@INITMAP" gives it; the heading as it stands in the file is taken too.
+  const std::string& name = words[1];
+  const std::string heading = name.rfind('!', 0) == 0 ? name : "!" + name;
   try {
     OpenScreen(game->services.screen);
     LoadMap(*game, mapFile, heading);
     DrawMap(*game);
     MarkPeople(*game, mapFile, heading);
   } catch (const FatalError& failure) {
-    std::fprintf(stderr, "zodotool: %s\n", failure.message.c_str());
+    // The map's tiles are DOS paths from the game's directory, which is not always this one.
+    const char* hint = gameNamed ? ""
+                                 : " (the game's paths are read from the current directory; name the game's "
+                                   "directory with --game DIR)";
+    std::fprintf(stderr, "zodotool: %s%s\n", failure.message.c_str(), hint);
     return 1;
   }
   if (const std::string error =
@@ -79,20 +86,4 @@ int Map2PngCommand(const ToolArgs& args) {
     return 1;
   }
   return 0;
-}
-
-int LintCommand(const ToolArgs& args) {
-  if (args.size() > 1) {
-    std::fprintf(stderr, "usage: zodotool lint [DIR]\n");
-    return 2;
-  }
-  const fs::path dir = args.empty() ? fs::path(".") : fs::path(args[0]);
-  std::error_code ec;
-  if (!fs::is_directory(dir, ec)) {
-    std::fprintf(stderr, "zodotool: no game directory %s\n", dir.string().c_str());
-    return 2;
-  }
-  const std::vector<std::string> problems = LintGame(dir);
-  for (const std::string& line : problems) std::printf("%s\n", line.c_str());
-  return problems.empty() ? 0 : 1;
 }

@@ -1,0 +1,142 @@
+// zodotool new: the scaffold a new author starts from, made, checked and played as the author
+// would: lint clean, a headless run from the title into its map, a person that talks.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "support/fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kBin = ZODO_BINARY_DIR;
+
+struct TempDir {
+  fs::path dir = fs::temp_directory_path() / ("zodo_scaffold_" + std::to_string(::getpid()));
+  TempDir() { fs::create_directories(dir); }
+  ~TempDir() { fs::remove_all(dir); }
+};
+
+std::string Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct Output {
+  int status = -1;
+  std::string out;
+};
+
+// Runs a program of the build with the arguments (already quoted where needed).
+Output RunProgram(const fs::path& dir, const std::string& program, const std::string& args) {
+  const fs::path out = dir / "run.out";
+  const int status = std::system((kBin + "/" + program + " " + args + " >" + out.string() + " 2>&1").c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Bytes(out)};
+}
+
+// The indices of an 8-bit indexed PNG, as map2png writes it.
+std::vector<std::uint8_t> PngIndices(const fs::path& path) {
+  std::vector<std::uint8_t> pixels;
+  FILE* file = std::fopen(path.string().c_str(), "rb");
+  if (!file) return pixels;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    const int width = static_cast<int>(png_get_image_width(png, info));
+    png_bytepp rows = png_get_rows(png, info);
+    for (int y = 0; y < static_cast<int>(png_get_image_height(png, info)); ++y) {
+      pixels.insert(pixels.end(), rows[y], rows[y] + width);
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return pixels;
+}
+
+bool InCell(int x, int y, int column, int row) { return x / 16 == column && y / 16 == row; }
+
+TEST(Scaffold, NewGamePassesLintAndPlaysFromTheTitleIntoItsMap) {
+  TempDir t;
+  const fs::path game = t.dir / "mygame", build = game / "build";
+  const Output made = RunProgram(t.dir, "zodotool", "new " + game.string() + " --title 'The Green Road'");
+  ASSERT_EQ(made.status, 0) << made.out;
+  EXPECT_NE(made.out.find("zododuri --game " + build.string()), std::string::npos) << made.out;
+  // The sources beside the built tree, commented, with the title in place.
+  for (const char* file : {"data/STARTUP/INTRO.SPT", "data/STARTUP/TITLE.SPT", "data/STARTUP/DIBEGIN.SPT",
+                           "data/STARTUP/DATINIT.DAT", "data/MAPS/WORLD.MAP", "data/ENEMIES/SLIME.ENM",
+                           "art/font.txt", "art/tiles.txt", "build/DATA/SAVE.DAT"}) {
+    EXPECT_TRUE(fs::is_regular_file(game / file)) << file;
+  }
+  EXPECT_NE(Bytes(game / "data/STARTUP/TITLE.SPT").find("@WRITE,19,5,\"THE GREEN ROAD\""), std::string::npos);
+  EXPECT_EQ(Bytes(game / "data/STARTUP/INTRO.SPT").find("MY NEW GAME"), std::string::npos);
+
+  const Output lint = RunProgram(t.dir, "zodotool", "lint " + build.string());
+  EXPECT_EQ(lint.out, "");
+  EXPECT_EQ(lint.status, 0);
+
+  // Key after the black screen, key after the introduction, NEW GAME, the opening's box.
+  const fs::path keys = t.dir / "keys.txt", shot = t.dir / "map.raw", talk = t.dir / "talk.raw";
+  std::ofstream(keys) << "ENTER\nENTER\nENTER\nENTER\nSHOT " << shot.string() << "\nDOWN\nLEFT\nENTER\nSHOT "
+                      << talk.string() << "\n";
+  const Output played =
+      RunProgram(t.dir, "zododuri", "--game " + build.string() + " --headless --input " + keys.string());
+  ASSERT_EQ(played.status, 0) << played.out;
+
+  // The map as map2png draws it, but for the hero at (4, 6) and the outlines of the two people.
+  const fs::path drawn = t.dir / "meadow.png";
+  ASSERT_EQ(
+      RunProgram(t.dir, "zodotool",
+                 "map2png 'DATA\\MAPS\\WORLD.MAP' MEADOW " + drawn.string() + " --game " + build.string())
+          .status,
+      0);
+  const std::vector<std::uint8_t> map = PngIndices(drawn);
+  const Frame screen = ReadRaw(shot);
+  ASSERT_EQ(map.size(), screen.size());
+  int heroPixels = 0;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const std::uint8_t seen = At(screen, x, y), expected = map[y * kScreenWidth + x];
+      if (InCell(x, y, 4, 6)) {
+        heroPixels += seen != expected;
+      } else if (!InCell(x, y, 8, 3) && !InCell(x, y, 3, 7)) {
+        ASSERT_EQ(seen, expected) << "at (" << x << ", " << y << ")";
+      }
+    }
+  }
+  EXPECT_GT(heroPixels, 50);
+
+  // One step down and a turn to the sign: its record talks in the dialog box.
+  const Frame box = ReadRaw(talk);
+  EXPECT_EQ(At(box, 0, 144), 4);
+  EXPECT_EQ(At(box, 1, 145), 40);
+  int lit = 0;
+  for (int x = 12; x < 300; ++x) lit += At(box, x, 156) != 0;
+  EXPECT_GT(lit, 20);
+}
+
+TEST(Scaffold, RefusesATitleWithoutLettersAndADirectoryInUse) {
+  TempDir t;
+  const Output noLetter =
+      RunProgram(t.dir, "zodotool", "new " + (t.dir / "a").string() + " --title '50% OFF'");
+  EXPECT_EQ(noLetter.status, 1);
+  EXPECT_NE(noLetter.out.find("'%', which has no letter"), std::string::npos) << noLetter.out;
+  EXPECT_FALSE(fs::exists(t.dir / "a"));
+
+  fs::create_directories(t.dir / "used");
+  std::ofstream(t.dir / "used/notes.txt") << "mine";
+  const Output used = RunProgram(t.dir, "zodotool", "new " + (t.dir / "used").string());
+  EXPECT_EQ(used.status, 1);
+  EXPECT_NE(used.out.find("is not empty"), std::string::npos) << used.out;
+  EXPECT_EQ(RunProgram(t.dir, "zodotool", "new").status, 2);
+}
+
+}  // namespace
