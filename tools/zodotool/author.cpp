@@ -45,15 +45,18 @@ std::string MapPathInGame(const Game& game, const std::string& mapFile) {
 int Map2PngCommand(const ToolArgs& args) {
   std::vector<std::string> words;
   std::string gameDir = ".";
+  bool people = true;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--game" && i + 1 < args.size()) {
       gameDir = args[++i];
+    } else if (args[i] == "--no-people") {
+      people = false;  // the map as the player sees it
     } else {
       words.push_back(args[i]);
     }
   }
   if (words.size() != 3) {
-    std::fprintf(stderr, "usage: zodotool map2png MAPFILE NAME OUT.png [--game DIR]\n");
+    std::fprintf(stderr, "usage: zodotool map2png MAPFILE NAME OUT.png [--game DIR] [--no-people]\n");
     return 2;
   }
   auto game = std::make_unique<Game>();
@@ -67,7 +70,7 @@ int Map2PngCommand(const ToolArgs& args) {
     OpenScreen(*game);
     LoadMap(*game, mapFile, heading);
     DrawMap(*game);
-    MarkPeople(*game, mapFile, heading);
+    if (people) MarkPeople(*game, mapFile, heading);
   } catch (const FatalError& failure) {
     std::fprintf(stderr, "zodotool: %s\n", failure.message.c_str());
     return 1;

@@ -11,9 +11,12 @@ constexpr const char* kUsage =
     "  items FILE [--int]                       every item of a data file, one JSON string a line\n"
     "  png2img IN.png OUT [--mask OUT2]         a PNG to an image file (a masked pair with --mask)\n"
     "  img2png IN OUT.png [--over IN2]          an image file (or a masked pair) to a PNG\n"
-    "  map2png MAPFILE NAME OUT.png [--game DIR] one map drawn as the game draws it\n"
+    "  map2png MAPFILE NAME OUT.png [--game DIR] [--no-people]\n"
+    "                                           one map drawn as the game draws it\n"
     "  lint [DIR]                               checks everything the game can reach\n"
-    "  build-game SRC OUT                       builds a game's playable tree from its sources\n";
+    "  build-game SRC OUT                       builds a game's playable tree from its sources\n"
+    "  map2tmx MAPFILE OUTDIR [--game DIR]      a map file as a folder of Tiled maps and a world\n"
+    "  tmx2map WORLDFILE OUT.MAP [--game DIR]   a Tiled world back to a map file\n";
 
 }  // namespace
 
@@ -30,6 +33,8 @@ int main(int argc, char** argv) {
   if (command == "map2png") return Map2PngCommand(args);
   if (command == "lint") return LintCommand(args);
   if (command == "build-game") return BuildGameCommand(args);
+  if (command == "map2tmx") return Map2TmxCommand(args);
+  if (command == "tmx2map") return Tmx2MapCommand(args);
   std::fprintf(stderr, "zodotool: unknown subcommand %s\n%s", command.c_str(), kUsage);
   return 2;
 }
