@@ -41,7 +41,7 @@ struct MapSection {
   Note note;       // the lines between the grid and "!FIGHTING"
   std::optional<std::int16_t> fighting;
   std::array<std::optional<std::string>, 4> edges;  // "!NORTH" ... "!WEST"
-  std::optional<std::vector<std::string>> enemies;   // "!ENEMIES": the files, counted on writing
+  std::optional<std::vector<std::string>> enemies;  // "!ENEMIES": the files, counted on writing
   std::vector<PersonRecord> people;
   Note noteEnd;  // the lines between the last record and "#NPC"
 };
@@ -101,4 +101,5 @@ constexpr const char* kTiledVersion = "version=\"1.8\" tiledversion=\"1.8.2\"";
 constexpr int kTilePixels = 16;
 
 // The two file words and "--game DIR" (default "."); false when they do not fit.
-bool SplitToolArgs(const std::vector<std::string>& args, std::vector<std::string>& files, std::string& gameDir);
+bool SplitToolArgs(const std::vector<std::string>& args, std::vector<std::string>& files,
+                   std::string& gameDir);

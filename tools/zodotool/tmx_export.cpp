@@ -25,7 +25,8 @@ int Refuse(const std::string& message) {
 // A file name from a text: letters, digits, "-" and "_" kept, anything else "_".
 std::string FileStem(const std::string& text) {
   std::string stem;
-  for (const char c : text) stem += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ? c : '_';
+  for (const char c : text)
+    stem += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ? c : '_';
   return stem.empty() ? "_" : stem;
 }
 
@@ -54,8 +55,10 @@ std::string TilesetXml(const MapFileModel& model, const std::vector<std::string>
   out += PropertiesXml(file, 1);
   for (std::size_t i = 0; i < model.tiles.size(); ++i) {
     const TileEntry& tile = model.tiles[i];
-    out += " <tile id=\"" + std::to_string(i) + "\" type=\"" + (tile.code < 0 ? "walkable" : "wall") + "\">\n";
-    out += PropertiesXml({{"code", {"int", std::to_string(tile.code)}}, {"path", {"", ToUtf8(tile.path)}}}, 2);
+    out +=
+        " <tile id=\"" + std::to_string(i) + "\" type=\"" + (tile.code < 0 ? "walkable" : "wall") + "\">\n";
+    out +=
+        PropertiesXml({{"code", {"int", std::to_string(tile.code)}}, {"path", {"", ToUtf8(tile.path)}}}, 2);
     out += "  <image width=\"16\" height=\"16\" source=\"" + XmlAttribute(images[i]) + "\"/>\n";
     out += " </tile>\n";
   }
@@ -96,8 +99,9 @@ std::string MapXml(const MapFileModel& model, const MapSection& map) {
   out += " <objectgroup id=\"2\" name=\"people\">\n";
   for (std::size_t i = 0; i < map.people.size(); ++i) {
     const PersonRecord& person = map.people[i];
-    out += "  <object id=\"" + std::to_string(i + 1) + "\" x=\"" + std::to_string(kTilePixels * person.x + 8) +
-           "\" y=\"" + std::to_string(kTilePixels * person.y + 8) + "\">\n";
+    out += "  <object id=\"" + std::to_string(i + 1) + "\" x=\"" +
+           std::to_string(kTilePixels * person.x + 8) + "\" y=\"" +
+           std::to_string(kTilePixels * person.y + 8) + "\">\n";
     Properties own = NoteProperty("note", person.note);
     if (person.script) own["script"] = {"", ToUtf8(*person.script)};
     out += PropertiesXml(own, 3);
@@ -171,7 +175,8 @@ std::string ReadAll(const fs::path& path, bool& ok) {
 
 }  // namespace
 
-bool SplitToolArgs(const std::vector<std::string>& args, std::vector<std::string>& files, std::string& gameDir) {
+bool SplitToolArgs(const std::vector<std::string>& args, std::vector<std::string>& files,
+                   std::string& gameDir) {
   gameDir = ".";
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--game" && i + 1 < args.size()) {
@@ -195,19 +200,21 @@ int Map2TmxCommand(const ToolArgs& args) {
   auto game = std::make_unique<Game>();
   game->services.gameDir = gameDir;
   std::error_code ec;
-  const fs::path mapPath = fs::is_regular_file(words[0], ec) ? fs::path(words[0]) : ResolvePath(*game, words[0]);
+  const fs::path mapPath =
+      fs::is_regular_file(words[0], ec) ? fs::path(words[0]) : ResolvePath(*game, words[0]);
   const std::string name = mapPath.string();
   bool ok = false;
   const std::string bytes = ReadAll(mapPath, ok);
-  if (!ok) return Refuse("cannot open the map file " + name + ": give its path, or its DOS path and --game DIR");
+  if (!ok)
+    return Refuse("cannot open the map file " + name + ": give its path, or its DOS path and --game DIR");
   MapFileModel model;
   std::string error;
   if (!ParseMapFile(bytes, model, error)) return Refuse(name + ": " + error);
   for (const MapSection& map : model.maps) {
     for (int i = 0; i < kMapColumns * kMapRows; ++i) {
       if (map.grid[i] != 0 && FirstTileIndex(model, map.grid[i]) < 0) {
-        return Refuse(name + ": map \"" + map.name + "\": the tile code " + std::to_string(map.grid[i]) + " at (" +
-                      std::to_string(i % kMapColumns) + ", " + std::to_string(i / kMapColumns) +
+        return Refuse(name + ": map \"" + map.name + "\": the tile code " + std::to_string(map.grid[i]) +
+                      " at (" + std::to_string(i % kMapColumns) + ", " + std::to_string(i / kMapColumns) +
                       ") is not in the tile list: add it to \"!TILESET\"");
       }
     }
@@ -216,10 +223,11 @@ int Map2TmxCommand(const ToolArgs& args) {
     if (GameReading(canonical, model) != GameReading(bytes, model)) {
       return Refuse(name + ": tmx2map could not give this file back in a form the game reads the same");
     }
-    std::fprintf(stderr,
-                 "zodotool: %s: note: its layout (spacing, blank lines or the order of a map's settings) is "
-                 "not the one tmx2map writes; tmx2map will write that layout, which the game reads the same\n",
-                 name.c_str());
+    std::fprintf(
+        stderr,
+        "zodotool: %s: note: its layout (spacing, blank lines or the order of a map's settings) is "
+        "not the one tmx2map writes; tmx2map will write that layout, which the game reads the same\n",
+        name.c_str());
   }
 
   const fs::path out = words[1];
@@ -229,8 +237,10 @@ int Map2TmxCommand(const ToolArgs& args) {
   for (std::size_t i = 0; i < model.tiles.size(); ++i) {
     const TileEntry& tile = model.tiles[i];
     IndexedImage image;
-    if (const std::string failed = ReadImageFile(ResolvePath(*game, tile.path).string(), image); !failed.empty()) {
-      return Refuse(name + ": the tile " + tile.path + " of code " + std::to_string(tile.code) + ": " + failed);
+    if (const std::string failed = ReadImageFile(ResolvePath(*game, tile.path).string(), image);
+        !failed.empty()) {
+      return Refuse(name + ": the tile " + tile.path + " of code " + std::to_string(tile.code) + ": " +
+                    failed);
     }
     if (image.width != kTilePixels || image.height != kTilePixels) {
       return Refuse(name + ": the tile " + tile.path + " is " + std::to_string(image.width) + " x " +
@@ -238,7 +248,8 @@ int Map2TmxCommand(const ToolArgs& args) {
     }
     images.push_back(TileImageName(i, tile.path));
     const std::vector<unsigned char> pixels(image.pixels.begin(), image.pixels.end());
-    if (const std::string failed = WriteIndexedPng((out / images.back()).string(), kTilePixels, kTilePixels, pixels.data());
+    if (const std::string failed =
+            WriteIndexedPng((out / images.back()).string(), kTilePixels, kTilePixels, pixels.data());
         !failed.empty()) {
       return Refuse(failed);
     }
@@ -258,12 +269,14 @@ int Map2TmxCommand(const ToolArgs& args) {
       stem = FileStem(map.name) + "-" + std::to_string(n);
     }
     files.push_back(stem + ".tmx");
-    if (const std::string failed = WriteBinaryFile((out / files.back()).string(), MapXml(model, map)); !failed.empty()) {
+    if (const std::string failed = WriteBinaryFile((out / files.back()).string(), MapXml(model, map));
+        !failed.empty()) {
       return Refuse(failed);
     }
   }
   const std::string world = FileStem(mapPath.stem().string()) + ".world";
-  if (const std::string failed = WriteBinaryFile((out / world).string(), WorldJson(files, WorldPlaces(model)));
+  if (const std::string failed =
+          WriteBinaryFile((out / world).string(), WorldJson(files, WorldPlaces(model)));
       !failed.empty()) {
     return Refuse(failed);
   }

@@ -1,6 +1,4 @@
 // tmx2map: a Tiled world made by map2tmx (or drawn anew in Tiled) back to a map file.
-#include <pugixml.hpp>
-
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <pugixml.hpp>
 #include <set>
 
 #include "game.h"
@@ -53,13 +52,15 @@ std::vector<std::string> WorldMaps(const fs::path& path) {
     }
     names.push_back(name);
   }
-  if (names.empty()) Refuse(path.string() + ": no map in this world file: add the maps in Tiled (World > Add Map)");
+  if (names.empty())
+    Refuse(path.string() + ": no map in this world file: add the maps in Tiled (World > Add Map)");
   return names;
 }
 
 pugi::xml_document LoadXml(const fs::path& path) {
   pugi::xml_document document;
-  const pugi::xml_parse_result result = document.load_file(path.c_str(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
+  const pugi::xml_parse_result result =
+      document.load_file(path.c_str(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
   if (!result) {
     Refuse(path.string() + ": at byte " + std::to_string(result.offset) + ": " + result.description() +
            ": save it again in Tiled");
@@ -76,7 +77,10 @@ std::string GameText(const std::string& utf8, const std::string& where, bool mul
   for (const char c : bytes) {
     const unsigned char b = static_cast<unsigned char>(c);
     if ((b < 0x20 && b != '\t' && b != '\n') || (!multiLine && (c == '\n' || c == '"'))) {
-      Refuse(where + " holds " + (c == '\n' ? "a line end" : c == '"' ? "a double quote" : "a control character") +
+      Refuse(where + " holds " +
+             (c == '\n'  ? "a line end"
+              : c == '"' ? "a double quote"
+                         : "a control character") +
              ", which this value cannot hold in the game's files: remove it");
     }
   }
@@ -99,7 +103,8 @@ PropertyValues ReadProperties(const pugi::xml_node& owner) {
 }
 
 // Properties the game has no place for are named once, so that nothing goes silently.
-void WarnUnknown(const PropertyValues& properties, const std::set<std::string>& known, const std::string& where) {
+void WarnUnknown(const PropertyValues& properties, const std::set<std::string>& known,
+                 const std::string& where) {
   for (const auto& [name, value] : properties.values) {
     if (!known.count(name)) {
       std::fprintf(stderr, "zodotool: %s: the property \"%s\" has no place in the map file and is left out\n",
@@ -146,7 +151,8 @@ std::string NewTilePath(const MapFileModel& model, const Game& game, const std::
   }
   std::string stem;
   for (const char c : fs::path(image).stem().string()) {
-    if (std::isalnum(static_cast<unsigned char>(c))) stem += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (std::isalnum(static_cast<unsigned char>(c)))
+      stem += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
   if (stem.empty() || std::isdigit(static_cast<unsigned char>(stem[0]))) stem = "T" + stem;
   for (int n = 1;; ++n) {
@@ -190,7 +196,8 @@ TilesetTiles ReadTileset(const fs::path& path, MapFileModel& model, Game& game) 
     } else {
       const std::string type = tile.attribute("type").as_string();
       if (type != "walkable" && type != "wall") {
-        Refuse(where + " (" + image + ") is new: set its Type to walkable or wall in Tiled so that it gets a code");
+        Refuse(where + " (" + image +
+               ") is new: set its Type to walkable or wall in Tiled so that it gets a code");
       }
       entry.code = NextFreeCode(model, type == "walkable");
       fresh.emplace_back(model.tiles.size(), image);
@@ -199,7 +206,8 @@ TilesetTiles ReadTileset(const fs::path& path, MapFileModel& model, Game& game) 
       entry.path = GameText(properties.values.at("path"), where + ": the property \"path\"", false);
       if (ReadsAsCode(entry.path)) {
         Refuse(where + ": the tile path \"" + entry.path +
-               "\" would not read as a path (no blank or comma, and no digit, sign, point, \"&\" or \"!\" first)");
+               "\" would not read as a path (no blank or comma, and no digit, sign, point, \"&\" or \"!\" "
+               "first)");
       }
     } else {
       entry.path = NewTilePath(model, game, image);
@@ -214,13 +222,14 @@ TilesetTiles ReadTileset(const fs::path& path, MapFileModel& model, Game& game) 
     const fs::path source = path.parent_path() / image;
     if (const std::string error = ReadPngImage(source.string(), picture); !error.empty()) Refuse(error);
     if (picture.width != kTilePixels || picture.height != kTilePixels) {
-      Refuse(source.string() + " is " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
-             " pixels; a tile is 16 x 16");
+      Refuse(source.string() + " is " + std::to_string(picture.width) + " x " +
+             std::to_string(picture.height) + " pixels; a tile is 16 x 16");
     }
     const fs::path target = ResolvePath(game, entry.path);
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
-    if (const std::string error = WriteBinaryFile(target.string(), ImageFileBytes(kTilePixels, kTilePixels, SingleImage(picture)));
+    if (const std::string error =
+            WriteBinaryFile(target.string(), ImageFileBytes(kTilePixels, kTilePixels, SingleImage(picture)));
         !error.empty()) {
       Refuse(error);
     }
@@ -230,14 +239,17 @@ TilesetTiles ReadTileset(const fs::path& path, MapFileModel& model, Game& game) 
   return tiles;
 }
 
-std::string Cell(int column, int row) { return "(" + std::to_string(column) + ", " + std::to_string(row) + ")"; }
+std::string Cell(int column, int row) {
+  return "(" + std::to_string(column) + ", " + std::to_string(row) + ")";
+}
 
 void ReadGrid(const pugi::xml_node& layer, int firstGid, const TilesetTiles& tiles, const MapFileModel& model,
               MapSection& map, const std::string& where) {
   const pugi::xml_node data = layer.child("data");
   if (std::string(data.attribute("encoding").as_string()) != "csv" || data.attribute("compression")) {
-    Refuse(where + ": the tile layer is not stored as CSV: in Tiled set Map > Map Properties > Tile Layer "
-                   "Format to CSV, and save again");
+    Refuse(where +
+           ": the tile layer is not stored as CSV: in Tiled set Map > Map Properties > Tile Layer "
+           "Format to CSV, and save again");
   }
   if (data.child("chunk")) Refuse(where + ": the map is infinite: untick Map > Map Properties > Infinite");
   const std::string csv = data.text().as_string();
@@ -252,7 +264,6 @@ void ReadGrid(const pugi::xml_node& layer, int firstGid, const TilesetTiles& til
     while (at < csv.size() && std::isspace(static_cast<unsigned char>(csv[at]))) ++at;
     if (at < csv.size() && csv[at] == ',') ++at;
   }
-  if (gids.size() != map.grid.size()) Refuse(where + ": the tile layer does not hold 20 x 12 cells");
   for (std::size_t i = 0; i < gids.size(); ++i) {
     const int column = static_cast<int>(i) % kMapColumns, row = static_cast<int>(i) / kMapColumns;
     const unsigned long gid = gids[i];
@@ -260,17 +271,15 @@ void ReadGrid(const pugi::xml_node& layer, int firstGid, const TilesetTiles& til
       Refuse(where + ": the cell " + Cell(column, row) +
              " is flipped or rotated, which the game cannot draw: paint it again unturned");
     }
-    if (gid == 0) {
-      map.grid[i] = 0;
-      continue;
-    }
+    if (gid == 0) continue;
     const auto entry = tiles.entryOfId.find(static_cast<int>(gid) - firstGid);
     if (static_cast<int>(gid) < firstGid || entry == tiles.entryOfId.end()) {
       Refuse(where + ": the cell " + Cell(column, row) + " shows a tile that is not in " + kTilesetFile +
              ": paint it with a tile of that tileset");
     }
-    map.grid[i] = model.tiles[entry->second].code;
+    if (i < map.grid.size()) map.grid[i] = model.tiles[entry->second].code;
   }
+  if (gids.size() != map.grid.size()) Refuse(where + ": the tile layer does not hold 20 x 12 cells");
 }
 
 void ReadPeople(const pugi::xml_node& group, MapSection& map, const std::string& where) {
@@ -303,11 +312,13 @@ MapSection ReadMap(const fs::path& path, const fs::path& tilesetPath, const Tile
   if (root.attribute("infinite").as_int() != 0) {
     Refuse(where + ": the map is infinite: untick Map > Map Properties > Infinite and make it 20 x 12");
   }
-  if (std::string(root.attribute("orientation").as_string()) != "orthogonal" || root.attribute("width").as_int() != 20 ||
-      root.attribute("height").as_int() != 12 || root.attribute("tilewidth").as_int() != kTilePixels ||
+  if (std::string(root.attribute("orientation").as_string()) != "orthogonal" ||
+      root.attribute("width").as_int() != 20 || root.attribute("height").as_int() != 12 ||
+      root.attribute("tilewidth").as_int() != kTilePixels ||
       root.attribute("tileheight").as_int() != kTilePixels) {
-    Refuse(where + ": a map of the game is orthogonal, 20 x 12 cells of 16 x 16 pixels: set that in Map > Map "
-                   "Properties (Map > Resize Map)");
+    Refuse(where +
+           ": a map of the game is orthogonal, 20 x 12 cells of 16 x 16 pixels: set that in Map > Map "
+           "Properties (Map > Resize Map)");
   }
   int firstGid = 0;
   for (const pugi::xml_node& tileset : root.children("tileset")) {
@@ -321,12 +332,16 @@ MapSection ReadMap(const fs::path& path, const fs::path& tilesetPath, const Tile
   }
   MapSection map;
   const PropertyValues properties = ReadProperties(root);
-  WarnUnknown(properties, {"name", "note", "note above", "note end", "fighting", "north", "east", "south", "west", "enemies"},
-              where);
-  map.name = properties.values.count("name") ? GameText(properties.values.at("name"), where + ": the name", false)
-                                             : path.stem().string();
+  WarnUnknown(
+      properties,
+      {"name", "note", "note above", "note end", "fighting", "north", "east", "south", "west", "enemies"},
+      where);
+  map.name = properties.values.count("name")
+                 ? GameText(properties.values.at("name"), where + ": the name", false)
+                 : path.stem().string();
   if (map.name.empty() || map.name.find_first_of(", \t") != std::string::npos || map.name[0] == '!') {
-    Refuse(where + ": the map name \"" + map.name + "\" is no heading the game can find: use letters and digits");
+    Refuse(where + ": the map name \"" + map.name +
+           "\" is no heading the game can find: use letters and digits");
   }
   map.note = NoteValue(properties, "note", where);
   map.noteAbove = NoteValue(properties, "note above", where);
@@ -358,7 +373,8 @@ MapSection ReadMap(const fs::path& path, const fs::path& tilesetPath, const Tile
   int tileLayers = 0;
   for (const pugi::xpath_node& found : root.select_nodes(".//layer")) {
     if (++tileLayers > 1) {
-      Refuse(where + ": more than one tile layer (\"" + std::string(found.node().attribute("name").as_string()) +
+      Refuse(where + ": more than one tile layer (\"" +
+             std::string(found.node().attribute("name").as_string()) +
              "\"): the game has one; merge them (Layer > Merge Layer Down)");
     }
     if (found.node().attribute("width").as_int() != 20 || found.node().attribute("height").as_int() != 12) {
@@ -367,7 +383,8 @@ MapSection ReadMap(const fs::path& path, const fs::path& tilesetPath, const Tile
     ReadGrid(found.node(), firstGid, tiles, model, map, where);
   }
   if (tileLayers == 0) Refuse(where + ": the map has no tile layer: add one and paint it");
-  for (const pugi::xpath_node& group : root.select_nodes(".//objectgroup")) ReadPeople(group.node(), map, where);
+  for (const pugi::xpath_node& group : root.select_nodes(".//objectgroup"))
+    ReadPeople(group.node(), map, where);
   return map;
 }
 
@@ -388,7 +405,8 @@ int Tmx2MapCommand(const ToolArgs& args) {
     const fs::path first = world.parent_path() / files[0];
     const pugi::xml_document firstMap = LoadXml(first);
     const std::string source = firstMap.child("map").child("tileset").attribute("source").as_string();
-    if (source.empty()) Refuse(first.string() + ": the map has no tileset of its own file: use " + kTilesetFile);
+    if (source.empty())
+      Refuse(first.string() + ": the map has no tileset of its own file: use " + kTilesetFile);
     const fs::path tilesetPath = first.parent_path() / source;
     MapFileModel model;
     const TilesetTiles tiles = ReadTileset(tilesetPath, model, *game);
@@ -396,10 +414,12 @@ int Tmx2MapCommand(const ToolArgs& args) {
     for (const std::string& file : files) {
       model.maps.push_back(ReadMap(world.parent_path() / file, tilesetPath, tiles, model));
       if (!names.insert(model.maps.back().name).second) {
-        Refuse(file + ": a second map named \"" + model.maps.back().name + "\": give each map a name of its own");
+        Refuse(file + ": a second map named \"" + model.maps.back().name +
+               "\": give each map a name of its own");
       }
     }
-    if (const std::string error = WriteBinaryFile(words[1], WriteMapFile(model)); !error.empty()) Refuse(error);
+    if (const std::string error = WriteBinaryFile(words[1], WriteMapFile(model)); !error.empty())
+      Refuse(error);
   } catch (const Refusal& refusal) {
     std::fprintf(stderr, "zodotool: %s\n", refusal.message.c_str());
     return 1;

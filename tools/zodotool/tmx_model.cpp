@@ -10,8 +10,8 @@
 namespace {
 
 const char* const kEdgeHeadings[4] = {"!NORTH", "!EAST", "!SOUTH", "!WEST"};
-const std::set<std::string> kKeywords = {"!TILESET", "!FIGHTING", "!NORTH",     "!EAST",
-                                         "!SOUTH",   "!WEST",     "!ENEMIES",   "!NPC",
+const std::set<std::string> kKeywords = {"!TILESET",  "!FIGHTING",  "!NORTH",      "!EAST",
+                                         "!SOUTH",    "!WEST",      "!ENEMIES",    "!NPC",
                                          "!NPSCRIPT", "!ENDSCRIPT", "!STARTSCRIPT"};
 
 struct Lines {
@@ -35,8 +35,8 @@ bool SplitLines(const std::string& bytes, Lines& lines, std::string& error) {
       ++end;
     }
     if (end < bytes.size() && !(bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n')) {
-      error = "line " + std::to_string(lines.text.size() + 1) +
-              " ends in a lone " + (bytes[end] == '\r' ? "CR" : "LF") +
+      error = "line " + std::to_string(lines.text.size() + 1) + " ends in a lone " +
+              (bytes[end] == '\r' ? "CR" : "LF") +
               ", which the game does not take for a line end: save the file with CR LF line ends";
       return false;
     }
@@ -161,9 +161,11 @@ class Parser {
         return true;
       }
       MapSection map;
-      if (above != std::vector<std::string>{""}) map.noteAbove = Join(above);
+      // No line above a heading is written as the one empty line that is the default.
+      if (!above.empty() && above != std::vector<std::string>{""}) map.noteAbove = Join(above);
       const std::vector<std::string> heading = ItemsOf(Text(at_));
-      if (heading.size() != 1 || heading[0].size() < 2 || heading[0][0] != '!' || kKeywords.count(heading[0])) {
+      if (heading.size() != 1 || heading[0].size() < 2 || heading[0][0] != '!' ||
+          kKeywords.count(heading[0])) {
         return Refuse(at_, "a map's heading (\"!\" and its name, alone on the line) was expected here");
       }
       map.name = heading[0].substr(1);
@@ -185,15 +187,18 @@ class Parser {
       const std::size_t pos = in.file.pos;
       const auto number = in.Integer();
       const std::size_t line = LineAt(pos);
-      if (!number) return Refuse(line, "map \"" + map.name + "\" has only " + std::to_string(k) + " of its 240 tile codes");
+      if (!number)
+        return Refuse(line,
+                      "map \"" + map.name + "\" has only " + std::to_string(k) + " of its 240 tile codes");
       if (!PlainInteger(number->raw, map.grid[k])) {
         return Refuse(LineAt(pos), "tile code " + std::to_string(k + 1) + " of map \"" + map.name + "\", \"" +
-                                        number->raw + "\", is not a whole number");
+                                       number->raw + "\", is not a whole number");
       }
     }
     const auto next = std::find(lines_.start.begin(), lines_.start.end(), in.file.pos);
     if (next == lines_.start.end()) {
-      return Refuse(LineAt(in.file.pos), "map \"" + map.name + "\": the line of its last tile code holds more after it");
+      return Refuse(LineAt(in.file.pos),
+                    "map \"" + map.name + "\": the line of its last tile code holds more after it");
     }
     at_ = static_cast<std::size_t>(next - lines_.start.begin());
     return true;
@@ -220,15 +225,18 @@ class Parser {
         if (items.size() != 2 || !PlainInteger(items[1], value)) {
           return Refuse(at_, where + ": \"!FIGHTING\" needs one whole number after it, on its line");
         }
-        if (map.fighting) return Refuse(at_, where + " has a second \"!FIGHTING\"; the game reads only the first");
+        if (map.fighting)
+          return Refuse(at_, where + " has a second \"!FIGHTING\"; the game reads only the first");
         map.fighting = value;
         continue;
       }
       const auto edge = std::find(std::begin(kEdgeHeadings), std::end(kEdgeHeadings), first);
       if (edge != std::end(kEdgeHeadings)) {
         auto& slot = map.edges[static_cast<std::size_t>(edge - std::begin(kEdgeHeadings))];
-        if (items.size() != 2) return Refuse(at_, where + ": \"" + first + "\" needs one name (or nothing) after it");
-        if (slot) return Refuse(at_, where + " has a second \"" + first + "\"; the game reads only the first");
+        if (items.size() != 2)
+          return Refuse(at_, where + ": \"" + first + "\" needs one name (or nothing) after it");
+        if (slot)
+          return Refuse(at_, where + " has a second \"" + first + "\"; the game reads only the first");
         slot = items[1];
         continue;
       }
@@ -238,17 +246,20 @@ class Parser {
             items.size() != 2 + static_cast<std::size_t>(count)) {
           return Refuse(at_, where + ": \"!ENEMIES\" needs its count and that many enemy files, on its line");
         }
-        if (map.enemies) return Refuse(at_, where + " has a second \"!ENEMIES\"; the game reads only the first");
+        if (map.enemies)
+          return Refuse(at_, where + " has a second \"!ENEMIES\"; the game reads only the first");
         map.enemies = std::vector<std::string>(items.begin() + 2, items.end());
         continue;
       }
       if (!IsNoteLine(Text(at_))) {
-        return Refuse(at_, where + ": a line that is neither a setting (\"!FIGHTING\", an edge, \"!ENEMIES\", "
-                                   "\"!NPC\") nor a note (no heading, \"#\" or quote)");
+        return Refuse(at_, where +
+                               ": a line that is neither a setting (\"!FIGHTING\", an edge, \"!ENEMIES\", "
+                               "\"!NPC\") nor a note (no heading, \"#\" or quote)");
       }
       notes.push_back(Text(at_));
     }
-    return Refuse(Count() - 1, where + " has no people's block: add the lines \"!NPC\" and \"#NPC\" after its settings");
+    return Refuse(Count() - 1,
+                  where + " has no people's block: add the lines \"!NPC\" and \"#NPC\" after its settings");
   }
 
   bool People(MapSection& map) {
@@ -308,7 +319,8 @@ void PutLines(std::string& out, const Note& note) {
 
 // An item as the reader gives it back: quoted when a comma or outer blanks would change it.
 std::string ItemText(const std::string& text) {
-  const bool plain = text.find(',') == std::string::npos && (text.empty() || (text.front() != ' ' && text.back() != ' '));
+  const bool plain =
+      text.find(',') == std::string::npos && (text.empty() || (text.front() != ' ' && text.back() != ' '));
   return plain ? text : "\"" + text + "\"";
 }
 
@@ -347,7 +359,8 @@ std::string WriteMapFile(const MapFileModel& model) {
   std::string out;
   PutLines(out, model.notes);
   out += "!TILESET\r\n";
-  for (const TileEntry& tile : model.tiles) out += std::to_string(tile.code) + "," + ItemText(tile.path) + "\r\n";
+  for (const TileEntry& tile : model.tiles)
+    out += std::to_string(tile.code) + "," + ItemText(tile.path) + "\r\n";
   for (const MapSection& map : model.maps) {
     PutLines(out, map.noteAbove ? map.noteAbove : Note(""));
     out += "!" + map.name + "\r\n";
@@ -397,52 +410,68 @@ std::string GameReading(const std::string& bytes, const MapFileModel& model) {
   codes.erase(0);
   for (const std::int16_t code : codes) {
     // As DrawMap finds a tile: codes tried from "!TILESET" on, up to the next heading.
-    out += "tile " + std::to_string(code) + ": " + Reading(bytes, [code](TextFile& f) {
-             FindHeading(f, "!TILESET");
-             while (!AtFileEnd(f) && !NextItemIsHeading(f)) {
-               if (ReadInteger(f) == code) return ReadItem(f);
-             }
-             return std::string("not listed");
-           }) + "\n";
+    out += "tile " + std::to_string(code) + ": " +
+           Reading(bytes,
+                   [code](TextFile& f) {
+                     FindHeading(f, "!TILESET");
+                     while (!AtFileEnd(f) && !NextItemIsHeading(f)) {
+                       if (ReadInteger(f) == code) return ReadItem(f);
+                     }
+                     return std::string("not listed");
+                   }) +
+           "\n";
   }
   for (const MapSection& map : model.maps) {
     const std::string heading = "!" + map.name;
-    out += heading + " grid: " + Reading(bytes, [&heading](TextFile& f) {
-             FindHeading(f, heading);
-             std::string codes;
-             for (int i = 0; i < kMapColumns * kMapRows; ++i) codes += std::to_string(ReadInteger(f)) + " ";
-             FindHeading(f, "!FIGHTING");
-             return codes + "fighting " + std::to_string(ReadInteger(f));
-           }) + "\n";
+    out += heading + " grid: " +
+           Reading(bytes,
+                   [&heading](TextFile& f) {
+                     FindHeading(f, heading);
+                     std::string codes;
+                     for (int i = 0; i < kMapColumns * kMapRows; ++i)
+                       codes += std::to_string(ReadInteger(f)) + " ";
+                     FindHeading(f, "!FIGHTING");
+                     return codes + "fighting " + std::to_string(ReadInteger(f));
+                   }) +
+           "\n";
     for (const char* edge : kEdgeHeadings) {
-      out += heading + " " + edge + ": " + Reading(bytes, [&heading, edge](TextFile& f) {
-               FindHeading(f, heading);
-               FindHeading(f, edge);
-               return ReadItem(f);
-             }) + "\n";
+      out += heading + " " + edge + ": " +
+             Reading(bytes,
+                     [&heading, edge](TextFile& f) {
+                       FindHeading(f, heading);
+                       FindHeading(f, edge);
+                       return ReadItem(f);
+                     }) +
+             "\n";
     }
-    out += heading + " enemies: " + Reading(bytes, [&heading](TextFile& f) {
-             FindHeading(f, heading);
-             FindHeading(f, "!ENEMIES");
-             const std::int16_t count = ReadInteger(f);
-             std::string files = std::to_string(count);
-             for (int i = 0; i < count && i < 2; ++i) files += " " + ReadItem(f);
-             return files;
-           }) + "\n";
-    out += heading + " people: " + Reading(bytes, [&heading](TextFile& f) {
-             FindHeading(f, heading);
-             FindHeading(f, "!NPC");
-             std::string items;
-             for (std::string item; item != "#NPC";) {
-               item = ReadItem(f);
-               items += "[" + item + "]";
-               if (item == "!NPSCRIPT") {
-                 const std::int16_t x = ReadInteger(f);
-                 items += "(" + std::to_string(x) + "," + std::to_string(ReadInteger(f)) + ")";
-               }
-             }
-             return items;
-           }) + "\n";
+    out += heading + " enemies: " +
+           Reading(bytes,
+                   [&heading](TextFile& f) {
+                     FindHeading(f, heading);
+                     FindHeading(f, "!ENEMIES");
+                     const std::int16_t count = ReadInteger(f);
+                     std::string files = std::to_string(count);
+                     for (int i = 0; i < count && i < 2; ++i) files += " " + ReadItem(f);
+                     return files;
+                   }) +
+           "\n";
+    out += heading + " people: " +
+           Reading(bytes,
+                   [&heading](TextFile& f) {
+                     FindHeading(f, heading);
+                     FindHeading(f, "!NPC");
+                     std::string items;
+                     for (std::string item; item != "#NPC";) {
+                       item = ReadItem(f);
+                       items += "[" + item + "]";
+                       if (item == "!NPSCRIPT") {
+                         const std::int16_t x = ReadInteger(f);
+                         items += "(" + std::to_string(x) + "," + std::to_string(ReadInteger(f)) + ")";
+                       }
+                     }
+                     return items;
+                   }) +
+           "\n";
   }
   return out;
 }
