@@ -304,6 +304,28 @@ TEST_P(TiledGenerated, ComesBackByteForByte) {
   EXPECT_EQ(exported.err, "");
 }
 
+// A person on every cell of the map and of the ring just outside it, each with a script of its own.
+TEST(TiledRoundTrip, PeopleOnEveryCellAndTheOuterRingComeBack) {
+  FixtureGame game;
+  WriteTiles(game);
+  std::string text = "!TILESET\r\n-1,DATA\\TILES\\GRASS.TIL\r\n\r\n!RING\r\n";
+  for (int row = 0; row < 12; ++row) {
+    for (int column = 0; column < 20; ++column) text += std::string(column ? " " : "") + " -1";
+    text += "\r\n";
+  }
+  text += "!FIGHTING,0\r\n!NORTH,\r\n!EAST,\r\n!SOUTH,\r\n!WEST,\r\n!NPC\r\n";
+  for (int y = -1; y <= 12; ++y) {
+    for (int x = -1; x <= 20; ++x) {
+      text += "!NPSCRIPT," + std::to_string(x) + "," + std::to_string(y) + "\r\n@WRITE,2,17,\"AT " +
+              std::to_string(x) + " " + std::to_string(y) + "\"\r\n!ENDSCRIPT\r\n";
+    }
+  }
+  text += "#NPC\r\n";
+  game.WriteBytes("DATA\\MAPS\\RING.MAP", text);
+  TempDir folder;
+  EXPECT_EQ(RoundTrip(game.PathOf("DATA\\MAPS\\RING.MAP"), folder.path, game.dir), text);
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, TiledGenerated, testing::Range(1u, 41u),
                          [](const testing::TestParamInfo<unsigned>& info) {
                            return "seed" + std::to_string(info.param);
@@ -448,6 +470,54 @@ INSTANTIATE_TEST_SUITE_P(
                 "</tile>\n</tileset>",
                 "tile 9 (tiles/000-grass.png) is new: set its Type to walkable or wall"}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+struct ExportRefusal {
+  const char* name;
+  const char* text;  // the map file, with "\n" for CR LF
+  const char* message;
+};
+
+void PrintTo(const ExportRefusal& refusal, std::ostream* out) { *out << refusal.name; }
+
+class TiledExportRefuses : public testing::TestWithParam<ExportRefusal> {};
+
+// A file that could not come back as the game reads it is not exported at all.
+TEST_P(TiledExportRefuses, NamesTheLine) {
+  FixtureGame game;
+  WriteTiles(game);
+  std::string grid;
+  for (int i = 0; i < 240; ++i) grid += i % 20 == 19 ? "-1\n" : "-1 ";
+  std::string text = GetParam().text;
+  text = Replaced(text, "GRID\n", grid);
+  game.WriteText("DATA\\MAPS\\BAD.MAP", text);
+  if (std::string(GetParam().name) == "LoneLineFeed")
+    game.WriteBytes("DATA\\MAPS\\BAD.MAP",
+                    Replaced(game.ReadBytes("DATA\\MAPS\\BAD.MAP"), "!NPC\r\n", "!NPC\n"));
+  TempDir folder;
+  const ToolRun run = Tool({"map2tmx", game.PathOf("DATA\\MAPS\\BAD.MAP").string(),
+                            (folder.path / "out").string(), "--game", game.dir.string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("BAD.MAP: " + std::string(GetParam().message)), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(folder.path / "out"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TiledExportRefuses,
+    testing::Values(
+        ExportRefusal{"LoneLineFeed",
+                      "!TILESET\n-1,DATA\\TILES\\GRASS.TIL\n!A\nGRID\n!FIGHTING,0\n!NPC\n#NPC\n",
+                      "line 17: ends in a lone LF"},
+        ExportRefusal{"CodeNotListed",
+                      "!TILESET\n2,DATA\\TILES\\WALL.TIL\n!A\nGRID\n!FIGHTING,0\n!NPC\n#NPC\n",
+                      "map \"A\": the tile code -1 at (0, 0) is not in the tile list"},
+        ExportRefusal{"NoPeopleBlock", "!TILESET\n-1,DATA\\TILES\\GRASS.TIL\n!A\nGRID\n!FIGHTING,0\n",
+                      "line 16: map \"A\" has no people's block"},
+        ExportRefusal{"SecondSetting",
+                      "!TILESET\n-1,DATA\\TILES\\GRASS.TIL\n!A\nGRID\n!WEST,\n!WEST,B\n!NPC\n#NPC\n",
+                      "line 17: map \"A\" has a second \"!WEST\""},
+        ExportRefusal{"QuoteInANote", "!TILESET\n-1,DATA\\TILES\\GRASS.TIL\n!A\nGRID\n\"A NOTE\n!NPC\n#NPC\n",
+                      "line 16: map \"A\": a line that is neither a setting"}),
+    [](const testing::TestParamInfo<ExportRefusal>& info) { return std::string(info.param.name); });
 
 // --- with Tiled ---------------------------------------------------------------------------------
 

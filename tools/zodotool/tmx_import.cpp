@@ -126,8 +126,16 @@ bool ReadsAsCode(const std::string& path) {
          path.find_first_of(" ,\t") != std::string::npos;
 }
 
+// A new tile's image, converted, written only once every file has been read.
+struct NewTile {
+  std::size_t entry;
+  fs::path source;
+  std::string bytes;
+};
+
 struct TilesetTiles {
   std::map<int, std::size_t> entryOfId;  // tile id -> index in the tile list
+  std::vector<NewTile> fresh;
 };
 
 std::int16_t NextFreeCode(const MapFileModel& model, bool walkable) {
@@ -176,7 +184,6 @@ TilesetTiles ReadTileset(const fs::path& path, MapFileModel& model, Game& game) 
     Refuse(file + ": a tileset cut from one image; the tiles must be a collection of images, one per tile");
   }
   TilesetTiles tiles;
-  std::vector<std::pair<std::size_t, std::string>> fresh;  // new tiles: entry and image
   for (const pugi::xml_node& tile : tileset.children("tile")) {
     const int id = tile.attribute("id").as_int();
     const std::string where = file + ": tile " + std::to_string(id);
@@ -200,7 +207,7 @@ TilesetTiles ReadTileset(const fs::path& path, MapFileModel& model, Game& game) 
                ") is new: set its Type to walkable or wall in Tiled so that it gets a code");
       }
       entry.code = NextFreeCode(model, type == "walkable");
-      fresh.emplace_back(model.tiles.size(), image);
+      tiles.fresh.push_back({model.tiles.size(), path.parent_path() / image, ""});
     }
     if (properties.values.count("path")) {
       entry.path = GameText(properties.values.at("path"), where + ": the property \"path\"", false);
@@ -216,27 +223,28 @@ TilesetTiles ReadTileset(const fs::path& path, MapFileModel& model, Game& game) 
     model.tiles.push_back(entry);
   }
   // The new tiles' images in the game's format.
-  for (const auto& [index, image] : fresh) {
-    const TileEntry& entry = model.tiles[index];
+  for (NewTile& tile : tiles.fresh) {
     IndexedImage picture;
-    const fs::path source = path.parent_path() / image;
-    if (const std::string error = ReadPngImage(source.string(), picture); !error.empty()) Refuse(error);
+    if (const std::string error = ReadPngImage(tile.source.string(), picture); !error.empty()) Refuse(error);
     if (picture.width != kTilePixels || picture.height != kTilePixels) {
-      Refuse(source.string() + " is " + std::to_string(picture.width) + " x " +
+      Refuse(tile.source.string() + " is " + std::to_string(picture.width) + " x " +
              std::to_string(picture.height) + " pixels; a tile is 16 x 16");
     }
+    tile.bytes = ImageFileBytes(kTilePixels, kTilePixels, SingleImage(picture));
+  }
+  return tiles;
+}
+
+void WriteNewTiles(const TilesetTiles& tiles, const MapFileModel& model, const Game& game) {
+  for (const NewTile& tile : tiles.fresh) {
+    const TileEntry& entry = model.tiles[tile.entry];
     const fs::path target = ResolvePath(game, entry.path);
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
-    if (const std::string error =
-            WriteBinaryFile(target.string(), ImageFileBytes(kTilePixels, kTilePixels, SingleImage(picture)));
-        !error.empty()) {
-      Refuse(error);
-    }
-    std::fprintf(stderr, "zodotool: new tile %s: code %d, %s\n", source.string().c_str(), entry.code,
+    if (const std::string error = WriteBinaryFile(target.string(), tile.bytes); !error.empty()) Refuse(error);
+    std::fprintf(stderr, "zodotool: new tile %s: code %d, %s\n", tile.source.string().c_str(), entry.code,
                  entry.path.c_str());
   }
-  return tiles;
 }
 
 std::string Cell(int column, int row) {
@@ -418,6 +426,7 @@ int Tmx2MapCommand(const ToolArgs& args) {
                "\": give each map a name of its own");
       }
     }
+    WriteNewTiles(tiles, model, *game);
     if (const std::string error = WriteBinaryFile(words[1], WriteMapFile(model)); !error.empty())
       Refuse(error);
   } catch (const Refusal& refusal) {

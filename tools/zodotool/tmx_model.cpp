@@ -28,14 +28,14 @@ bool SplitLines(const std::string& bytes, Lines& lines, std::string& error) {
     while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') {
       const unsigned char c = static_cast<unsigned char>(bytes[end]);
       if (c < 0x20 && c != '\t') {
-        error = "line " + std::to_string(lines.text.size() + 1) + " holds the control character " +
+        error = "line " + std::to_string(lines.text.size() + 1) + ": holds the control character " +
                 std::to_string(c) + ", which Tiled's files cannot hold: remove it";
         return false;
       }
       ++end;
     }
     if (end < bytes.size() && !(bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n')) {
-      error = "line " + std::to_string(lines.text.size() + 1) + " ends in a lone " +
+      error = "line " + std::to_string(lines.text.size() + 1) + ": ends in a lone " +
               (bytes[end] == '\r' ? "CR" : "LF") +
               ", which the game does not take for a line end: save the file with CR LF line ends";
       return false;
