@@ -138,7 +138,7 @@ std::string GeneratedMap(unsigned seed) {
       "@WRITE,2,17,'A' < 'B' > \"C\"\r\n   ",
       "@MODLOCATION,9,2,NORTH\r\n@SAVEDISK"};
   for (int m = 0; m < maps; ++m) {
-    text += "\r\n!" + names[m] + "\r\n";
+    text += (pick(4) ? "\r\n!" : "\r\n; the next map\r\n\r\n!") + names[m] + "\r\n";
     for (int row = 0; row < 12; ++row) {
       for (int column = 0; column < 20; ++column) {
         const int choice = pick(5);
@@ -168,6 +168,7 @@ std::string GeneratedMap(unsigned seed) {
     if (pick(3) == 0) text += "\r\n";
     text += "#NPC\r\n";
   }
+  if (pick(3) == 0) text += "\r\n; the end of the file\r\n";
   return text;
 }
 
@@ -463,7 +464,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "encoding=\"csv\">\n</data>\n "
                 "</layer>\n <objectgroup",
                 "more than one tile layer (\"more\")"},
-        Refusal{"CharacterTheGameCannotHold", "map", "value=\"TOWN\"", "value=\"TOWN\xe2\x82\xac\"",
+        Refusal{"CharacterTheGameCannotHold", "map", "\"name\" value=\"TOWN\"",
+                "\"name\" value=\"TOWN\xe2\x82\xac\"",
                 "the name holds a character the game's files cannot hold"},
         Refusal{"NewTileWithoutKind", "tileset", "</tileset>",
                 " <tile id=\"9\">\n  <image width=\"16\" height=\"16\" source=\"tiles/000-grass.png\"/>\n "

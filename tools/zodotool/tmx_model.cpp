@@ -126,25 +126,32 @@ class Parser {
     if (at_ == Count()) return Refuse(at_ - (at_ ? 1 : 0), "the file has no line \"!TILESET\"");
     model_.notes = NoteOf(notes);
     const std::size_t listStart = ++at_;
+    // After the last pair, notes and blank lines belong above the first heading, kept as they
+    // are: the game tries their items as codes too, so they must not move.
+    std::size_t afterLastPair = listStart;
+    std::optional<std::size_t> note;
     for (; at_ < Count(); ++at_) {
       const std::vector<std::string> items = ItemsOf(Text(at_));
       if (items.empty()) continue;  // a blank line reads as code 0, which the game passes over
       if (!items[0].empty() && items[0][0] == '!') break;
-      TileEntry entry;
-      if (items.size() % 2 != 0) {
-        return Refuse(at_, "a line of the tile list must hold a code and a path");
-      }
-      for (std::size_t i = 0; i < items.size(); i += 2) {
-        if (!PlainInteger(items[i], entry.code) || entry.code == 0) {
-          return Refuse(at_, "the tile code \"" + items[i] + "\" is not a whole number other than 0");
-        }
+      std::vector<TileEntry> pairs;
+      for (std::size_t i = 0; i + 1 < items.size() && items.size() % 2 == 0; i += 2) {
+        TileEntry entry;
+        if (!PlainInteger(items[i], entry.code) || entry.code == 0) break;
         entry.path = items[i + 1];
-        model_.tiles.push_back(entry);
+        pairs.push_back(entry);
+      }
+      if (!pairs.empty() && pairs.size() * 2 == items.size()) {
+        if (note) return Refuse(*note, "a note inside the tile list: move it above the line \"!TILESET\"");
+        model_.tiles.insert(model_.tiles.end(), pairs.begin(), pairs.end());
+        afterLastPair = at_ + 1;
+      } else if (IsNoteLine(Text(at_))) {
+        if (!note) note = at_;
+      } else {
+        return Refuse(at_, "a line of the tile list must hold codes (whole numbers other than 0) and paths");
       }
     }
-    // Blank lines at the list's end belong above the first heading.
-    back_ = at_;
-    while (back_ > listStart && ItemsOf(Text(back_ - 1)).empty()) --back_;
+    back_ = afterLastPair;
     return true;
   }
 
