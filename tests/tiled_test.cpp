@@ -244,12 +244,18 @@ std::string GameReading(const std::string& bytes, const std::vector<std::string>
                    [&heading](TextFile& f) {
                      FindHeading(f, heading);
                      FindHeading(f, "!NPC");
+                     // Empty items where the runner reads a command word are passed over.
                      std::string items;
+                     bool wordPlace = true;
                      for (std::string item; item != "#NPC";) {
                        item = ReadItem(f);
+                       if (item.empty() && wordPlace) continue;
                        items += "[" + item + "]";
-                       if (item == "!NPSCRIPT")
+                       wordPlace = item == "!ENDSCRIPT";
+                       if (item == "!NPSCRIPT") {
                          items += std::to_string(ReadInteger(f)) + "," + std::to_string(ReadInteger(f));
+                         wordPlace = true;
+                       }
                      }
                      return items;
                    }) +
@@ -332,21 +338,28 @@ INSTANTIATE_TEST_SUITE_P(Seeds, TiledGenerated, testing::Range(1u, 41u),
                            return "seed" + std::to_string(info.param);
                          });
 
-// A file in another layout (blanks after commas, a grid of its own shape, settings in another
-// order, blank lines in the tile list, no line end at the end) comes back in the canonical
-// layout, which the game reads the same in every read it makes, and draws the same.
-TEST(TiledRoundTrip, OtherLayoutComesBackCanonicalAndReadsTheSame) {
-  FixtureGame game;
-  WriteTiles(game);
+// A map file in another layout than the one tmx2map writes: blanks after commas, a grid of its
+// own shape, settings in another order, blank lines in the tile list, runs of blank lines, and
+// no line end at the end.
+std::string OtherLayoutMap() {
   std::string grid;
   for (int i = 0; i < 240; ++i)
     grid += std::to_string(i % 7 == 0 ? 0 : i % 3 == 0 ? 2 : -1) + (i % 40 == 39 ? "\r\n" : ", ");
-  const std::string text =
-      "!TILESET\r\n-1, DATA\\TILES\\GRASS.TIL\r\n\r\n2 ,DATA\\TILES\\WALL.TIL\r\n\r\n\r\n!TOWN\r\n" + grid +
-      "!WEST,\r\n!NORTH, FIELD\r\n; a note among the settings\r\n!FIGHTING, 1\r\n"
-      "!ENEMIES, 1, DATA\\ENEMIES\\RAT.ENM\r\n!SOUTH,\r\n!EAST,\r\n!NPC\r\n"
-      "  !NPSCRIPT, 3, 4\r\n@WRITE, 2, 17, \"HI, YOU\"\r\n!ENDSCRIPT\r\n#NPC\r\n!FIELD\r\n" +
-      grid + "!FIGHTING,0\r\n!NORTH,\r\n!EAST,\r\n!SOUTH,TOWN\r\n!WEST,\r\n!NPC\r\n#NPC";
+  return "!TILESET\r\n-1, DATA\\TILES\\GRASS.TIL\r\n\r\n2 ,DATA\\TILES\\WALL.TIL\r\n\r\n\r\n!TOWN\r\n" +
+         grid +
+         "!WEST,\r\n!NORTH, FIELD\r\n; a note among the settings\r\n!FIGHTING, 1\r\n"
+         "!ENEMIES, 1, DATA\\ENEMIES\\RAT.ENM\r\n!SOUTH,\r\n!EAST,\r\n!NPC\r\n"
+         "  !NPSCRIPT, 3, 4\r\n@WRITE, 2, 17, \"HI, YOU\"\r\n!ENDSCRIPT\r\n\r\n  \r\n"
+         "!NPSCRIPT,5,5\r\n\r\n\r\n!ENDSCRIPT\r\n#NPC\r\n!FIELD\r\n" +
+         grid + "!FIGHTING,0\r\n!NORTH,\r\n!EAST,\r\n!SOUTH,TOWN\r\n!WEST,\r\n!NPC\r\n#NPC";
+}
+
+// Such a file comes back in the canonical layout, which the game reads the same in every read it
+// makes, and draws the same.
+TEST(TiledRoundTrip, OtherLayoutComesBackCanonicalAndReadsTheSame) {
+  FixtureGame game;
+  WriteTiles(game);
+  const std::string text = OtherLayoutMap();
   game.WriteBytes("DATA\\MAPS\\OTHER.MAP", text);
   TempDir folder;
   ToolRun exported;
@@ -534,6 +547,9 @@ TEST_F(TiledProgram, ResavesEveryExportedMapAndTilesetUnchanged) {
   FixtureGame game;
   WriteTiles(game);
   std::vector<std::pair<fs::path, fs::path>> sources = {{kSampleMap, kSampleGame}};
+  // In the layout tmx2map writes and in another one.
+  game.WriteBytes("DATA\\MAPS\\OTHER.MAP", OtherLayoutMap());
+  sources.emplace_back(game.PathOf("DATA\\MAPS\\OTHER.MAP"), game.dir);
   for (unsigned seed : {3u, 7u, 11u}) {
     game.WriteBytes("DATA\\MAPS\\GEN" + std::to_string(seed) + ".MAP", GeneratedMap(seed));
     sources.emplace_back(game.PathOf("DATA\\MAPS\\GEN" + std::to_string(seed) + ".MAP"), game.dir);

@@ -220,8 +220,20 @@ int Map2TmxCommand(const ToolArgs& args) {
     }
   }
   if (const std::string canonical = WriteMapFile(model); canonical != bytes) {
-    if (GameReading(canonical, model) != GameReading(bytes, model)) {
-      return Refuse(name + ": tmx2map could not give this file back in a form the game reads the same");
+    const std::string before = GameReading(bytes, model), after = GameReading(canonical, model);
+    if (before != after) {
+      // The first read that would change, to show what in the file's layout is the cause.
+      std::size_t start = 0;
+      while (true) {
+        const std::size_t end = before.find('\n', start);
+        if (before.compare(start, end - start + 1, after, start, end - start + 1) != 0) break;
+        start = end + 1;
+      }
+      const std::string read =
+          before.substr(start, std::min<std::size_t>(before.find('\n', start) - start, 80));
+      return Refuse(name +
+                    ": tmx2map could not give this file back in a form the game reads the same (it reads \"" +
+                    read + "\" differently)");
     }
     std::fprintf(
         stderr,

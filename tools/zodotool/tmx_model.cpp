@@ -61,8 +61,9 @@ std::vector<std::string> ItemsOf(const std::string& line) {
 }
 
 bool PlainInteger(const std::string& text, std::int16_t& value) {
-  std::size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
-  if (text.empty() || i >= text.size() || text.size() > 7) return false;
+  if (text.empty() || text.size() > 7) return false;
+  const std::size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
+  if (i >= text.size()) return false;
   for (std::size_t k = i; k < text.size(); ++k) {
     if (text[k] < '0' || text[k] > '9') return false;
   }
@@ -78,8 +79,15 @@ std::string Join(const std::vector<std::string>& lines) {
   return text;
 }
 
+// Tiled drops a text of several lines that holds only blanks, so such a run of blank lines
+// becomes one empty line: a blank line is an empty item wherever a note may stand, and the game
+// passes over it.
 Note NoteOf(const std::vector<std::string>& lines) {
   if (lines.empty()) return std::nullopt;
+  const bool blank = std::all_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find_first_not_of(" \t") == std::string::npos;
+  });
+  if (lines.size() > 1 && blank) return "";
   return Join(lines);
 }
 
@@ -169,7 +177,7 @@ class Parser {
       }
       MapSection map;
       // No line above a heading is written as the one empty line that is the default.
-      if (!above.empty() && above != std::vector<std::string>{""}) map.noteAbove = Join(above);
+      if (const Note lines = NoteOf(above); lines && !lines->empty()) map.noteAbove = lines;
       const std::vector<std::string> heading = ItemsOf(Text(at_));
       if (heading.size() != 1 || heading[0].size() < 2 || heading[0][0] != '!' ||
           kKeywords.count(heading[0])) {
@@ -467,13 +475,20 @@ std::string GameReading(const std::string& bytes, const MapFileModel& model) {
                    [&heading](TextFile& f) {
                      FindHeading(f, heading);
                      FindHeading(f, "!NPC");
+                     // An empty item where the runner expects a command word (after "!NPC",
+                     // a record's position or "!ENDSCRIPT") is passed over whether the record
+                     // runs or not; anywhere else it may be an operand and counts.
                      std::string items;
+                     bool wordPlace = true;
                      for (std::string item; item != "#NPC";) {
                        item = ReadItem(f);
+                       if (item.empty() && wordPlace) continue;
                        items += "[" + item + "]";
+                       wordPlace = item == "!ENDSCRIPT";
                        if (item == "!NPSCRIPT") {
                          const std::int16_t x = ReadInteger(f);
                          items += "(" + std::to_string(x) + "," + std::to_string(ReadInteger(f)) + ")";
+                         wordPlace = true;
                        }
                      }
                      return items;
