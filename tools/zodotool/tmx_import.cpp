@@ -27,7 +27,8 @@ struct Refusal {
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) Refuse("cannot open " + path.string());
+  if (!in)
+    Refuse("cannot open the world file " + path.string() + ": give the .world file that map2tmx wrote");
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
@@ -61,6 +62,10 @@ pugi::xml_document LoadXml(const fs::path& path) {
   pugi::xml_document document;
   const pugi::xml_parse_result result =
       document.load_file(path.c_str(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
+  if (result.status == pugi::status_file_not_found || result.status == pugi::status_io_error) {
+    Refuse("cannot open " + path.string() +
+           ": the world or a map names a file that is not there; check the name");
+  }
   if (!result) {
     Refuse(path.string() + ": at byte " + std::to_string(result.offset) + ": " + result.description() +
            ": save it again in Tiled");
