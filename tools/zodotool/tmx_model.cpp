@@ -91,12 +91,12 @@ Note NoteOf(const std::vector<std::string>& lines) {
   return Join(lines);
 }
 
-// A note line holds nothing that any read of the game stops at: no heading, no block marker and
-// no quote (which could run on into the next lines).
+// A note line holds nothing that any read of the game stops at: no heading, no "#NPC" and no
+// quote (which could run on into the next lines).
 bool IsNoteLine(const std::string& line) {
   if (line.find('"') != std::string::npos) return false;
   for (const std::string& item : ItemsOf(line)) {
-    if (!item.empty() && (item[0] == '!' || item[0] == '#')) return false;
+    if ((!item.empty() && item[0] == '!') || item == "#NPC") return false;
   }
   return true;
 }
@@ -127,7 +127,8 @@ class Parser {
     std::vector<std::string> notes;
     while (at_ < Count() && ItemsOf(Text(at_)) != std::vector<std::string>{"!TILESET"}) {
       if (!IsNoteLine(Text(at_))) {
-        return Refuse(at_, "only notes may stand before the line \"!TILESET\" (no heading, \"#\" or quote)");
+        return Refuse(at_,
+                      "only notes may stand before the line \"!TILESET\" (no heading, \"#NPC\" or quote)");
       }
       notes.push_back(Text(at_++));
     }
@@ -269,7 +270,7 @@ class Parser {
       if (!IsNoteLine(Text(at_))) {
         return Refuse(at_, where +
                                ": a line that is neither a setting (\"!FIGHTING\", an edge, \"!ENEMIES\", "
-                               "\"!NPC\") nor a note (no heading, \"#\" or quote)");
+                               "\"!NPC\") nor a note (no heading, \"#NPC\" or quote)");
       }
       notes.push_back(Text(at_));
     }
