@@ -575,28 +575,35 @@ TEST_F(TiledProgram, ResavesEveryExportedMapAndTilesetUnchanged) {
 }
 
 TEST_F(TiledProgram, JsonExportAndBackGivesTheSameMapFile) {
-  TempDir folder;
-  ASSERT_EQ(
-      Tool({"map2tmx", kSampleMap.string(), folder.path.string(), "--game", kSampleGame.string()}).status, 0);
-  const fs::path json = folder.path / "json";
-  fs::create_directories(json);
-  fs::copy(folder.path / "tiles", json / "tiles", fs::copy_options::recursive);
-  fs::copy(folder.path / "tiles.tsx", json / "tiles.tsx");
-  fs::copy(folder.path / "WORLD.world", json / "WORLD.world");
-  for (const char* name : kSampleMaps) {
-    const fs::path tmx = folder.path / (std::string(name) + ".tmx");
-    const fs::path exported = json / (std::string(name) + ".json");
-    ASSERT_EQ(RunProgram("tiled", {"--export-map", "json", tmx.string(), exported.string()}).status, 0);
-    ASSERT_EQ(RunProgram("tiled", {"--export-map", "tmx", exported.string(),
-                                   (json / (std::string(name) + ".tmx")).string()})
-                  .status,
-              0);
+  FixtureGame game;
+  WriteTiles(game);
+  game.WriteBytes("DATA\\MAPS\\GEN.MAP", GeneratedMap(3));
+  for (const auto& [map, dir] : std::vector<std::pair<fs::path, fs::path>>{
+           {kSampleMap, kSampleGame}, {game.PathOf("DATA\\MAPS\\GEN.MAP"), game.dir}}) {
+    TempDir folder;
+    ASSERT_EQ(Tool({"map2tmx", map.string(), folder.path.string(), "--game", dir.string()}).status, 0);
+    // Each map to Tiled's JSON and back to TMX in a folder of its own, beside the same tileset.
+    const fs::path json = folder.path / "json";
+    fs::create_directories(json);
+    for (const auto& entry : fs::directory_iterator(folder.path)) {
+      const fs::path file = entry.path();
+      if (file.extension() == ".tmx") {
+        const fs::path exported = json / file.filename().replace_extension(".json");
+        ASSERT_EQ(RunProgram("tiled", {"--export-map", "json", file.string(), exported.string()}).status, 0);
+        ASSERT_EQ(
+            RunProgram("tiled", {"--export-map", "tmx", exported.string(), (json / file.filename()).string()})
+                .status,
+            0);
+      } else if (file != json) {
+        fs::copy(file, json / file.filename(), fs::copy_options::recursive);
+      }
+    }
+    const fs::path back = folder.path / "back.map";
+    const ToolRun run = Tool({"tmx2map", (json / (map.stem().string() + ".world")).string(), back.string(),
+                              "--game", dir.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFile(back), ReadFile(map)) << map;
   }
-  const fs::path back = folder.path / "back.map";
-  const ToolRun run =
-      Tool({"tmx2map", (json / "WORLD.world").string(), back.string(), "--game", kSampleGame.string()});
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(ReadFile(back), ReadFile(kSampleMap));
 }
 
 TEST_F(TiledProgram, DrawsEverySampleMapAsTheGameDoes) {
