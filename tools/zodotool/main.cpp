@@ -13,11 +13,14 @@ constexpr const char* kUsage =
     "                                           a PNG to an image file (a masked pair with --mask;\n"
     "                                           --nearest moves other colours to the palette's nearest)\n"
     "  img2png IN OUT.png [--over IN2]          an image file (or a masked pair) to a PNG\n"
-    "  map2png MAPFILE NAME OUT.png [--game DIR] one map drawn as the game draws it\n"
+    "  map2png MAPFILE NAME OUT.png [--game DIR] [--no-people]\n"
+    "                                           one map drawn as the game draws it\n"
     "  lint [DIR]                               checks everything the game can reach\n"
     "  build-game SRC OUT                       builds a game's playable tree from its sources\n"
     "  new DIR [--title \"NAME\"]                a small playable game to start from, in DIR\n"
     "  palette OUT.gpl|OUT.pal|OUT.png          the default palette for paint programs\n"
+    "  map2tmx MAPFILE OUTDIR [--game DIR]      a map file as a folder of Tiled maps and a world\n"
+    "  tmx2map WORLDFILE OUT.MAP [--game DIR]   a Tiled world back to a map file\n"
     "  --version                                the tool's version\n"
     "The guide to every file and command: docs/authoring.md\n";
 
@@ -42,6 +45,8 @@ int main(int argc, char** argv) {
   if (command == "build-game") return BuildGameCommand(args);
   if (command == "palette") return PaletteCommand(args);
   if (command == "new") return NewCommand(args);
+  if (command == "map2tmx") return Map2TmxCommand(args);
+  if (command == "tmx2map") return Tmx2MapCommand(args);
   std::fprintf(stderr, "zodotool: unknown subcommand %s\n%s", command.c_str(), kUsage);
   return 2;
 }

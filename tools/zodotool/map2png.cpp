@@ -45,16 +45,19 @@ int Map2PngCommand(const ToolArgs& args) {
   std::vector<std::string> words;
   std::string gameDir = ".";
   bool gameNamed = false;
+  bool people = true;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--game" && i + 1 < args.size()) {
       gameDir = args[++i];
       gameNamed = true;
+    } else if (args[i] == "--no-people") {
+      people = false;  // the map as the player sees it
     } else {
       words.push_back(args[i]);
     }
   }
   if (words.size() != 3) {
-    std::fprintf(stderr, "usage: zodotool map2png MAPFILE NAME OUT.png [--game DIR]\n");
+    std::fprintf(stderr, "usage: zodotool map2png MAPFILE NAME OUT.png [--game DIR] [--no-people]\n");
     return 2;
   }
   auto game = std::make_unique<Game>();
@@ -70,7 +73,7 @@ int Map2PngCommand(const ToolArgs& args) {
     OpenScreen(game->services.screen);
     LoadMap(*game, mapFile, heading);
     DrawMap(*game);
-    MarkPeople(*game, mapFile, heading);
+    if (people) MarkPeople(*game, mapFile, heading);
   } catch (const FatalError& failure) {
     // The map's tiles are DOS paths from the game's directory, which is not always this one.
     const char* hint = gameNamed ? ""

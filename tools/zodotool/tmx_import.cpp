@@ -1,0 +1,445 @@
+// tmx2map: a Tiled world made by map2tmx (or drawn anew in Tiled) back to a map file.
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <pugixml.hpp>
+#include <set>
+
+#include "world/game.h"
+#include "image_file.h"
+#include "tmx.h"
+#include "zodotool.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every refusal names the file and the place, and says what to do.
+struct Refusal {
+  std::string message;
+};
+
+[[noreturn]] void Refuse(const std::string& message) { throw Refusal{message}; }
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    Refuse("cannot open the world file " + path.string() + ": give the .world file that map2tmx wrote");
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The "fileName" of each map of a world file, in its order. A world file is small JSON that
+// Tiled writes: the names are the only strings the tool needs from it.
+std::vector<std::string> WorldMaps(const fs::path& path) {
+  const std::string text = ReadAll(path);
+  std::vector<std::string> names;
+  const std::string key = "\"fileName\"";
+  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
+    at = text.find('"', text.find(':', at + key.size()));
+    if (at == std::string::npos) break;
+    std::string name;
+    for (++at; at < text.size() && text[at] != '"'; ++at) {
+      if (text[at] == '\\' && at + 1 < text.size()) {
+        const char c = text[++at];
+        if (c == 'u') Refuse(path.string() + ": a map's file name holds a \\u escape; rename the map file");
+        name += c == 'n' ? '\n' : c == 't' ? '\t' : c;
+      } else {
+        name += text[at];
+      }
+    }
+    names.push_back(name);
+  }
+  if (names.empty())
+    Refuse(path.string() + ": no map in this world file: add the maps in Tiled (World > Add Map)");
+  return names;
+}
+
+pugi::xml_document LoadXml(const fs::path& path) {
+  pugi::xml_document document;
+  const pugi::xml_parse_result result =
+      document.load_file(path.c_str(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
+  if (result.status == pugi::status_file_not_found || result.status == pugi::status_io_error) {
+    Refuse("cannot open " + path.string() +
+           ": the world or a map names a file that is not there; check the name");
+  }
+  if (!result) {
+    Refuse(path.string() + ": at byte " + std::to_string(result.offset) + ": " + result.description() +
+           ": save it again in Tiled");
+  }
+  return document;
+}
+
+// A property's text in the game's characters: what a file of the game cannot hold is refused.
+std::string GameText(const std::string& utf8, const std::string& where, bool multiLine) {
+  std::string bytes;
+  if (!FromUtf8(utf8, bytes)) {
+    Refuse(where + " holds a character the game's files cannot hold (only codes up to 255): replace it");
+  }
+  for (const char c : bytes) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if ((b < 0x20 && b != '\t' && b != '\n') || (!multiLine && (c == '\n' || c == '"'))) {
+      Refuse(where + " holds " +
+             (c == '\n'  ? "a line end"
+              : c == '"' ? "a double quote"
+                         : "a control character") +
+             ", which this value cannot hold in the game's files: remove it");
+    }
+  }
+  return bytes;
+}
+
+struct PropertyValues {
+  std::map<std::string, std::string> values;
+  std::map<std::string, std::string> types;
+};
+
+PropertyValues ReadProperties(const pugi::xml_node& owner) {
+  PropertyValues properties;
+  for (const pugi::xml_node& p : owner.child("properties").children("property")) {
+    const std::string name = p.attribute("name").as_string();
+    properties.values[name] = p.attribute("value") ? p.attribute("value").as_string() : p.text().as_string();
+    properties.types[name] = p.attribute("type").as_string();
+  }
+  return properties;
+}
+
+// Properties the game has no place for are named once, so that nothing goes silently.
+void WarnUnknown(const PropertyValues& properties, const std::set<std::string>& known,
+                 const std::string& where) {
+  for (const auto& [name, value] : properties.values) {
+    if (!known.count(name)) {
+      std::fprintf(stderr, "zodotool: %s: the property \"%s\" has no place in the map file and is left out\n",
+                   where.c_str(), name.c_str());
+    }
+  }
+}
+
+Note NoteValue(const PropertyValues& properties, const std::string& name, const std::string& where) {
+  const auto found = properties.values.find(name);
+  if (found == properties.values.end()) return std::nullopt;
+  return GameText(found->second, where + ": the property \"" + name + "\"", true);
+}
+
+bool ReadsAsCode(const std::string& path) {
+  if (path.empty()) return true;
+  const char c = path[0];
+  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == '&' || c == '!' ||
+         path.find_first_of(" ,\t") != std::string::npos;
+}
+
+// A new tile's image, converted, written only once every file has been read.
+struct NewTile {
+  std::size_t entry;
+  fs::path source;
+  std::string bytes;
+};
+
+struct TilesetTiles {
+  std::map<int, std::size_t> entryOfId;  // tile id -> index in the tile list
+  std::vector<NewTile> fresh;
+};
+
+std::int16_t NextFreeCode(const MapFileModel& model, bool walkable) {
+  std::set<int> used;
+  for (const TileEntry& tile : model.tiles) used.insert(tile.code);
+  const int step = walkable ? -1 : 1;
+  for (int code = step; code >= -32768 && code <= 32767; code += step) {
+    if (!used.count(code)) return static_cast<std::int16_t>(code);
+  }
+  Refuse("no tile code is left");
+}
+
+// A tile path for a new tile's image, in the folder of the listed tiles.
+std::string NewTilePath(const MapFileModel& model, const Game& game, const std::string& image) {
+  std::string folder = "DATA\\TILES\\";
+  for (const TileEntry& tile : model.tiles) {
+    if (const std::size_t slash = tile.path.find_last_of('\\'); slash != std::string::npos) {
+      folder = tile.path.substr(0, slash + 1);
+      break;
+    }
+  }
+  std::string stem;
+  for (const char c : fs::path(image).stem().string()) {
+    if (std::isalnum(static_cast<unsigned char>(c)))
+      stem += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  if (stem.empty() || std::isdigit(static_cast<unsigned char>(stem[0]))) stem = "T" + stem;
+  for (int n = 1;; ++n) {
+    const std::string path = folder + stem + (n > 1 ? std::to_string(n) : "") + ".TIL";
+    bool taken = FileExists(game.services.files, path);
+    for (const TileEntry& tile : model.tiles) taken = taken || tile.path == path;
+    if (!taken) return path;
+  }
+}
+
+TilesetTiles ReadTileset(const fs::path& path, MapFileModel& model, Game& game) {
+  const pugi::xml_document document = LoadXml(path);
+  const pugi::xml_node tileset = document.child("tileset");
+  const std::string file = path.string();
+  if (!tileset) Refuse(file + ": not a Tiled tileset");
+  const PropertyValues own = ReadProperties(tileset);
+  WarnUnknown(own, {"notes", "notes at end"}, file);
+  model.notes = NoteValue(own, "notes", file);
+  model.notesAtEnd = NoteValue(own, "notes at end", file);
+  if (tileset.child("image")) {
+    Refuse(file + ": a tileset cut from one image; the tiles must be a collection of images, one per tile");
+  }
+  TilesetTiles tiles;
+  for (const pugi::xml_node& tile : tileset.children("tile")) {
+    const int id = tile.attribute("id").as_int();
+    const std::string where = file + ": tile " + std::to_string(id);
+    const PropertyValues properties = ReadProperties(tile);
+    WarnUnknown(properties, {"code", "path"}, where);
+    const std::string image = tile.child("image").attribute("source").as_string();
+    if (image.empty()) Refuse(where + " has no image: give it one in Tiled or remove it");
+    TileEntry entry;
+    if (properties.values.count("code")) {
+      const std::string& code = properties.values.at("code");
+      char* end = nullptr;
+      const long value = std::strtol(code.c_str(), &end, 10);
+      if (code.empty() || *end != '\0' || value == 0 || value < -32768 || value > 32767) {
+        Refuse(where + ": the code \"" + code + "\" is not a whole number from -32768 to 32767 other than 0");
+      }
+      entry.code = static_cast<std::int16_t>(value);
+    } else {
+      const std::string type = tile.attribute("type").as_string();
+      if (type != "walkable" && type != "wall") {
+        Refuse(where + " (" + image +
+               ") is new: set its Type to walkable or wall in Tiled so that it gets a code");
+      }
+      entry.code = NextFreeCode(model, type == "walkable");
+      tiles.fresh.push_back({model.tiles.size(), path.parent_path() / image, ""});
+    }
+    if (properties.values.count("path")) {
+      entry.path = GameText(properties.values.at("path"), where + ": the property \"path\"", false);
+      if (ReadsAsCode(entry.path)) {
+        Refuse(where + ": the tile path \"" + entry.path +
+               "\" would not read as a path (no blank or comma, and no digit, sign, point, \"&\" or \"!\" "
+               "first)");
+      }
+    } else {
+      entry.path = NewTilePath(model, game, image);
+    }
+    tiles.entryOfId[id] = model.tiles.size();
+    model.tiles.push_back(entry);
+  }
+  // The new tiles' images in the game's format.
+  for (NewTile& tile : tiles.fresh) {
+    IndexedImage picture;
+    if (const std::string error = ReadPngImage(tile.source.string(), picture); !error.empty()) Refuse(error);
+    if (picture.width != kTilePixels || picture.height != kTilePixels) {
+      Refuse(tile.source.string() + " is " + std::to_string(picture.width) + " x " +
+             std::to_string(picture.height) + " pixels; a tile is 16 x 16");
+    }
+    tile.bytes = ImageFileBytes(kTilePixels, kTilePixels, SingleImage(picture));
+  }
+  return tiles;
+}
+
+void WriteNewTiles(const TilesetTiles& tiles, const MapFileModel& model, const Game& game) {
+  for (const NewTile& tile : tiles.fresh) {
+    const TileEntry& entry = model.tiles[tile.entry];
+    const fs::path target = ResolvePath(game.services.files, entry.path);
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    if (const std::string error = WriteBinaryFile(target.string(), tile.bytes); !error.empty()) Refuse(error);
+    std::fprintf(stderr, "zodotool: new tile %s: code %d, %s\n", tile.source.string().c_str(), entry.code,
+                 entry.path.c_str());
+  }
+}
+
+std::string Cell(int column, int row) {
+  return "(" + std::to_string(column) + ", " + std::to_string(row) + ")";
+}
+
+void ReadGrid(const pugi::xml_node& layer, int firstGid, const TilesetTiles& tiles, const MapFileModel& model,
+              MapSection& map, const std::string& where) {
+  const pugi::xml_node data = layer.child("data");
+  if (std::string(data.attribute("encoding").as_string()) != "csv" || data.attribute("compression")) {
+    Refuse(where +
+           ": the tile layer is not stored as CSV: in Tiled set Map > Map Properties > Tile Layer "
+           "Format to CSV, and save again");
+  }
+  if (data.child("chunk")) Refuse(where + ": the map is infinite: untick Map > Map Properties > Infinite");
+  const std::string csv = data.text().as_string();
+  std::vector<unsigned long> gids;
+  for (std::size_t at = 0; at < csv.size();) {
+    while (at < csv.size() && std::isspace(static_cast<unsigned char>(csv[at]))) ++at;
+    if (at >= csv.size()) break;
+    char* end = nullptr;
+    gids.push_back(std::strtoul(csv.c_str() + at, &end, 10));
+    if (end == csv.c_str() + at) Refuse(where + ": the tile layer's data is damaged: save it again in Tiled");
+    at = static_cast<std::size_t>(end - csv.c_str());
+    while (at < csv.size() && std::isspace(static_cast<unsigned char>(csv[at]))) ++at;
+    if (at < csv.size() && csv[at] == ',') ++at;
+  }
+  for (std::size_t i = 0; i < gids.size(); ++i) {
+    const int column = static_cast<int>(i) % kMapColumns, row = static_cast<int>(i) / kMapColumns;
+    const unsigned long gid = gids[i];
+    if (gid & 0xF0000000UL) {
+      Refuse(where + ": the cell " + Cell(column, row) +
+             " is flipped or rotated, which the game cannot draw: paint it again unturned");
+    }
+    if (gid == 0) continue;
+    const auto entry = tiles.entryOfId.find(static_cast<int>(gid) - firstGid);
+    if (static_cast<int>(gid) < firstGid || entry == tiles.entryOfId.end()) {
+      Refuse(where + ": the cell " + Cell(column, row) + " shows a tile that is not in " + kTilesetFile +
+             ": paint it with a tile of that tileset");
+    }
+    if (i < map.grid.size()) map.grid[i] = model.tiles[entry->second].code;
+  }
+  if (gids.size() != map.grid.size()) Refuse(where + ": the tile layer does not hold 20 x 12 cells");
+}
+
+void ReadPeople(const pugi::xml_node& group, MapSection& map, const std::string& where) {
+  for (const pugi::xml_node& object : group.children("object")) {
+    const std::string name = where + ": the object " + std::string(object.attribute("id").as_string());
+    if (!object.child("point")) {
+      Refuse(name + " is not a point: people are points (Insert Point); replace it with one");
+    }
+    PersonRecord person;
+    const double x = std::floor(object.attribute("x").as_double() / kTilePixels);
+    const double y = std::floor(object.attribute("y").as_double() / kTilePixels);
+    if (x < -32768 || x > 32767 || y < -32768 || y > 32767) Refuse(name + " lies too far off the map");
+    person.x = static_cast<std::int16_t>(x);
+    person.y = static_cast<std::int16_t>(y);
+    const std::string at = where + ": the person at " + Cell(person.x, person.y);
+    const PropertyValues properties = ReadProperties(object);
+    WarnUnknown(properties, {"note", "script"}, at);
+    person.note = NoteValue(properties, "note", at);
+    person.script = NoteValue(properties, "script", at);
+    map.people.push_back(person);
+  }
+}
+
+MapSection ReadMap(const fs::path& path, const fs::path& tilesetPath, const TilesetTiles& tiles,
+                   const MapFileModel& model) {
+  const pugi::xml_document document = LoadXml(path);
+  const pugi::xml_node root = document.child("map");
+  const std::string where = path.string();
+  if (!root) Refuse(where + ": not a Tiled map");
+  if (root.attribute("infinite").as_int() != 0) {
+    Refuse(where + ": the map is infinite: untick Map > Map Properties > Infinite and make it 20 x 12");
+  }
+  if (std::string(root.attribute("orientation").as_string()) != "orthogonal" ||
+      root.attribute("width").as_int() != 20 || root.attribute("height").as_int() != 12 ||
+      root.attribute("tilewidth").as_int() != kTilePixels ||
+      root.attribute("tileheight").as_int() != kTilePixels) {
+    Refuse(where +
+           ": a map of the game is orthogonal, 20 x 12 cells of 16 x 16 pixels: set that in Map > Map "
+           "Properties (Map > Resize Map)");
+  }
+  int firstGid = 0;
+  for (const pugi::xml_node& tileset : root.children("tileset")) {
+    const fs::path source = path.parent_path() / tileset.attribute("source").as_string();
+    std::error_code ec;
+    if (firstGid || !tileset.attribute("source") || !fs::equivalent(source, tilesetPath, ec)) {
+      Refuse(where + ": every map of the file uses the one tileset " + tilesetPath.string() +
+             ": remove the other tilesets from this map");
+    }
+    firstGid = tileset.attribute("firstgid").as_int();
+  }
+  MapSection map;
+  const PropertyValues properties = ReadProperties(root);
+  WarnUnknown(
+      properties,
+      {"name", "note", "note above", "note end", "fighting", "north", "east", "south", "west", "enemies"},
+      where);
+  map.name = properties.values.count("name")
+                 ? GameText(properties.values.at("name"), where + ": the name", false)
+                 : path.stem().string();
+  if (map.name.empty() || map.name.find_first_of(", \t") != std::string::npos || map.name[0] == '!') {
+    Refuse(where + ": the map name \"" + map.name +
+           "\" is no heading the game can find: use letters and digits");
+  }
+  map.note = NoteValue(properties, "note", where);
+  map.noteAbove = NoteValue(properties, "note above", where);
+  map.noteEnd = NoteValue(properties, "note end", where);
+  if (properties.values.count("fighting")) {
+    const std::string& value = properties.values.at("fighting");
+    char* end = nullptr;
+    const long number = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || number < -32768 || number > 32767) {
+      Refuse(where + ": the property \"fighting\" is \"" + value + "\": 1 turns encounters on, 0 off");
+    }
+    map.fighting = static_cast<std::int16_t>(number);
+  }
+  for (int e = 0; e < 4; ++e) {
+    if (const auto edge = properties.values.find(kEdgeNames[e]); edge != properties.values.end()) {
+      map.edges[e] = GameText(edge->second, where + ": the property \"" + kEdgeNames[e] + "\"", false);
+    }
+  }
+  if (const auto enemies = properties.values.find("enemies"); enemies != properties.values.end()) {
+    const std::string files = GameText(enemies->second, where + ": the property \"enemies\"", false);
+    map.enemies.emplace();
+    for (std::size_t at = 0; at <= files.size() && !files.empty();) {
+      const std::size_t comma = files.find(',', at);
+      map.enemies->push_back(files.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+      if (comma == std::string::npos) break;
+      at = comma + 1;
+    }
+  }
+  int tileLayers = 0;
+  for (const pugi::xpath_node& found : root.select_nodes(".//layer")) {
+    if (++tileLayers > 1) {
+      Refuse(where + ": more than one tile layer (\"" +
+             std::string(found.node().attribute("name").as_string()) +
+             "\"): the game has one; merge them (Layer > Merge Layer Down)");
+    }
+    if (found.node().attribute("width").as_int() != 20 || found.node().attribute("height").as_int() != 12) {
+      Refuse(where + ": the tile layer is not 20 x 12 cells: resize it in Tiled");
+    }
+    ReadGrid(found.node(), firstGid, tiles, model, map, where);
+  }
+  if (tileLayers == 0) Refuse(where + ": the map has no tile layer: add one and paint it");
+  for (const pugi::xpath_node& group : root.select_nodes(".//objectgroup"))
+    ReadPeople(group.node(), map, where);
+  return map;
+}
+
+}  // namespace
+
+int Tmx2MapCommand(const ToolArgs& args) {
+  std::vector<std::string> words;
+  std::string gameDir;
+  if (!SplitToolArgs(args, words, gameDir)) {
+    std::fprintf(stderr, "usage: zodotool tmx2map WORLDFILE OUT.MAP [--game DIR]\n");
+    return 2;
+  }
+  auto game = std::make_unique<Game>();
+  game->services.files.gameDir = gameDir;
+  try {
+    const fs::path world = words[0];
+    const std::vector<std::string> files = WorldMaps(world);
+    const fs::path first = world.parent_path() / files[0];
+    const pugi::xml_document firstMap = LoadXml(first);
+    const std::string source = firstMap.child("map").child("tileset").attribute("source").as_string();
+    if (source.empty())
+      Refuse(first.string() + ": the map has no tileset of its own file: use " + kTilesetFile);
+    const fs::path tilesetPath = first.parent_path() / source;
+    MapFileModel model;
+    const TilesetTiles tiles = ReadTileset(tilesetPath, model, *game);
+    std::set<std::string> names;
+    for (const std::string& file : files) {
+      model.maps.push_back(ReadMap(world.parent_path() / file, tilesetPath, tiles, model));
+      if (!names.insert(model.maps.back().name).second) {
+        Refuse(file + ": a second map named \"" + model.maps.back().name +
+               "\": give each map a name of its own");
+      }
+    }
+    WriteNewTiles(tiles, model, *game);
+    if (const std::string error = WriteBinaryFile(words[1], WriteMapFile(model)); !error.empty())
+      Refuse(error);
+  } catch (const Refusal& refusal) {
+    std::fprintf(stderr, "zodotool: %s\n", refusal.message.c_str());
+    return 1;
+  } catch (const FatalError& failure) {
+    std::fprintf(stderr, "zodotool: %s\n", failure.message.c_str());
+    return 1;
+  }
+  return 0;
+}
