@@ -123,6 +123,83 @@ TEST(Scaffold, NewGamePassesLintAndPlaysFromTheTitleIntoItsMap) {
   EXPECT_GT(lit, 20);
 }
 
+// An author's quick test of one scene: --start goes straight onto the map, the hero at the cell
+// facing south; the screen is the map as the player sees it with the hero on it.
+TEST(Scaffold, StartPutsTheHeroOnTheMapAtOnce) {
+  TempDir t;
+  const fs::path game = t.dir / "mygame", build = game / "build";
+  ASSERT_EQ(RunProgram(t.dir, "zodotool", "new " + game.string()).status, 0);
+  const fs::path keys = t.dir / "keys.txt", shot = t.dir / "start.raw", state = t.dir / "state.json";
+  std::ofstream(keys) << "SHOT " << shot.string() << "\nSTATE " << state.string() << "\n";
+  const std::string run = "--game " + build.string() + " --headless --input " + keys.string() + " --start ";
+  const Output started = RunProgram(t.dir, "zododuri", run + "'\"DATA\\MAPS\\WORLD.MAP\",MEADOW,5,5'");
+  ASSERT_EQ(started.status, 0) << started.out;
+  const std::string json = Bytes(state);
+  for (const char* field : {"\"heroX\":5,", "\"heroY\":5,", "\"facing\":\"SOUTH\"", "\"mapSection\":\"!MEADOW\""}) {
+    EXPECT_NE(json.find(field), std::string::npos) << field << " in " << json;
+  }
+  const fs::path drawn = t.dir / "meadow.png";
+  ASSERT_EQ(RunProgram(t.dir, "zodotool",
+                       "map2png 'DATA\\MAPS\\WORLD.MAP' '!MEADOW' " + drawn.string() + " --no-people --game " +
+                           build.string())
+                .status,
+            0);
+  const std::vector<std::uint8_t> map = PngIndices(drawn);
+  const Frame screen = ReadRaw(shot);
+  ASSERT_EQ(map.size(), screen.size());
+  int heroPixels = 0;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const std::uint8_t seen = At(screen, x, y), expected = map[y * kScreenWidth + x];
+      if (x >= 80 && x < 96 && y >= 80 && y <= 96) {  // the hero's figure, 16 x 17 from his cell
+        heroPixels += seen != expected;
+      } else {
+        ASSERT_EQ(seen, expected) << "at (" << x << ", " << y << ")";
+      }
+    }
+  }
+  EXPECT_GT(heroPixels, 50);
+
+  // What is wrong with the place is the game's own failure; a malformed place is a usage error.
+  const Output noMap = RunProgram(t.dir, "zododuri", run + "'\"DATA\\MAPS\\WORLD.MAP\",POND,5,5'");
+  EXPECT_EQ(noMap.status, 1);
+  EXPECT_NE(noMap.out.find("!POND not found"), std::string::npos) << noMap.out;
+  const Output offMap = RunProgram(t.dir, "zododuri", run + "'\"DATA\\MAPS\\WORLD.MAP\",MEADOW,25,5'");
+  EXPECT_EQ(offMap.status, 1);
+  EXPECT_NE(offMap.out.find("outside the map"), std::string::npos) << offMap.out;
+  for (const char* bad : {"MEADOW", "'\"DATA\\MAPS\\WORLD.MAP\",MEADOW,5'", "'A,B,C,D,E'"}) {
+    const Output refused = RunProgram(t.dir, "zododuri", run + bad);
+    EXPECT_EQ(refused.status, 2) << bad;
+    EXPECT_NE(refused.out.find("MAPFILE"), std::string::npos) << refused.out;
+  }
+}
+
+// --trace tells each command with its file and line, each map and battle; the run is the same.
+TEST(Scaffold, TraceTellsWhatTheScriptsDoAndChangesNothing) {
+  TempDir t;
+  const fs::path game = t.dir / "mygame", build = game / "build";
+  ASSERT_EQ(RunProgram(t.dir, "zodotool", "new " + game.string()).status, 0);
+  const auto play = [&](const std::string& name, const std::string& extra) {
+    const fs::path keys = t.dir / (name + ".txt"), shot = t.dir / (name + ".raw");
+    std::ofstream(keys) << "ENTER\nENTER\nENTER\nENTER\nSHOT " << shot.string() << "\n";
+    Output run = RunProgram(t.dir, "zododuri", "--game " + build.string() + " --headless --input " + keys.string() + extra);
+    EXPECT_EQ(run.status, 0) << run.out;
+    return std::pair{run.out, Bytes(shot)};
+  };
+  const auto [quiet, plain] = play("plain", "");
+  const auto [told, traced] = play("traced", " --trace");
+  EXPECT_EQ(quiet, "");
+  EXPECT_EQ(plain, traced) << "the trace changed the run";
+  for (const char* line : {"trace: DATA\\STARTUP\\DIBEGIN.SPT:", ": @INITMAP \"DATA\\MAPS\\WORLD.MAP\", \"MEADOW\"\n",
+                           "trace: map DATA\\MAPS\\WORLD.MAP !MEADOW, fighting "}) {
+    EXPECT_NE(told.find(line), std::string::npos) << line << " in\n" << told;
+  }
+  // The sources are not a playable tree: the program says how to build them.
+  const Output sources = RunProgram(t.dir, "zododuri", "--game " + game.string() + " --headless");
+  EXPECT_EQ(sources.status, 2);
+  EXPECT_NE(sources.out.find("zodotool build-game"), std::string::npos) << sources.out;
+}
+
 TEST(Scaffold, RefusesATitleWithoutLettersAndADirectoryInUse) {
   TempDir t;
   const Output noLetter =

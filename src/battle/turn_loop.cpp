@@ -130,6 +130,8 @@ void HandleBattleKey(Game& game, Battle& battle, const std::string& key) {
 
 // The loop polls without waiting; PollKey itself gives the processor back while no key is there.
 void RunBattle(Game& game, const std::string& enemyFilePath) {
+  TraceEvent(game.services, "battle " + enemyFilePath + " at (" + std::to_string(game.state.heroX) + ", " +
+                                std::to_string(game.state.heroY) + ") of " + game.state.mapSection);
   Battle battle = SetUpBattle(game, enemyFilePath);
   for (;;) {
     if (battle.redraw) {

@@ -35,6 +35,9 @@ struct Options {
   int scale = 0;
   bool fullscreen = false;
   bool mute = false;
+  // For authors.
+  bool trace = false;
+  std::optional<StartPlace> start;
 };
 
 bool HasDataDir(const fs::path& dir) {
@@ -45,6 +48,14 @@ bool HasDataDir(const fs::path& dir) {
     if (name == "DATA" && it->is_directory(ec)) return true;
   }
   return false;
+}
+
+// A game's sources (its text data in data/ and its text art in art/, as `zodotool new` and the
+// sample game keep them) rather than the playable tree that build-game makes of them.
+bool IsGameSources(const fs::path& dir) {
+  std::error_code ec;
+  return fs::is_directory(dir / "data", ec) && fs::is_directory(dir / "art", ec) &&
+         !fs::is_directory(dir / "DATA" / "FONT", ec);
 }
 
 // The game of the current directory, else the sample game: built beside the program in the build
@@ -118,11 +129,16 @@ int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const f
     input = std::make_unique<InputScript>(std::move(*script), host, GameProbes(*game));
     game->services.input = input.get();
   }
+  game->services.trace = options.trace;
   WireGame(*game);
   int status = 0;
   try {
     try {
-      RunProgram(*game);
+      if (options.start) {
+        StartOnMap(*game, *options.start);
+      } else {
+        RunProgram(*game);
+      }
     } catch (const ProgramEnd& end) {
       status = end.status;
     } catch (const FatalError& error) {
@@ -159,6 +175,12 @@ int ZododuriMain(int argc, char** argv) {
   app.add_option("--scale", options.scale, "window: N times the 320 x 200 screen")->check(CLI::Range(1, 16));
   app.add_flag("--fullscreen", options.fullscreen, "window: start in fullscreen");
   app.add_flag("--mute", options.mute, "no sound");
+  app.add_flag("--trace", options.trace,
+               "each script command, map change and battle as it happens, one line on standard error");
+  std::string start;
+  app.add_option("--start", start,
+                 "\"MAPFILE\",SECTION,X,Y: skip the introduction and the title; a new game on that map, "
+                 "at that cell");
   app.set_version_flag("--version", kVersion);
   try {
     app.parse(argc, argv);
@@ -166,10 +188,24 @@ int ZododuriMain(int argc, char** argv) {
     const int status = app.exit(error);
     return status == 0 ? 0 : 2;
   }
+  if (!start.empty()) {
+    options.start = ParseStartPlace(start);
+    if (!options.start) {
+      std::fprintf(stderr, "zododuri: --start %s: give \"MAPFILE\",SECTION,X,Y\n", OneLine(start).c_str());
+      return 2;
+    }
+  }
   fs::path gameDir = options.gameDir.empty() ? DefaultGameDir() : fs::path(options.gameDir);
   std::error_code ec;
   if (!fs::is_directory(gameDir, ec)) {
     std::fprintf(stderr, "zododuri: no game directory %s\n", gameDir.string().c_str());
+    return 2;
+  }
+  if (IsGameSources(gameDir)) {
+    std::fprintf(stderr,
+                 "zododuri: %s holds a game's sources, not its playable tree; build it first: "
+                 "zodotool build-game %s OUT, then zododuri --game OUT\n",
+                 gameDir.string().c_str(), gameDir.string().c_str());
     return 2;
   }
   std::unique_ptr<Host> host;

@@ -2,6 +2,10 @@
 // exploration, and the wiring of the subsystems' attached operations.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 struct Game;
 
 // Attaches every operation that a lower subsystem reaches in a higher one.
@@ -11,5 +15,18 @@ void RunProgram(Game& game);
 [[noreturn]] void TitleScreen(Game& game);
 // The title's continue entry: returns only when no saved game was restored.
 void ContinueGame(Game& game, bool waitForKey);
+// Where --start puts the hero: a map file (a DOS path), a map of it (its name, with or without
+// the "!"), and a cell.
+struct StartPlace {
+  std::string mapFile;
+  std::string section;
+  std::int16_t x = 0, y = 0;
+};
+// The text of --start, "MAPFILE",SECTION,X,Y, read by the data files' item rules; empty when it
+// is not four items, the last two numbers.
+std::optional<StartPlace> ParseStartPlace(const std::string& text);
+// Loads the new-game values and goes straight into exploration at the place, facing south.
+[[noreturn]] void StartOnMap(Game& game, const StartPlace& place);
+
 // The command line of zododuri (see design): returns the exit status.
 int ZododuriMain(int argc, char** argv);

@@ -12,6 +12,33 @@ void WireGame(Game& game) {
   game.field.battle = [](Game& g, const std::string& enemyFile) { RunBattle(g, enemyFile); };
 }
 
+std::optional<StartPlace> ParseStartPlace(const std::string& text) {
+  TextFile file{"--start", std::vector<std::uint8_t>(text.begin(), text.end())};
+  StartPlace place;
+  try {
+    place.mapFile = ReadItem(file);
+    place.section = ReadItem(file);
+    place.x = ReadInteger(file);
+    place.y = ReadInteger(file);
+  } catch (const FatalError&) {
+    return std::nullopt;
+  }
+  if (!AtFileEnd(file) || place.mapFile.empty() || place.section.empty()) return std::nullopt;
+  if (place.section.front() != '!') place.section = "!" + place.section;
+  return place;
+}
+
+void StartOnMap(Game& game, const StartPlace& place) {
+  OpenScreen(game.services.screen);
+  LoadNewGame(game);
+  game.state.heroX = place.x;
+  game.state.heroY = place.y;
+  game.state.facing = kSouth;
+  LoadMap(game, place.mapFile, place.section);
+  DrawMap(game);
+  ExploreMap(game);
+}
+
 void RunProgram(Game& game) {
   // The host's call stack needs no reserving, and the dialog box's and the pictures' buffers are
   // sized by their owners before each use.

@@ -6,8 +6,26 @@
 
 namespace {
 
+// The line of the file that holds the byte before `pos` (the end of the item just read), from 1.
+int LineAt(const TextFile& file, std::size_t pos) {
+  int line = 1;
+  for (std::size_t i = 0; i + 1 < pos && i < file.data.size(); ++i) line += file.data[i] == '\n';
+  return line;
+}
+
+std::string OperandsText(const Operands& operands) {
+  std::string text;
+  for (const auto& value : operands.values) {
+    if (!text.empty()) text += ", ";
+    text += std::holds_alternative<std::int16_t>(value) ? std::to_string(std::get<std::int16_t>(value))
+                                                        : "\"" + std::get<std::string>(value) + "\"";
+  }
+  return text;
+}
+
 // Reads a command's operands by position, then carries out its effect to its end.
 void RunCommand(ScriptView game, TextFile& file, const Command& command) {
+  const std::size_t wordEnd = file.pos;
   Operands operands;
   for (OperandType type : command.operands) {
     switch (type) {
@@ -15,6 +33,10 @@ void RunCommand(ScriptView game, TextFile& file, const Command& command) {
       case OperandType::Text: operands.values.emplace_back(ReadItem(file)); break;
       case OperandType::Facing: operands.values.emplace_back(ReadFixedItem(file, 5)); break;
     }
+  }
+  if (game.services.trace) {
+    TraceEvent(game.services, file.path + ":" + std::to_string(LineAt(file, wordEnd)) + ": " + command.word +
+                                  (operands.values.empty() ? "" : " " + OperandsText(operands)));
   }
   if (!command.effect) {
     std::fprintf(stderr, "zododuri: %s: script command %s is not available yet\n", file.path.c_str(),

@@ -82,6 +82,12 @@ std::string ReadFixedItem(TextFile& f, int width) {
   return text;
 }
 
+bool AtFileEnd(const TextFile& f) {
+  std::size_t at = f.pos;
+  while (at < f.data.size() && f.data[at] == ' ') ++at;
+  return at >= f.data.size();
+}
+
 bool NextItemIsHeading(const TextFile& f) {
   std::size_t at = f.pos;
   while (at < f.data.size() && (f.data[at] == ' ' || f.data[at] == '\t' || f.data[at] == '\n')) ++at;

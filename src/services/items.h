@@ -17,6 +17,8 @@ struct TextFile {
 std::string ReadItem(TextFile& file);
 std::int16_t ReadInteger(TextFile& file);
 std::string ReadFixedItem(TextFile& file, int width);
+// True when no item is left: the point where the item reader would run past the end.
+bool AtFileEnd(const TextFile& file);
 // True when the next item is a heading ("!..."), quoted or not; reads nothing.
 bool NextItemIsHeading(const TextFile& file);
 // Numeric value of an item's text: sign, digits, fraction, exponent, &H, &O; 0 without a number.

@@ -17,6 +17,7 @@
 #include "services/screen.h"
 #include "services/sound.h"
 #include "services/texts.h"
+#include "services/trace.h"
 
 // Everything the services keep for the run.
 struct Services {
@@ -27,6 +28,7 @@ struct Services {
   KeyBuffer keys;
   MusicState music;
   RandomState random;
+  bool trace = false;  // zododuri --trace
 };
 
 // Hands the current frame to the host when it has changed (before every wait).

@@ -3,13 +3,6 @@
 
 namespace {
 
-// True when no item is left: the point where the item reader would run past the end.
-bool AtFileEnd(const TextFile& file) {
-  std::size_t at = file.pos;
-  while (at < file.data.size() && file.data[at] == ' ') ++at;
-  return at >= file.data.size();
-}
-
 // The tile list has no end marker: every item after "!TILESET" is tried as a code until one
 // equals the wanted code (paths and headings read as 0, which no tile has), and the item after
 // it is the tile's path. So the first pair of a code listed twice wins. Results are kept per map
@@ -73,6 +66,7 @@ void LoadMap(Game& game, const std::string& file, const std::string& section) {
   }
   FindHeading(f, "!FIGHTING", section);
   game.map.fighting = ReadInteger(f);
+  TraceEvent(game.services, "map " + file + " " + section + ", fighting " + std::to_string(game.map.fighting));
 }
 
 void DrawMap(Game& game) {

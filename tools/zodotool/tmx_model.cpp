@@ -347,12 +347,6 @@ TextFile FileOf(const std::string& bytes) {
   return file;
 }
 
-bool AtFileEnd(const TextFile& file) {
-  std::size_t at = file.pos;
-  while (at < file.data.size() && file.data[at] == ' ') ++at;
-  return at >= file.data.size();
-}
-
 // One read of the game: its result, or the failure that would end the game.
 template <typename Read>
 std::string Reading(const std::string& bytes, Read read) {
