@@ -14,6 +14,8 @@
 #include "host/fatal_screen.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/input_script.h"
+#include "host/replay/recorder.h"
+#include "host/replay/replay.h"
 #include "host/screen_file.h"
 #include "host/sdl/sdl_host.h"
 #include "flow/probes.h"
@@ -23,6 +25,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kVersion = "zododuri 0.1";
+// A replay's headless run: no tick limit of its own (about 1,700 years of ticks).
+constexpr long long kNoTickLimit = 1'000'000'000'000LL;
 
 struct Options {
   std::string gameDir;
@@ -35,6 +39,10 @@ struct Options {
   int scale = 0;
   bool fullscreen = false;
   bool mute = false;
+  // Record and replay.
+  std::string record;
+  std::string replay;
+  bool replayLenient = false;
 };
 
 bool HasDataDir(const fs::path& dir) {
@@ -97,20 +105,60 @@ std::vector<InputCommand> ReadInputScript(const Options& options) {
   return ParseInputScript(text.str());
 }
 
+// The run's input sources: the input script or a replay, and a record wrapping either.
+struct RunSources {
+  std::unique_ptr<InputScript> script;
+  std::unique_ptr<Replay> replay;
+  std::unique_ptr<Recorder> recorder;
+  // The run has ended with `status`: the record's last line.
+  void Ended(int status) {
+    if (recorder) recorder->End(status);
+  }
+};
+
+// Throws RecordFileError when the record cannot be created.
+RunSources AttachSources(Game& game, Host& host, std::optional<std::vector<InputCommand>> script,
+                         std::optional<Record> record, const Options& options) {
+  RunSources sources;
+  InputSource* input = nullptr;
+  if (script) {
+    sources.script = std::make_unique<InputScript>(std::move(*script), host, GameProbes(game));
+    input = sources.script.get();
+  }
+  if (record) {
+    sources.replay = std::make_unique<Replay>(std::move(*record), host,
+                                              ReplayOptions{!options.headless, options.replayLenient});
+    input = sources.replay.get();
+  }
+  if (!options.record.empty()) {
+    sources.recorder = std::make_unique<Recorder>(options.record, host.Now(), input);
+    input = sources.recorder.get();
+  }
+  game.services.input = input;
+  if (input) {
+    game.services.files.onRead = [input](const std::string& path, const std::vector<std::uint8_t>& bytes) {
+      input->OnFileRead(path, bytes);
+    };
+  }
+  return sources;
+}
+
 void ReportFailure(Host& host, const Game& game, const std::string& message) {
   std::fprintf(stderr, "zododuri: %s\n", OneLine(message).c_str());
   host.ShowFatal(FatalMessageFrame(game.services.screen.pixels, message));
 }
 
 int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const fs::path& gameDir,
-            const Options& options) {
+            const Options& options, std::optional<Record> record = std::nullopt) {
   auto game = std::make_unique<Game>();
   game->services.host = &host;
   game->services.files.gameDir = gameDir;
-  std::unique_ptr<InputScript> input;
-  if (script) {
-    input = std::make_unique<InputScript>(std::move(*script), host, GameProbes(*game));
-    game->services.input = input.get();
+  RunSources sources;
+  try {
+    sources = AttachSources(*game, host, std::move(script), std::move(record), options);
+  } catch (const RecordFileError& error) {
+    std::fprintf(stderr, "zododuri: %s\n", error.what());
+    return 2;
   }
   WireGame(*game);
   int status = 0;
@@ -121,13 +169,22 @@ int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const f
       status = end.status;
     } catch (const FatalError& error) {
       status = 1;
+      sources.Ended(status);
       ReportFailure(host, *game, error.message);
     } catch (const std::exception& error) {  // out of memory, say: still one line
       status = 1;
+      sources.Ended(status);
       ReportFailure(host, *game, error.what());
     }
   } catch (const ProgramEnd&) {
     // The window was closed while it showed the failure.
+  }
+  sources.Ended(status);
+  if (sources.replay && status != 1) {
+    if (const auto divergence = sources.replay->CheckEnd(status)) {
+      std::fprintf(stderr, "zododuri: %s\n", divergence->c_str());
+      status = 1;
+    }
   }
   if (!options.screenshot.empty()) {
     if (std::string error = WriteScreenFile(options.screenshot, game->services.screen.pixels); !error.empty()) {
@@ -153,6 +210,10 @@ int ZododuriMain(int argc, char** argv) {
   app.add_option("--scale", options.scale, "window: N times the 320 x 200 screen")->check(CLI::Range(1, 16));
   app.add_flag("--fullscreen", options.fullscreen, "window: start in fullscreen");
   app.add_flag("--mute", options.mute, "no sound");
+  // Record and replay.
+  app.add_option("--record", options.record, "write what the game observes (clock, keys, data) to FILE as it runs");
+  app.add_option("--replay", options.replay, "play a record back (headless: as fast as possible)");
+  app.add_flag("--replay-lenient", options.replayLenient, "replay on past data that differs from the record's");
   app.set_version_flag("--version", kVersion);
   try {
     app.parse(argc, argv);
@@ -168,9 +229,21 @@ int ZododuriMain(int argc, char** argv) {
   }
   std::unique_ptr<Host> host;
   std::optional<std::vector<InputCommand>> script;
+  std::optional<Record> record;
   try {
-    if (options.headless) script = ReadInputScript(options);
+    if (!options.replay.empty()) {
+      if (!options.input.empty()) throw InputScriptError("--replay takes its keys from the record: leave out --input");
+      record = ReadRecord(options.replay);
+      // The recorded run's clock; the record, not a tick limit, says where the run ends.
+      options.clock = record->startSeconds;
+      options.maxTicks = kNoTickLimit;
+    } else if (options.headless) {
+      script = ReadInputScript(options);
+    }
     host = MakeHost(options);
+  } catch (const RecordFileError& error) {
+    std::fprintf(stderr, "zododuri: %s\n", error.what());
+    return 2;
   } catch (const InputScriptError& error) {
     std::fprintf(stderr, "zododuri: %s\n", error.what());
     return 2;
@@ -178,5 +251,5 @@ int ZododuriMain(int argc, char** argv) {
     std::fprintf(stderr, "zododuri: %s\n", error.what());
     return 1;
   }
-  return RunGame(*host, std::move(script), gameDir, options);
+  return RunGame(*host, std::move(script), gameDir, options, std::move(record));
 }

@@ -1,0 +1,236 @@
+#include "host/replay/replay.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "host/replay/record_format.h"
+#include "host/replay/recorder.h"
+
+namespace {
+
+std::optional<long long> Number(const std::string& text) {
+  if (text.empty() || text.size() > 18) return std::nullopt;
+  std::size_t i = text[0] == '+' || text[0] == '-' ? 1 : 0;
+  if (i == text.size()) return std::nullopt;
+  long long value = 0;
+  for (std::size_t k = i; k < text.size(); ++k) {
+    if (text[k] < '0' || text[k] > '9') return std::nullopt;
+    value = value * 10 + (text[k] - '0');
+  }
+  return text[0] == '-' ? -value : value;
+}
+
+// Splits "NAME*N" into the name and the count (1 without a star).
+std::optional<std::pair<std::string, long long>> Folded(const std::string& text) {
+  const auto star = text.rfind('*');
+  if (star == std::string::npos || star == 0 || star + 1 == text.size()) return std::pair{text, 1LL};
+  const auto count = Number(text.substr(star + 1));
+  if (!count || *count < 1 || text[star + 1] == '+' || text[star + 1] == '-') return std::nullopt;
+  return std::pair{text.substr(0, star), *count};
+}
+
+std::string Describe(const RecordStep& step) {
+  switch (step.kind) {
+    case RecordStep::Kind::Clock:
+      return "a clock reading";
+    case RecordStep::Kind::Key:
+      return "a key poll (" + RecordKeyName(step.text) + ")";
+    case RecordStep::Kind::File:
+      return "a read of " + step.text;
+    case RecordStep::Kind::End:
+      break;
+  }
+  return "the run's end (status " + std::to_string(step.status) + ")";
+}
+
+}  // namespace
+
+Record ParseRecord(const std::string& path, const std::string& text) {
+  Record record;
+  record.path = path;
+  std::istringstream in(text);
+  std::string line;
+  std::optional<long long> tick;
+  const std::size_t complete = text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1;
+  std::size_t consumed = 0;
+  for (int lineNo = 1; std::getline(in, line); ++lineNo) {
+    consumed += line.size() + 1;
+    if (consumed > complete) break;  // cut in the middle of its last line
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto fail = [&](const std::string& why) {
+      return RecordFileError(path + " line " + std::to_string(lineNo) + ": " + why + ": " + line);
+    };
+    if (lineNo == 1) {
+      std::istringstream head(line);
+      std::string magic, format, word;
+      head >> magic >> format >> word >> record.engine;
+      if (magic != "zododuri-record" || word != "engine") {
+        throw RecordFileError(path + ": not a zododuri record (its first line should be \"" + RecordHeader() +
+                              "\")");
+      }
+      if (format != std::to_string(kRecordFormat)) {
+        throw RecordFileError(path + ": a record of format " + format + "; this engine reads format " +
+                              std::to_string(kRecordFormat));
+      }
+      continue;
+    }
+    if (line.empty() || line[0] == '#') continue;
+    const auto space = line.find(' ');
+    const std::string word = line.substr(0, space);
+    const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+    RecordStep step{};
+    step.line = lineNo;
+    if (word == "start") {
+      char* end = nullptr;
+      record.startSeconds = std::strtod(rest.c_str(), &end);
+      if (rest.empty() || *end != '\0') throw fail("start needs the clock's seconds");
+      continue;
+    } else if (word == "clock" || word == "key") {
+      const auto folded = Folded(rest);
+      if (!folded) throw fail("bad repeat count");
+      step.count = folded->second;
+      if (word == "key") {
+        const auto key = KeyFromRecordName(folded->first);
+        if (!key) throw fail("unknown key");
+        step.kind = RecordStep::Kind::Key;
+        step.text = *key;
+      } else {
+        const auto value = Number(folded->first);
+        const bool relative = !folded->first.empty() && (folded->first[0] == '+' || folded->first[0] == '-');
+        if (!value || (relative && !tick)) throw fail("clock needs a tick count");
+        step.kind = RecordStep::Kind::Clock;
+        step.tick = relative ? *tick + *value : *value;
+        tick = step.tick;
+      }
+    } else if (word == "file") {
+      std::istringstream fields(rest);
+      std::string size, crc;
+      fields >> size >> crc;
+      const std::size_t pathAt = size.size() + crc.size() + 2;
+      if (!Number(size) || crc.size() != 8 || pathAt >= rest.size())
+        throw fail("file needs a size, a CRC-32 and a path");
+      step.kind = RecordStep::Kind::File;
+      step.fingerprint = size + " " + crc;
+      step.text = rest.substr(pathAt);
+    } else if (word == "end") {
+      std::istringstream fields(rest);
+      std::string status, after, waits, unit, extra;
+      fields >> status >> after >> waits >> unit >> extra;
+      if (!Number(status) || after != "after" || !Number(waits) || unit != "waits" || !extra.empty()) {
+        throw fail("end needs \"STATUS after N waits\"");
+      }
+      step.kind = RecordStep::Kind::End;
+      step.status = static_cast<int>(*Number(status));
+      step.waits = *Number(waits);
+    } else {
+      throw fail("not a record line");
+    }
+    record.steps.push_back(step);
+  }
+  if (record.engine.empty()) throw RecordFileError(path + ": an empty record");
+  return record;
+}
+
+Record ReadRecord(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw RecordFileError("cannot read record " + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseRecord(path, text.str());
+}
+
+Replay::Replay(Record record, Host& host, ReplayOptions options)
+    : record_(std::move(record)), host_(host), options_(options), shift_(host.Now() - record_.startSeconds) {
+  if (record_.engine != kEngineVersion) {
+    std::fprintf(stderr, "zododuri: warning: %s was recorded by engine %s; this is engine %s\n",
+                 record_.path.c_str(), record_.engine.c_str(), kEngineVersion);
+  }
+}
+
+void Replay::Diverge(const std::string& difference) const {
+  std::string where = "step " + std::to_string(stepNumber_ + 1);
+  if (next_ < record_.steps.size()) where += " (line " + std::to_string(record_.steps[next_].line) + ")";
+  throw ReplayDivergence("replay " + record_.path + ": " + where + ": " + difference);
+}
+
+void Replay::EndHere() const {
+  const RecordStep& end = record_.steps[next_];
+  if (end.status == 1) Diverge("the recorded run ended here with a failure, this one goes on");
+  throw ProgramEnd{end.status};
+}
+
+const RecordStep& Replay::Take(RecordStep::Kind kind, const std::string& what) {
+  if (next_ >= record_.steps.size()) {
+    const int last = record_.steps.empty() ? 1 : record_.steps.back().line;
+    Diverge("record ends: the game " + what + " after its last step (line " + std::to_string(last) + ")");
+  }
+  const RecordStep& step = record_.steps[next_];
+  if (step.kind == RecordStep::Kind::End) EndHere();
+  if (step.kind != kind) Diverge("the game " + what + " where the record holds " + Describe(step));
+  return step;
+}
+
+void Replay::Done() {
+  ++stepNumber_;
+  waits_ = 0;
+  if (++usedOfNext_ == record_.steps[next_].count) {
+    ++next_;
+    usedOfNext_ = 0;
+  }
+}
+
+void Replay::OnKeyPoll(KeyBuffer& keys) {
+  const RecordStep& step = Take(RecordStep::Kind::Key, "polled the keyboard");
+  // The host's keys are dropped: the poll returns what the recorded one returned.
+  keys.keys.clear();
+  if (!step.text.empty()) keys.Push(step.text);
+  Done();
+}
+
+long long Replay::OnClockRead(long long) {
+  const long long tick = Take(RecordStep::Kind::Clock, "read the clock").tick;
+  if (options_.paced && lastTick_ && tick != *lastTick_) {
+    // In a window the clock moves on no sooner than it did in the recorded run.
+    KeyBuffer dropped;
+    host_.SleepUntil(HostSeconds(static_cast<double>(tick) * kTickSeconds), dropped);
+  }
+  lastTick_ = tick;
+  Done();
+  return tick;
+}
+
+void Replay::OnFileRead(const std::string& dosPath, const std::vector<std::uint8_t>& bytes) {
+  const std::string path = RecordPathText(dosPath);
+  const RecordStep& step = Take(RecordStep::Kind::File, "read " + path);
+  if (step.text != path) Diverge("the game read " + path + " where the record holds a read of " + step.text);
+  if (const std::string now = FileFingerprint(bytes); now != step.fingerprint) {
+    const std::string difference = "the data differs: " + path + " is " + now +
+                                   " (bytes, CRC-32) where the recorded run read " + step.fingerprint;
+    if (!options_.lenient) Diverge(difference + " (--replay-lenient goes on)");
+    std::fprintf(stderr, "zododuri: warning: replay %s: step %lld (line %d): %s; going on\n",
+                 record_.path.c_str(), stepNumber_ + 1, step.line, difference.c_str());
+  }
+  Done();
+}
+
+void Replay::OnWaitEnd() {
+  ++waits_;
+  if (next_ < record_.steps.size() && usedOfNext_ == 0) {
+    const RecordStep& step = record_.steps[next_];
+    if (step.kind == RecordStep::Kind::End && waits_ == step.waits + 1) EndHere();
+  }
+}
+
+std::optional<std::string> Replay::CheckEnd(int status) const {
+  if (next_ >= record_.steps.size()) return std::nullopt;
+  const RecordStep& step = record_.steps[next_];
+  if (step.kind == RecordStep::Kind::End && step.status == status) return std::nullopt;
+  try {
+    Diverge("the game ended (status " + std::to_string(status) + ") where the record holds " +
+            Describe(step));
+  } catch (const ReplayDivergence& divergence) {
+    return divergence.what();
+  }
+}
