@@ -129,7 +129,10 @@ Record ParseRecord(const std::string& path, const std::string& text) {
     }
     record.steps.push_back(step);
   }
-  if (record.engine.empty()) throw RecordFileError(path + ": an empty record");
+  if (record.engine.empty()) {
+    throw RecordFileError(path + ": not a zododuri record (it is empty; its first line should be \"" +
+                          RecordHeader() + "\")");
+  }
   return record;
 }
 
