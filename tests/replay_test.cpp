@@ -4,6 +4,7 @@
 #include "host/replay/replay.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -14,8 +15,10 @@
 #include "flow/flow.h"
 #include "game.h"
 #include "host/headless/headless_host.h"
+#include "host/palette.h"
 #include "host/replay/record_format.h"
 #include "host/replay/recorder.h"
+#include "host/screen_file.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/sdl_simulate.h"
 #include "support/explore_fixture.h"
@@ -104,7 +107,14 @@ Ended PlayRecord(const fs::path& path, const fs::path& dir) {
   Record record = ReadRecord(path.string());
   HeadlessHost host(HeadlessOptions{record.startSeconds, kNoTickLimit, ""});
   Replay replay(std::move(record), host, ReplayOptions{});
-  return Play(host, replay, dir);
+  Ended ended = Play(host, replay, dir);
+  if (ended.status != 1) {
+    if (const auto divergence = replay.CheckEnd(ended.status)) {
+      ended.status = 1;
+      ended.failure = *divergence;
+    }
+  }
+  return ended;
 }
 
 SimulatedKey Key(const std::string& sdlName) {
@@ -360,6 +370,70 @@ TEST(RecordAndReplay, ARecordThatCannotBeReadIsAUsageErrorNamingItsLine) {
   EXPECT_EQ(ReplayRun(game, record, {"--input", record.string()}).status, 2);
 }
 
+// Every observation the record is given comes back from it, one by one, however it folds.
+TEST(RecordFormat, EveryStepReadsBackInOrder) {
+  FixtureGame dir;
+  const fs::path path = dir.dir / "steps.rec";
+  std::vector<std::string> given;  // "c TICK", "k KEYTEXT", "f PATH"
+  {
+    Recorder recorder(path.string(), 36000, nullptr);
+    KeyBuffer keys;
+    const auto clock = [&](long long tick, int times) {
+      for (int i = 0; i < times; ++i) {
+        EXPECT_EQ(recorder.OnClockRead(tick), tick);
+        given.push_back("c " + std::to_string(tick));
+      }
+    };
+    const auto poll = [&](const std::string& key, int times) {
+      for (int i = 0; i < times; ++i) {
+        keys.keys.clear();
+        if (!key.empty()) keys.Push(key);
+        recorder.OnKeyPoll(keys);
+        given.push_back("k " + key);
+      }
+    };
+    clock(655433, 3);
+    clock(655434, 1);
+    clock(655435, 2500);  // longer than one line holds
+    poll("", 2345);
+    clock(655435, 2);  // the same tick after a poll
+    poll(kKeyEnter, 2);
+    poll(ExtendedKey(kScanF12), 1);
+    recorder.OnFileRead("DATA\\A B.DAT", {1, 2, 3});
+    given.push_back("f DATA\\A B.DAT");
+    clock(655400, 1);  // the clock going back, as at midnight
+    poll("*", 3);
+    recorder.OnWaitEnd();
+    recorder.OnWaitEnd();
+    recorder.End(3);
+  }
+  const Record record = ReadRecord(path.string());
+  EXPECT_EQ(record.startSeconds, 36000);
+  std::vector<std::string> read;
+  for (const RecordStep& step : record.steps) {
+    for (long long i = 0; i < step.count; ++i) {
+      switch (step.kind) {
+        case RecordStep::Kind::Clock:
+          read.push_back("c " + std::to_string(step.tick));
+          break;
+        case RecordStep::Kind::Key:
+          read.push_back("k " + step.text);
+          break;
+        case RecordStep::Kind::File:
+          read.push_back("f " + step.text);
+          EXPECT_EQ(step.fingerprint, FileFingerprint({1, 2, 3}));
+          break;
+        case RecordStep::Kind::End:
+          EXPECT_EQ(step.status, 3);
+          EXPECT_EQ(step.waits, 2);
+          break;
+      }
+    }
+  }
+  EXPECT_EQ(read, given);
+  EXPECT_LT(record.lines, 20);
+}
+
 TEST(RecordFormat, KeyNamesAndPathsGoBothWays) {
   for (int code = 1; code < 256; ++code) {
     const std::string key(1, static_cast<char>(code));
@@ -371,6 +445,62 @@ TEST(RecordFormat, KeyNamesAndPathsGoBothWays) {
   EXPECT_EQ(RecordKeyName(kKeyUp), "UP");
   EXPECT_EQ(RecordPathText("DATA\\MAPS\\A B.MAP"), "DATA\\MAPS\\A B.MAP");
   EXPECT_EQ(RecordPathText("DATA\\x\n\xe9"), "DATA\\x5cx\\x0a\\xe9");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The regression records: real play of the sample game kept as records (tests/replays, made by
+// tests/replays/record-again), each replayed to its stored final screen and GameState.
+
+const fs::path kReplays = fs::path(ZODO_FIXTURES) / ".." / "replays";
+
+// The PNG's pixels as RGB triples, or empty when it cannot be read.
+std::vector<std::uint8_t> PngPixels(const fs::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+  return rgb;
+}
+
+std::vector<std::uint8_t> ScreenPixels(const Frame& screen) {
+  std::vector<std::uint8_t> rgb;
+  for (std::uint8_t index : screen) {
+    const Rgb c = DefaultPalette()[index];
+    rgb.insert(rgb.end(), {c.r, c.g, c.b});
+  }
+  return rgb;
+}
+
+// Replays tests/replays/NAME.rec over `dir`; ZODO_UPDATE_REPLAYS=1 stores its end instead.
+void ExpectStoredEnd(const std::string& name, const fs::path& dir) {
+  const Ended ended = PlayRecord(kReplays / (name + ".rec"), dir);
+  EXPECT_EQ(ended.status, 0) << name << ": " << ended.failure;
+  const fs::path png = kReplays / (name + ".png"), json = kReplays / (name + ".json");
+  if (std::getenv("ZODO_UPDATE_REPLAYS")) {
+    EXPECT_EQ(WriteScreenFile(png.string(), ended.screen), "");
+    WriteFile(json, ended.state + "\n");
+    return;
+  }
+  EXPECT_TRUE(PngPixels(png) == ScreenPixels(ended.screen))
+      << name << ": the final screen differs from " << png;
+  EXPECT_EQ(ended.state + "\n", ReadFile(json)) << name;
+}
+
+TEST(RegressionRecords, TheSampleGameReplaysToItsStoredEnds) {
+  const auto copyOfTheGame = [](const FixtureGame& into) {
+    fs::copy(fs::path(ZODO_SAMPLE_GAME) / "DATA", into.dir / "DATA",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  };
+  FixtureGame played;
+  copyOfTheGame(played);
+  ExpectStoredEnd("playthrough", played.dir);
+  // The continue reads the game that the playthrough saved.
+  ExpectStoredEnd("continue", played.dir);
+  FixtureGame lost;
+  copyOfTheGame(lost);
+  ExpectStoredEnd("defeat", lost.dir);
 }
 
 }  // namespace

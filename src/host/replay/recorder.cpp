@@ -4,6 +4,12 @@
 
 #include "host/replay/record_format.h"
 
+namespace {
+
+constexpr long long kLongestRun = 1000;
+
+}  // namespace
+
 Recorder::Recorder(const std::string& path, double startSeconds, InputSource* inner)
     : path_(path), inner_(inner) {
   out_ = std::fopen(path.c_str(), "wb");
@@ -38,7 +44,9 @@ void Recorder::FlushRun() {
 void Recorder::Observe(const std::string& step, bool sameAsBefore) {
   waits_ = 0;
   if (sameAsBefore && pendingCount_ > 0) {
-    ++pendingCount_;
+    // A long run goes out in parts, so that a killed process loses no more than one part of it
+    // (a window's wait for a key polls about a thousand times a second).
+    if (++pendingCount_ == kLongestRun) FlushRun();
     return;
   }
   FlushRun();
@@ -57,7 +65,7 @@ long long Recorder::OnClockRead(long long hostTick) {
   const long long tick = inner_ ? inner_->OnClockRead(hostTick) : hostTick;
   // Relative readings of the same step ("clock +1") are not equal readings: only the same tick
   // right after itself folds.
-  if (pending_.rfind("clock ", 0) == 0 && lastTick_ == tick) {
+  if (pendingCount_ > 0 && pending_.rfind("clock ", 0) == 0 && lastTick_ == tick) {
     Observe(pending_, true);
     return tick;
   }

@@ -58,6 +58,7 @@ Record ParseRecord(const std::string& path, const std::string& text) {
   for (int lineNo = 1; std::getline(in, line); ++lineNo) {
     consumed += line.size() + 1;
     if (consumed > complete) break;  // cut in the middle of its last line
+    record.lines = lineNo;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const auto fail = [&](const std::string& why) {
       return RecordFileError(path + " line " + std::to_string(lineNo) + ": " + why + ": " + line);
@@ -166,8 +167,8 @@ void Replay::EndHere() const {
 
 const RecordStep& Replay::Take(RecordStep::Kind kind, const std::string& what) {
   if (next_ >= record_.steps.size()) {
-    const int last = record_.steps.empty() ? 1 : record_.steps.back().line;
-    Diverge("record ends: the game " + what + " after its last step (line " + std::to_string(last) + ")");
+    Diverge("record ends: the game " + what + " after its last line (line " + std::to_string(record_.lines) +
+            ")");
   }
   const RecordStep& step = record_.steps[next_];
   if (step.kind == RecordStep::Kind::End) EndHere();

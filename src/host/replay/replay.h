@@ -29,6 +29,7 @@ struct Record {
   std::string engine;
   double startSeconds = 36000;
   std::vector<RecordStep> steps;
+  int lines = 0;  // whole lines read
 };
 
 // Reads a record; a record that cannot be read or is malformed throws RecordFileError
