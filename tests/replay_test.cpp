@@ -166,6 +166,35 @@ TEST(RecordAndReplay, AWindowedRunReplaysHeadlessByteForByte) {
   EXPECT_EQ(game.ReadBytes(kSave), saved);
 }
 
+// In a window the replay keeps the recorded pace, drops the keys pressed, and ends in order
+// when the window is closed.
+TEST(RecordAndReplay, AWindowedReplayIgnoresKeysAndEndsWhenTheWindowCloses) {
+  FixtureGame game;
+  game.AddFont();
+  game.WriteIntro("@KEY\n@WRITE, 0, 0, A\n@DELAY-B, 20\n@WRITE, 1, 0, B\n@KEY");
+  const fs::path record = game.dir / "long.rec";
+  ASSERT_EQ(game.Run("ENTER\nENTER\n", {"--record", record.string()}).status, 0);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const fs::path shot = game.dir / "closed.raw";
+  std::vector<std::string> args = {"zododuri",      "--game",       game.dir.string(), "--replay",
+                                   record.string(), "--screenshot", shot.string(),     "--mute"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  SimulateKey(Key("Escape"), 100);
+  SimulateKey(Key("Return"), 200);
+  SimulateWindowClose(700);
+  testing::internal::CaptureStderr();
+  const int status = ZododuriMain(static_cast<int>(argv.size()), argv.data());
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 0) << err;
+  EXPECT_EQ(err, "");
+  // Closed in the twenty seconds' delay, as the recorded pace had it.
+  const Frame screen = ReadRaw(shot);
+  EXPECT_EQ(At(screen, 0, 0), FixtureGame::FontColour('A'));
+  EXPECT_EQ(At(screen, 6, 0), 0) << "the B after the delay is drawn";
+}
+
 // An intro that waits for keys and for the clock, draws, and sounds.
 void WriteBusyIntro(const FixtureGame& game) {
   game.AddFont();

@@ -180,7 +180,8 @@ int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const f
     // The window was closed while it showed the failure.
   }
   sources.Ended(status);
-  if (sources.replay && status != 1) {
+  // A window's replay may be closed early; a headless one must end where its record ends.
+  if (sources.replay && options.headless && status != 1) {
     if (const auto divergence = sources.replay->CheckEnd(status)) {
       std::fprintf(stderr, "zododuri: %s\n", divergence->c_str());
       status = 1;
