@@ -14,11 +14,10 @@
 #include "host/fatal_screen.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/input_script.h"
-#include "host/replay/recorder.h"
-#include "host/replay/replay.h"
 #include "host/screen_file.h"
 #include "host/sdl/sdl_host.h"
 #include "flow/probes.h"
+#include "flow/run_sources.h"
 
 namespace fs = std::filesystem;
 
@@ -105,44 +104,6 @@ std::vector<InputCommand> ReadInputScript(const Options& options) {
   return ParseInputScript(text.str());
 }
 
-// The run's input sources: the input script or a replay, and a record wrapping either.
-struct RunSources {
-  std::unique_ptr<InputScript> script;
-  std::unique_ptr<Replay> replay;
-  std::unique_ptr<Recorder> recorder;
-  // The run has ended with `status`: the record's last line.
-  void Ended(int status) {
-    if (recorder) recorder->End(status);
-  }
-};
-
-// Throws RecordFileError when the record cannot be created.
-RunSources AttachSources(Game& game, Host& host, std::optional<std::vector<InputCommand>> script,
-                         std::optional<Record> record, const Options& options) {
-  RunSources sources;
-  InputSource* input = nullptr;
-  if (script) {
-    sources.script = std::make_unique<InputScript>(std::move(*script), host, GameProbes(game));
-    input = sources.script.get();
-  }
-  if (record) {
-    sources.replay = std::make_unique<Replay>(std::move(*record), host,
-                                              ReplayOptions{!options.headless, options.replayLenient});
-    input = sources.replay.get();
-  }
-  if (!options.record.empty()) {
-    sources.recorder = std::make_unique<Recorder>(options.record, host.Now(), input);
-    input = sources.recorder.get();
-  }
-  game.services.input = input;
-  if (input) {
-    game.services.files.onRead = [input](const std::string& path, const std::vector<std::uint8_t>& bytes) {
-      input->OnFileRead(path, bytes);
-    };
-  }
-  return sources;
-}
-
 void ReportFailure(Host& host, const Game& game, const std::string& message) {
   std::fprintf(stderr, "zododuri: %s\n", OneLine(message).c_str());
   host.ShowFatal(FatalMessageFrame(game.services.screen.pixels, message));
@@ -155,7 +116,8 @@ int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const f
   game->services.files.gameDir = gameDir;
   RunSources sources;
   try {
-    sources = AttachSources(*game, host, std::move(script), std::move(record), options);
+    sources = AttachSources(*game, host, std::move(script), std::move(record),
+                            SourceOptions{options.headless, options.record, options.replayLenient});
   } catch (const RecordFileError& error) {
     std::fprintf(stderr, "zododuri: %s\n", error.what());
     return 2;
