@@ -174,9 +174,11 @@ int ZododuriMain(int argc, char** argv) {
   app.add_flag("--fullscreen", options.fullscreen, "window: start in fullscreen");
   app.add_flag("--mute", options.mute, "no sound");
   // Record and replay.
-  app.add_option("--record", options.record, "write what the game observes (clock, keys, data) to FILE as it runs");
+  app.add_option("--record", options.record,
+                 "write what the game observes (clock, keys, data) to FILE as it runs");
   app.add_option("--replay", options.replay, "play a record back (headless: as fast as possible)");
-  app.add_flag("--replay-lenient", options.replayLenient, "replay on past data that differs from the record's");
+  app.add_flag("--replay-lenient", options.replayLenient,
+               "replay on past data that differs from the record's");
   app.set_version_flag("--version", kVersion);
   try {
     app.parse(argc, argv);
@@ -195,7 +197,9 @@ int ZododuriMain(int argc, char** argv) {
   std::optional<Record> record;
   try {
     if (!options.replay.empty()) {
-      if (!options.input.empty()) throw InputScriptError("--replay takes its keys from the record: leave out --input");
+      if (!options.input.empty()) {
+        throw InputScriptError("--replay takes its keys from the record: leave out --input");
+      }
       record = ReadRecord(options.replay);
       // The recorded run's clock; the record, not a tick limit, says where the run ends.
       options.clock = record->startSeconds;
