@@ -240,7 +240,8 @@ void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
 
 class EndsAsRecorded : public testing::TestWithParam<EndCase> {};
 
-// Each way a recorded run ends, it ends the same way replayed: status, screen, message.
+// Each way a recorded run ends, it ends the same way replayed: status, screen, message, and a
+// record of the replay is the record replayed.
 TEST_P(EndsAsRecorded, StatusScreenAndMessage) {
   const EndCase& c = GetParam();
   FixtureGame game;
@@ -251,10 +252,13 @@ TEST_P(EndsAsRecorded, StatusScreenAndMessage) {
   args.insert(args.end(), {"--record", record.string()});
   const RunResult recorded = game.Run(c.input, args);
   ASSERT_EQ(recorded.status, c.status) << recorded.err;
-  const RunResult replayed = ReplayRun(game, record);
+  // Replayed and recorded again: the same record.
+  const fs::path again = game.dir / "again.rec";
+  const RunResult replayed = ReplayRun(game, record, {"--record", again.string()});
   EXPECT_EQ(replayed.status, c.status) << replayed.err;
   EXPECT_EQ(replayed.err, recorded.err);
   EXPECT_TRUE(replayed.screen == recorded.screen) << "the final screens differ";
+  EXPECT_EQ(ReadFile(again), ReadFile(record));
 }
 
 INSTANTIATE_TEST_SUITE_P(

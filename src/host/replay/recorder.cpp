@@ -94,8 +94,9 @@ void Recorder::OnFileRead(const std::string& dosPath, const std::vector<std::uin
 }
 
 void Recorder::OnWaitEnd() {
-  ++waits_;
+  // A replay may end the run here: then this wait is the one it ended in, not one more done.
   if (inner_) inner_->OnWaitEnd();
+  ++waits_;
 }
 
 void Recorder::End(int status) {
