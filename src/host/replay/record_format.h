@@ -10,7 +10,8 @@
 //   end 0 after 2 waits              the run ended with this status, inside the third host wait
 //                                    after the last step (or at the next step, if it came first)
 //
-// Lines starting with # are comments. Runs of equal readings are folded into one line.
+// Lines starting with # are comments. Runs of equal readings are folded, a thousand at most a
+// line, so that a killed process loses little of a long wait.
 #pragma once
 
 #include <cstdint>
