@@ -47,90 +47,124 @@ std::string Describe(const RecordStep& step) {
 
 }  // namespace
 
+namespace {
+
+// A malformed line: why.
+struct BadLine {
+  std::string why;
+};
+
+void ReadHeader(const std::string& path, const std::string& line, Record& record) {
+  std::istringstream head(line);
+  std::string magic, format, word;
+  head >> magic >> format >> word >> record.engine;
+  if (magic != "zododuri-record" || word != "engine" || record.engine.empty()) {
+    throw RecordFileError(path + ": not a zododuri record (its first line should be \"" + RecordHeader() +
+                          "\")");
+  }
+  if (format != std::to_string(kRecordFormat)) {
+    throw RecordFileError(path + ": a record of format " + format + "; this engine reads format " +
+                          std::to_string(kRecordFormat));
+  }
+}
+
+// "clock ..." and "key ...": a folded run of readings. `tick` is the last clock reading.
+RecordStep ReadReadings(const std::string& word, const std::string& rest, std::optional<long long>& tick) {
+  const auto folded = Folded(rest);
+  if (!folded) throw BadLine{"bad repeat count"};
+  RecordStep step{};
+  step.count = folded->second;
+  const std::string& value = folded->first;
+  if (word == "key") {
+    const auto key = KeyFromRecordName(value);
+    if (!key) throw BadLine{"unknown key"};
+    step.kind = RecordStep::Kind::Key;
+    step.text = *key;
+    return step;
+  }
+  const auto ticks = Number(value);
+  const bool relative = !value.empty() && (value[0] == '+' || value[0] == '-');
+  if (!ticks || (relative && !tick)) throw BadLine{"clock needs a tick count"};
+  step.kind = RecordStep::Kind::Clock;
+  step.tick = relative ? *tick + *ticks : *ticks;
+  tick = step.tick;
+  return step;
+}
+
+RecordStep ReadFileStep(const std::string& rest) {
+  std::istringstream fields(rest);
+  std::string size, crc;
+  fields >> size >> crc;
+  const std::size_t pathAt = size.size() + crc.size() + 2;
+  if (!Number(size) || crc.size() != 8 || pathAt >= rest.size()) {
+    throw BadLine{"file needs a size, a CRC-32 and a path"};
+  }
+  RecordStep step{};
+  step.kind = RecordStep::Kind::File;
+  step.fingerprint = size + " " + crc;
+  step.text = rest.substr(pathAt);
+  return step;
+}
+
+RecordStep ReadEnd(const std::string& rest) {
+  std::istringstream fields(rest);
+  std::string status, after, waits, unit, extra;
+  fields >> status >> after >> waits >> unit >> extra;
+  if (!Number(status) || after != "after" || !Number(waits) || unit != "waits" || !extra.empty()) {
+    throw BadLine{"end needs \"STATUS after N waits\""};
+  }
+  RecordStep step{};
+  step.kind = RecordStep::Kind::End;
+  step.status = static_cast<int>(*Number(status));
+  step.waits = *Number(waits);
+  return step;
+}
+
+// One line after the first: a step, or none (a comment, a blank line, the start).
+std::optional<RecordStep> ReadLine(const std::string& line, Record& record, std::optional<long long>& tick) {
+  if (line.empty() || line[0] == '#') return std::nullopt;
+  const auto space = line.find(' ');
+  const std::string word = line.substr(0, space);
+  const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+  if (word == "start") {
+    char* end = nullptr;
+    record.startSeconds = std::strtod(rest.c_str(), &end);
+    if (rest.empty() || *end != '\0') throw BadLine{"start needs the clock's seconds"};
+    return std::nullopt;
+  }
+  if (word == "clock" || word == "key") return ReadReadings(word, rest, tick);
+  if (word == "file") return ReadFileStep(rest);
+  if (word == "end") return ReadEnd(rest);
+  throw BadLine{"not a record line"};
+}
+
+}  // namespace
+
 Record ParseRecord(const std::string& path, const std::string& text) {
   Record record;
   record.path = path;
-  std::istringstream in(text);
-  std::string line;
+  // A last line without its line end was cut while it was written: it is left out.
+  const std::size_t end = text.rfind('\n');
+  std::istringstream in(end == std::string::npos ? "" : text.substr(0, end + 1));
   std::optional<long long> tick;
-  const std::size_t complete = text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1;
-  std::size_t consumed = 0;
+  std::string line;
   for (int lineNo = 1; std::getline(in, line); ++lineNo) {
-    consumed += line.size() + 1;
-    if (consumed > complete) break;  // cut in the middle of its last line
     record.lines = lineNo;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const auto fail = [&](const std::string& why) {
-      return RecordFileError(path + " line " + std::to_string(lineNo) + ": " + why + ": " + line);
-    };
     if (lineNo == 1) {
-      std::istringstream head(line);
-      std::string magic, format, word;
-      head >> magic >> format >> word >> record.engine;
-      if (magic != "zododuri-record" || word != "engine") {
-        throw RecordFileError(path + ": not a zododuri record (its first line should be \"" + RecordHeader() +
-                              "\")");
-      }
-      if (format != std::to_string(kRecordFormat)) {
-        throw RecordFileError(path + ": a record of format " + format + "; this engine reads format " +
-                              std::to_string(kRecordFormat));
-      }
+      ReadHeader(path, line, record);
       continue;
     }
-    if (line.empty() || line[0] == '#') continue;
-    const auto space = line.find(' ');
-    const std::string word = line.substr(0, space);
-    const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
-    RecordStep step{};
-    step.line = lineNo;
-    if (word == "start") {
-      char* end = nullptr;
-      record.startSeconds = std::strtod(rest.c_str(), &end);
-      if (rest.empty() || *end != '\0') throw fail("start needs the clock's seconds");
-      continue;
-    } else if (word == "clock" || word == "key") {
-      const auto folded = Folded(rest);
-      if (!folded) throw fail("bad repeat count");
-      step.count = folded->second;
-      if (word == "key") {
-        const auto key = KeyFromRecordName(folded->first);
-        if (!key) throw fail("unknown key");
-        step.kind = RecordStep::Kind::Key;
-        step.text = *key;
-      } else {
-        const auto value = Number(folded->first);
-        const bool relative = !folded->first.empty() && (folded->first[0] == '+' || folded->first[0] == '-');
-        if (!value || (relative && !tick)) throw fail("clock needs a tick count");
-        step.kind = RecordStep::Kind::Clock;
-        step.tick = relative ? *tick + *value : *value;
-        tick = step.tick;
+    try {
+      if (auto step = ReadLine(line, record, tick)) {
+        step->line = lineNo;
+        record.steps.push_back(std::move(*step));
       }
-    } else if (word == "file") {
-      std::istringstream fields(rest);
-      std::string size, crc;
-      fields >> size >> crc;
-      const std::size_t pathAt = size.size() + crc.size() + 2;
-      if (!Number(size) || crc.size() != 8 || pathAt >= rest.size())
-        throw fail("file needs a size, a CRC-32 and a path");
-      step.kind = RecordStep::Kind::File;
-      step.fingerprint = size + " " + crc;
-      step.text = rest.substr(pathAt);
-    } else if (word == "end") {
-      std::istringstream fields(rest);
-      std::string status, after, waits, unit, extra;
-      fields >> status >> after >> waits >> unit >> extra;
-      if (!Number(status) || after != "after" || !Number(waits) || unit != "waits" || !extra.empty()) {
-        throw fail("end needs \"STATUS after N waits\"");
-      }
-      step.kind = RecordStep::Kind::End;
-      step.status = static_cast<int>(*Number(status));
-      step.waits = *Number(waits);
-    } else {
-      throw fail("not a record line");
+    } catch (const BadLine& bad) {
+      throw RecordFileError(path + " line " + std::to_string(lineNo) + ": " + bad.why + ": " + line);
     }
-    record.steps.push_back(step);
   }
-  if (record.engine.empty()) {
+  if (record.lines == 0) {
     throw RecordFileError(path + ": not a zododuri record (it is empty; its first line should be \"" +
                           RecordHeader() + "\")");
   }
