@@ -17,12 +17,15 @@
 #include "host/screen_file.h"
 #include "host/sdl/sdl_host.h"
 #include "flow/probes.h"
+#include "flow/run_sources.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* kVersion = "zododuri " ZODO_VERSION;
+// A replay's headless run: no tick limit of its own (about 1,700 years of ticks).
+constexpr long long kNoTickLimit = 1'000'000'000'000LL;
 
 struct Options {
   std::string gameDir;
@@ -38,6 +41,10 @@ struct Options {
   // For authors.
   bool trace = false;
   std::optional<StartPlace> start;
+  // Record and replay.
+  std::string record;
+  std::string replay;
+  bool replayLenient = false;
 };
 
 bool HasDataDir(const fs::path& dir) {
@@ -120,14 +127,17 @@ void ReportFailure(Host& host, const Game& game, const std::string& message) {
 }
 
 int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const fs::path& gameDir,
-            const Options& options) {
+            const Options& options, std::optional<Record> record = std::nullopt) {
   auto game = std::make_unique<Game>();
   game->services.host = &host;
   game->services.files.gameDir = gameDir;
-  std::unique_ptr<InputScript> input;
-  if (script) {
-    input = std::make_unique<InputScript>(std::move(*script), host, GameProbes(*game));
-    game->services.input = input.get();
+  RunSources sources;
+  try {
+    sources = AttachSources(*game, host, std::move(script), std::move(record),
+                            SourceOptions{options.headless, options.record, options.replayLenient});
+  } catch (const RecordFileError& error) {
+    std::fprintf(stderr, "zododuri: %s\n", error.what());
+    return 2;
   }
   game->services.trace = options.trace;
   WireGame(*game);
@@ -143,13 +153,23 @@ int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const f
       status = end.status;
     } catch (const FatalError& error) {
       status = 1;
+      sources.Ended(status);
       ReportFailure(host, *game, error.message);
     } catch (const std::exception& error) {  // out of memory, say: still one line
       status = 1;
+      sources.Ended(status);
       ReportFailure(host, *game, error.what());
     }
   } catch (const ProgramEnd&) {
     // The window was closed while it showed the failure.
+  }
+  sources.Ended(status);
+  // A window's replay may be closed early; a headless one must end where its record ends.
+  if (sources.replay && options.headless && status != 1) {
+    if (const auto divergence = sources.replay->CheckEnd(status)) {
+      std::fprintf(stderr, "zododuri: %s\n", divergence->c_str());
+      status = 1;
+    }
   }
   if (!options.screenshot.empty()) {
     if (std::string error = WriteScreenFile(options.screenshot, game->services.screen.pixels); !error.empty()) {
@@ -181,6 +201,12 @@ int ZododuriMain(int argc, char** argv) {
   app.add_option("--start", start,
                  "\"MAPFILE\",SECTION,X,Y: skip the introduction and the title; a new game on that map, "
                  "at that cell");
+  // Record and replay.
+  app.add_option("--record", options.record,
+                 "write what the game observes (clock, keys, data) to FILE as it runs");
+  app.add_option("--replay", options.replay, "play a record back (headless: as fast as possible)");
+  app.add_flag("--replay-lenient", options.replayLenient,
+               "replay on past data that differs from the record's");
   app.set_version_flag("--version", kVersion);
   try {
     app.parse(argc, argv);
@@ -210,9 +236,23 @@ int ZododuriMain(int argc, char** argv) {
   }
   std::unique_ptr<Host> host;
   std::optional<std::vector<InputCommand>> script;
+  std::optional<Record> record;
   try {
-    if (options.headless) script = ReadInputScript(options);
+    if (!options.replay.empty()) {
+      if (!options.input.empty()) {
+        throw InputScriptError("--replay takes its keys from the record: leave out --input");
+      }
+      record = ReadRecord(options.replay);
+      // The recorded run's clock; the record, not a tick limit, says where the run ends.
+      options.clock = record->startSeconds;
+      options.maxTicks = kNoTickLimit;
+    } else if (options.headless) {
+      script = ReadInputScript(options);
+    }
     host = MakeHost(options);
+  } catch (const RecordFileError& error) {
+    std::fprintf(stderr, "zododuri: %s\n", error.what());
+    return 2;
   } catch (const InputScriptError& error) {
     std::fprintf(stderr, "zododuri: %s\n", error.what());
     return 2;
@@ -220,5 +260,5 @@ int ZododuriMain(int argc, char** argv) {
     std::fprintf(stderr, "zododuri: %s\n", error.what());
     return 1;
   }
-  return RunGame(*host, std::move(script), gameDir, options);
+  return RunGame(*host, std::move(script), gameDir, options, std::move(record));
 }

@@ -2,9 +2,14 @@
 //
 // The services consult the run's source at every keyboard poll, after the host has moved the
 // window's key events into the type-ahead buffer. The headless input script is one source; a
-// recorded run played back is another. A run in a window needs none: its keys come with the
-// window's events.
+// recorded run played back is another, and it stands in for the clock as well; a record wraps
+// the run's source and writes down what the game observes. A run in a window needs none: its
+// keys come with the window's events.
 #pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "host/host.h"
 
@@ -14,4 +19,15 @@ class InputSource {
   // The game polls the keyboard: the source may put keys into the buffer (the poll then returns
   // the first), end the run by throwing ProgramEnd, or leave the buffer as it is.
   virtual void OnKeyPoll(KeyBuffer& keys) = 0;
+  // The game reads the clock, which the host puts at `hostTick` ticks after midnight: a replay
+  // gives the recorded reading instead.
+  virtual long long OnClockRead(long long hostTick) { return hostTick; }
+  // The host's time at `clockSeconds` of the game's clock, for the clock's waits (a replay's
+  // clock runs at the hour of its record).
+  virtual double HostSeconds(double clockSeconds) { return clockSeconds; }
+  // The game has read a data file whole.
+  virtual void OnFileRead(const std::string& /*dosPath*/, const std::vector<std::uint8_t>& /*bytes*/) {}
+  // A host call that can end the run (a pump of events, a wait, a sound) has returned: a replay
+  // ends the run where the recorded one ended, inside the same call.
+  virtual void OnWaitEnd() {}
 };

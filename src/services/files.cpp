@@ -65,7 +65,9 @@ std::vector<std::uint8_t> ReadWholeFile(const Files& files, const std::string& d
   if (dosPath.empty() || !fs::is_regular_file(path, ec)) Fail("cannot open file: \"" + dosPath + "\"");
   std::ifstream in(path, std::ios::binary);
   if (!in) Fail("cannot open file: \"" + dosPath + "\"");
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (files.onRead) files.onRead(dosPath, bytes);
+  return bytes;
 }
 
 std::uintmax_t FileLength(const Files& files, const std::string& dosPath) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 struct Files {
   std::filesystem::path gameDir = ".";
   int openFiles = 0;
+  // Told of every file read whole, as it was read (a record fingerprints the game's data).
+  std::function<void(const std::string& dosPath, const std::vector<std::uint8_t>& bytes)> onRead;
 };
 
 std::filesystem::path ResolvePath(const Files& files, const std::string& dosPath);

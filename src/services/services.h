@@ -33,3 +33,5 @@ struct Services {
 
 // Hands the current frame to the host when it has changed (before every wait).
 void ShowScreen(Services& services);
+// A host call that can end the run has returned: tells the input source (see input_source.h).
+void WaitEnded(Services& services);

@@ -71,11 +71,16 @@ void PlayMusic(Services& services, const std::string& text) {
   for (const MusicNote& note : ParseMusic(services.music, text)) {
     ShowScreen(services);
     services.host->Sound(note.hz, note.seconds, services.keys);
-    if (note.rest > 0) services.host->Sound(0, note.rest, services.keys);
+    WaitEnded(services);
+    if (note.rest > 0) {
+      services.host->Sound(0, note.rest, services.keys);
+      WaitEnded(services);
+    }
   }
 }
 
 void PlayTone(Services& services, double hz, double ticks) {
   ShowScreen(services);
   services.host->Sound(hz, ticks * kTickSeconds, services.keys);
+  WaitEnded(services);
 }

@@ -1,0 +1,539 @@
+// Record and replay: a run recorded in a window or headless plays back byte for byte (screen,
+// GameState, saved game, sound, exit status); a record cut short replays to its end and says so;
+// every way a replay stops matching the game ends the run with its own one-line message.
+#include "host/replay/replay.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+
+#include "flow/flow.h"
+#include "world/game.h"
+#include "host/headless/headless_host.h"
+#include "host/palette.h"
+#include "host/replay/record_format.h"
+#include "host/replay/recorder.h"
+#include "host/screen_file.h"
+#include "host/sdl/sdl_host.h"
+#include "host/sdl/sdl_simulate.h"
+#include "support/explore_fixture.h"
+#include "support/fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kSave = "DATA\\SAVE.DAT";
+constexpr long long kNoTickLimit = 1'000'000'000'000LL;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The program replaying `record` headless over the fixture's game, its end screen dumped.
+RunResult ReplayRun(const FixtureGame& game, const fs::path& record, std::vector<std::string> extra = {}) {
+  const fs::path shot = game.dir / "replayed.raw";
+  fs::remove(shot);
+  std::vector<std::string> args = {"zododuri", "--game",        game.dir.string(), "--headless",
+                                   "--replay", record.string(), "--screenshot",    shot.string()};
+  args.insert(args.end(), extra.begin(), extra.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  RunResult result;
+  testing::internal::CaptureStderr();
+  result.status = ZododuriMain(static_cast<int>(argv.size()), argv.data());
+  result.err = testing::internal::GetCapturedStderr();
+  result.screen = ReadRaw(shot);
+  return result;
+}
+
+// How an in-process run ended, and what it left.
+struct Ended {
+  int status = -1;
+  std::string failure;
+  Frame screen{};
+  std::string state;  // GameState as JSON
+};
+
+// Runs the game of `dir` on `host` with `input` as its source, as the program wires it.
+Ended Play(Host& host, InputSource& input, const fs::path& dir) {
+  auto game = std::make_unique<Game>();
+  game->services.host = &host;
+  game->services.input = &input;
+  game->services.files.gameDir = dir;
+  game->services.files.onRead = [&input](const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    input.OnFileRead(path, bytes);
+  };
+  WireGame(*game);
+  Ended ended;
+  try {
+    RunProgram(*game);
+    ended.status = 0;
+  } catch (const ProgramEnd& end) {
+    ended.status = end.status;
+  } catch (const FatalError& error) {
+    ended.status = 1;
+    ended.failure = error.message;
+  } catch (const std::exception& error) {
+    ended.status = 1;
+    ended.failure = error.what();
+  }
+  ended.screen = game->services.screen.pixels;
+  ended.state = GameStateJson(game->state);
+  return ended;
+}
+
+// The record at `path` replayed headless in this process.
+Ended PlayRecord(const fs::path& path, const fs::path& dir) {
+  Record record = ReadRecord(path.string());
+  HeadlessHost host(HeadlessOptions{record.startSeconds, kNoTickLimit, ""});
+  Replay replay(std::move(record), host, ReplayOptions{});
+  Ended ended = Play(host, replay, dir);
+  if (ended.status != 1) {
+    if (const auto divergence = replay.CheckEnd(ended.status)) {
+      ended.status = 1;
+      ended.failure = *divergence;
+    }
+  }
+  return ended;
+}
+
+SimulatedKey Key(const std::string& sdlName) {
+  SimulatedKey key;
+  key.sdlName = sdlName;
+  return key;
+}
+
+// A person at (4, 3), right in front of the new game's hero, who moves the hero and saves.
+const std::string kSavePoint =
+    "!NPC\n!NPSCRIPT, 4, 3\n@MODLOCATION, 0, 11, WEST\n@SAVEDISK\n!ENDSCRIPT\n#NPC\n";
+const std::string kSavePointNewGame =
+    "42, 1\n17, 0\n9, -3\n6, 12, 4, 4\nNORTH\n\"COKE\", \"\"\nNIGHT REQUIEM\n\"\"\n\"\"\n\"\"\n\"\"\n";
+
+TEST(RecordAndReplay, AWindowedRunReplaysHeadlessByteForByte) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ExploreGame game(kSavePoint, kSavePointNewGame);
+  const fs::path record = game.dir / "window.rec";
+  Ended window;
+  {
+    auto host = MakeSdlHost(SdlOptions{1, false, false});
+    Recorder recorder(record.string(), host->Now(), nullptr);
+    // Keys at moments of real time, whatever the game is doing then: the start, NEW GAME, a talk
+    // to the person (the save), the box away, a step; then the window's close.
+    for (const int ms : {300, 800, 1300, 1800, 2400}) SimulateKey(Key("Return"), ms);
+    SimulateKey(Key("Left"), 2900);
+    SimulateWindowClose(3500);
+    window = Play(*host, recorder, game.dir);
+    recorder.End(window.status);
+  }
+  ASSERT_EQ(window.status, 0) << window.failure;
+  const std::string saved = game.ReadBytes(kSave);
+  ASSERT_FALSE(saved.empty()) << "the window run did not reach the save";
+  EXPECT_NE(ReadFile(record).find("\nkey ENTER\n"), std::string::npos);
+
+  fs::remove(game.PathOf(kSave));
+  const Ended replayed = PlayRecord(record, game.dir);
+  EXPECT_EQ(replayed.status, 0) << replayed.failure;
+  EXPECT_TRUE(replayed.screen == window.screen) << "the final screens differ";
+  EXPECT_EQ(replayed.state, window.state);
+  EXPECT_EQ(game.ReadBytes(kSave), saved);
+
+  // The program's replay leaves the same screen and saved game.
+  fs::remove(game.PathOf(kSave));
+  const RunResult program = ReplayRun(game, record);
+  EXPECT_EQ(program.status, 0) << program.err;
+  EXPECT_TRUE(program.screen == window.screen) << "the program's final screen differs";
+  EXPECT_EQ(game.ReadBytes(kSave), saved);
+}
+
+// In a window the replay keeps the recorded pace, drops the keys pressed, and ends in order
+// when the window is closed.
+TEST(RecordAndReplay, AWindowedReplayIgnoresKeysAndEndsWhenTheWindowCloses) {
+  FixtureGame game;
+  game.AddFont();
+  game.WriteIntro("@KEY\n@WRITE, 0, 0, A\n@DELAY-B, 20\n@WRITE, 1, 0, B\n@KEY");
+  const fs::path record = game.dir / "long.rec";
+  ASSERT_EQ(game.Run("ENTER\nENTER\n", {"--record", record.string()}).status, 0);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const fs::path shot = game.dir / "closed.raw";
+  std::vector<std::string> args = {"zododuri",      "--game",       game.dir.string(), "--replay",
+                                   record.string(), "--screenshot", shot.string(),     "--mute"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  SimulateKey(Key("Escape"), 100);
+  SimulateKey(Key("Return"), 200);
+  SimulateWindowClose(700);
+  testing::internal::CaptureStderr();
+  const int status = ZododuriMain(static_cast<int>(argv.size()), argv.data());
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 0) << err;
+  EXPECT_EQ(err, "");
+  // Closed in the twenty seconds' delay, as the recorded pace had it.
+  const Frame screen = ReadRaw(shot);
+  EXPECT_EQ(At(screen, 0, 0), FixtureGame::FontColour('A'));
+  EXPECT_EQ(At(screen, 6, 0), 0) << "the B after the delay is drawn";
+}
+
+// An intro that waits for keys and for the clock, draws, and sounds.
+void WriteBusyIntro(const FixtureGame& game) {
+  game.AddFont();
+  game.WriteIntro(
+      "@KEY\n@DIALOGBOX\n@DELAY-A, 3\n@WRITE, 1, 17, \"HELLO\"\n@KEY\n@MUSIC\n@FADEFONT, 4, 2, \"BYE\", "
+      "\"WHITE\"\n@DELAY-B, 1\n@KEY\n@CLRBOX, 0\n@KEY");
+}
+const std::string kBusyInput = "ENTER\nENTER\nWAIT 4\nENTER\nENTER\nENTER\nTYPE X\n";
+
+TEST(RecordAndReplay, AHeadlessRunWithItsProbesAudioAndClockReplaysByteForByte) {
+  FixtureGame game;
+  WriteBusyIntro(game);
+  const fs::path record = game.dir / "run.rec", shot = game.dir / "mid.png", state = game.dir / "mid.json";
+  const RunResult recorded = game.Run(
+      "ENTER\nENTER\nSHOT " + shot.string() + "\nSTATE " + state.string() + "\n" + kBusyInput.substr(12),
+      {"--record", record.string(), "--audio-out", (game.dir / "a.wav").string(), "--clock", "50000.5"});
+  ASSERT_EQ(recorded.status, 0) << recorded.err;
+  EXPECT_TRUE(fs::exists(shot) && fs::exists(state)) << "the script's probes still work while recording";
+  const std::string text = ReadFile(record);
+  EXPECT_EQ(text.rfind(RecordHeader() + "\nstart 50000.5\n", 0), 0u) << text.substr(0, 80);
+  EXPECT_EQ(text.back(), '\n');
+  EXPECT_NE(text.find("\nfile "), std::string::npos);
+  EXPECT_NE(text.find("*"), std::string::npos) << "equal readings fold";
+
+  const RunResult replayed = ReplayRun(game, record, {"--audio-out", (game.dir / "b.wav").string()});
+  EXPECT_EQ(replayed.status, 0) << replayed.err;
+  EXPECT_EQ(replayed.err, "");
+  EXPECT_TRUE(replayed.screen == recorded.screen) << "the final screens differ";
+  const std::string wav = ReadFile(game.dir / "a.wav");
+  EXPECT_GT(wav.size(), 44u);
+  EXPECT_TRUE(ReadFile(game.dir / "b.wav") == wav) << "the sounds differ";
+}
+
+struct EndCase {
+  std::string name;
+  std::string intro;
+  std::string input;
+  std::vector<std::string> args;
+  int status;
+};
+
+void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
+
+class EndsAsRecorded : public testing::TestWithParam<EndCase> {};
+
+// Each way a recorded run ends, it ends the same way replayed: status, screen, message, and a
+// record of the replay is the record replayed.
+TEST_P(EndsAsRecorded, StatusScreenAndMessage) {
+  const EndCase& c = GetParam();
+  FixtureGame game;
+  game.AddFont();
+  game.WriteIntro(c.intro);
+  const fs::path record = game.dir / "end.rec";
+  std::vector<std::string> args = c.args;
+  args.insert(args.end(), {"--record", record.string()});
+  const RunResult recorded = game.Run(c.input, args);
+  ASSERT_EQ(recorded.status, c.status) << recorded.err;
+  // Replayed and recorded again: the same record.
+  const fs::path again = game.dir / "again.rec";
+  const RunResult replayed = ReplayRun(game, record, {"--record", again.string()});
+  EXPECT_EQ(replayed.status, c.status) << replayed.err;
+  EXPECT_EQ(replayed.err, recorded.err);
+  EXPECT_TRUE(replayed.screen == recorded.screen) << "the final screens differ";
+  EXPECT_EQ(ReadFile(again), ReadFile(record));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RecordAndReplay, EndsAsRecorded,
+    testing::Values(
+        EndCase{
+            "TheScriptUsedUp", "@KEY\n@WRITE, 0, 0, A\n@KEY\n@WRITE, 1, 0, B\n@KEY", "ENTER\nENTER\n", {}, 0},
+        EndCase{"Quit", "@KEY\n@WRITE, 0, 0, A\n@KEY", "ENTER\nQUIT\nENTER\n", {}, 0},
+        // The limit passes inside the tune: the replay stops inside the same note.
+        EndCase{"TheTickLimit",
+                "@KEY\n@WRITE, 0, 0, A\n@MUSIC\n@CLRSCREEN\n@KEY",
+                "ENTER\nENTER\n",
+                {"--max-ticks", "60"},
+                3},
+        EndCase{"AFailure",
+                "@KEY\n@WRITE, 0, 0, A\n@DELAY-A, 2\n@BANNER, 0, 0, \"DATA\\MISSING.PIC\"",
+                "ENTER\nENTER\n",
+                {},
+                1}),
+    [](const testing::TestParamInfo<EndCase>& param) { return param.param.name; });
+
+TEST(RecordAndReplay, ARecordCutAtAnyLineReplaysToItsEndThenSaysTheRecordEnds) {
+  FixtureGame game;
+  WriteBusyIntro(game);
+  const fs::path record = game.dir / "whole.rec", cut = game.dir / "cut.rec";
+  ASSERT_EQ(game.Run(kBusyInput, {"--record", record.string()}).status, 0);
+  const std::vector<std::string> lines = Lines(ReadFile(record));
+  ASSERT_GT(lines.size(), 10u);
+  const unsigned seed = std::random_device{}();
+  std::mt19937 random(seed);
+  for (int trial = 0; trial < 6; ++trial) {
+    // Keep the first line and the start, and lose at least the end; a killed process may also
+    // have left part of the next line.
+    const std::size_t keep = std::uniform_int_distribution<std::size_t>(2, lines.size() - 1)(random);
+    std::string text;
+    for (std::size_t i = 0; i < keep; ++i) text += lines[i] + "\n";
+    const std::string whole = text;
+    if (trial % 2) text += lines[keep].substr(0, lines[keep].size() / 2);
+    WriteFile(cut, text);
+    long long steps = 0;
+    for (const RecordStep& step : ParseRecord("cut", whole).steps) steps += step.count;
+    const std::string where = "seed " + std::to_string(seed) + ", " + std::to_string(keep) + " lines kept";
+
+    const RunResult run = ReplayRun(game, cut);
+    EXPECT_EQ(run.status, 1) << where << ": " << run.err;
+    EXPECT_NE(
+        run.err.find("replay " + cut.string() + ": step " + std::to_string(steps + 1) + ": record ends"),
+        std::string::npos)
+        << where << ": " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << where << ": " << run.err;
+  }
+}
+
+TEST(RecordAndReplay, ADataFileThatDiffersStopsTheReplayUnlessLenient) {
+  FixtureGame game;
+  WriteBusyIntro(game);
+  const fs::path record = game.dir / "run.rec";
+  const RunResult recorded = game.Run(kBusyInput, {"--record", record.string()});
+  ASSERT_EQ(recorded.status, 0) << recorded.err;
+  // The same story with a changed comment: the game plays the same, its data differs.
+  const std::string intro = game.ReadBytes("DATA\\STARTUP\\INTRO.SPT");
+  game.WriteBytes("DATA\\STARTUP\\INTRO.SPT", "INTRO, CHANGED" + intro.substr(5));
+
+  const RunResult strict = ReplayRun(game, record);
+  EXPECT_EQ(strict.status, 1);
+  EXPECT_NE(strict.err.find("replay " + record.string() + ": step "), std::string::npos) << strict.err;
+  EXPECT_NE(strict.err.find("the data differs: DATA\\STARTUP\\INTRO.SPT is "), std::string::npos)
+      << strict.err;
+  EXPECT_EQ(std::count(strict.err.begin(), strict.err.end(), '\n'), 1) << strict.err;
+
+  const RunResult lenient = ReplayRun(game, record, {"--replay-lenient"});
+  EXPECT_EQ(lenient.status, 0) << lenient.err;
+  EXPECT_NE(lenient.err.find("warning: replay"), std::string::npos) << lenient.err;
+  EXPECT_NE(lenient.err.find("going on"), std::string::npos) << lenient.err;
+  EXPECT_TRUE(lenient.screen == recorded.screen);
+}
+
+TEST(RecordAndReplay, TheGamePollingTheKeyboardWhereTheRecordHoldsAClockReadingStops) {
+  FixtureGame game;
+  game.AddFont();
+  game.WriteIntro("@KEY\n@DELAY-A, 2\n@KEY");
+  const fs::path record = game.dir / "run.rec";
+  ASSERT_EQ(game.Run("ENTER\nENTER\nENTER\n", {"--record", record.string()}).status, 0);
+  // A story that waits for a key where the recorded one waited for the clock.
+  game.WriteIntro("@KEY\n@KEY\n@DELAY-A, 2");
+  const RunResult run = ReplayRun(game, record, {"--replay-lenient"});
+  EXPECT_EQ(run.status, 1);
+  const std::string last = Lines(run.err).back();
+  EXPECT_NE(last.find("replay " + record.string() + ": step "), std::string::npos) << run.err;
+  EXPECT_NE(last.find("(line "), std::string::npos) << run.err;
+  EXPECT_NE(last.find("the game polled the keyboard where the record holds a clock reading"),
+            std::string::npos)
+      << run.err;
+}
+
+TEST(RecordAndReplay, TheGameReadingTheClockWhereTheRecordHoldsAKeyStops) {
+  FixtureGame game;
+  game.AddFont();
+  game.WriteIntro("@KEY\n@DELAY-A, 2\n@KEY");
+  const fs::path record = game.dir / "run.rec";
+  ASSERT_EQ(game.Run("ENTER\nENTER\nENTER\n", {"--record", record.string()}).status, 0);
+  // The record edited by hand: a key where the game reads the clock.
+  std::string text = ReadFile(record);
+  const auto clock = text.find("\nclock ");
+  ASSERT_NE(clock, std::string::npos);
+  text.insert(clock + 1, "key ESC\n");
+  WriteFile(record, text);
+  const RunResult run = ReplayRun(game, record);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("the game read the clock where the record holds a key poll (ESC)"),
+            std::string::npos)
+      << run.err;
+}
+
+TEST(RecordAndReplay, ARecordThatCannotBeReadIsAUsageErrorNamingItsLine) {
+  struct Case {
+    std::string text, message;
+  };
+  const std::string head = RecordHeader() + "\nstart 36000\n";
+  const Case cases[] = {
+      {"", "not a zododuri record"},
+      {"zododuri-record 9 engine 0.1\n", "a record of format 9; this engine reads format 1"},
+      {head + "key ENTR\n", "line 3: unknown key"},
+      {head + "key ENTER*0\n", "line 3: bad repeat count"},
+      {head + "clock +1\n", "line 3: clock needs a tick count"},
+      {head + "file 12 abc DATA\\X\n", "line 3: file needs a size, a CRC-32 and a path"},
+      {head + "end 0\n", "line 3: end needs"},
+      {head + "jump 3\n", "line 3: not a record line"},
+  };
+  FixtureGame game;
+  const fs::path record = game.dir / "bad.rec";
+  for (const Case& c : cases) {
+    WriteFile(record, c.text);
+    const RunResult run = ReplayRun(game, record);
+    EXPECT_EQ(run.status, 2) << c.text;
+    EXPECT_NE(run.err.find(record.string()), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+  // A record to write that cannot be created, and a replay with an input script.
+  EXPECT_EQ(game.Run("ENTER\n", {"--record", (game.dir / "no" / "such.rec").string()}).status, 2);
+  WriteFile(record, head);
+  EXPECT_EQ(ReplayRun(game, record, {"--input", record.string()}).status, 2);
+}
+
+// Every observation the record is given comes back from it, one by one, however it folds.
+TEST(RecordFormat, EveryStepReadsBackInOrder) {
+  FixtureGame dir;
+  const fs::path path = dir.dir / "steps.rec";
+  std::vector<std::string> given;  // "c TICK", "k KEYTEXT", "f PATH"
+  {
+    Recorder recorder(path.string(), 36000, nullptr);
+    KeyBuffer keys;
+    const auto clock = [&](long long tick, int times) {
+      for (int i = 0; i < times; ++i) {
+        EXPECT_EQ(recorder.OnClockRead(tick), tick);
+        given.push_back("c " + std::to_string(tick));
+      }
+    };
+    const auto poll = [&](const std::string& key, int times) {
+      for (int i = 0; i < times; ++i) {
+        keys.keys.clear();
+        if (!key.empty()) keys.Push(key);
+        recorder.OnKeyPoll(keys);
+        given.push_back("k " + key);
+      }
+    };
+    clock(655433, 3);
+    clock(655434, 1);
+    clock(655435, 2500);  // longer than one line holds
+    poll("", 2345);
+    clock(655435, 2);  // the same tick after a poll
+    poll(kKeyEnter, 2);
+    poll(ExtendedKey(kScanF12), 1);
+    recorder.OnFileRead("DATA\\A B.DAT", {1, 2, 3});
+    given.push_back("f DATA\\A B.DAT");
+    clock(655400, 1);  // the clock going back, as at midnight
+    poll("*", 3);
+    recorder.OnWaitEnd();
+    recorder.OnWaitEnd();
+    recorder.End(3);
+  }
+  const Record record = ReadRecord(path.string());
+  EXPECT_EQ(record.startSeconds, 36000);
+  std::vector<std::string> read;
+  for (const RecordStep& step : record.steps) {
+    for (long long i = 0; i < step.count; ++i) {
+      switch (step.kind) {
+        case RecordStep::Kind::Clock:
+          read.push_back("c " + std::to_string(step.tick));
+          break;
+        case RecordStep::Kind::Key:
+          read.push_back("k " + step.text);
+          break;
+        case RecordStep::Kind::File:
+          read.push_back("f " + step.text);
+          EXPECT_EQ(step.fingerprint, FileFingerprint({1, 2, 3}));
+          break;
+        case RecordStep::Kind::End:
+          EXPECT_EQ(step.status, 3);
+          EXPECT_EQ(step.waits, 2);
+          break;
+      }
+    }
+  }
+  EXPECT_EQ(read, given);
+  EXPECT_LT(record.lines, 20);
+}
+
+TEST(RecordFormat, KeyNamesAndPathsGoBothWays) {
+  for (int code = 1; code < 256; ++code) {
+    const std::string key(1, static_cast<char>(code));
+    EXPECT_EQ(KeyFromRecordName(RecordKeyName(key)), key) << code;
+    EXPECT_EQ(KeyFromRecordName(RecordKeyName(ExtendedKey(code))), ExtendedKey(code)) << code;
+  }
+  EXPECT_EQ(KeyFromRecordName(RecordKeyName(ExtendedKey(0))), ExtendedKey(0));
+  EXPECT_EQ(RecordKeyName(""), "none");
+  EXPECT_EQ(RecordKeyName(kKeyUp), "UP");
+  EXPECT_EQ(RecordPathText("DATA\\MAPS\\A B.MAP"), "DATA\\MAPS\\A B.MAP");
+  EXPECT_EQ(RecordPathText("DATA\\x\n\xe9"), "DATA\\x5cx\\x0a\\xe9");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The regression records: real play of the sample game kept as records (tests/replays, made by
+// tests/replays/record-again), each replayed to its stored final screen and GameState.
+
+const fs::path kReplays = fs::path(ZODO_FIXTURES) / ".." / "replays";
+
+// The PNG's pixels as RGB triples, or empty when it cannot be read.
+std::vector<std::uint8_t> PngPixels(const fs::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+  return rgb;
+}
+
+std::vector<std::uint8_t> ScreenPixels(const Frame& screen) {
+  std::vector<std::uint8_t> rgb;
+  for (std::uint8_t index : screen) {
+    const Rgb c = DefaultPalette()[index];
+    rgb.insert(rgb.end(), {c.r, c.g, c.b});
+  }
+  return rgb;
+}
+
+// Replays tests/replays/NAME.rec over `dir`; ZODO_UPDATE_REPLAYS=1 stores its end instead.
+void ExpectStoredEnd(const std::string& name, const fs::path& dir) {
+  const Ended ended = PlayRecord(kReplays / (name + ".rec"), dir);
+  EXPECT_EQ(ended.status, 0) << name << ": " << ended.failure;
+  const fs::path png = kReplays / (name + ".png"), json = kReplays / (name + ".json");
+  if (std::getenv("ZODO_UPDATE_REPLAYS")) {
+    EXPECT_EQ(WriteScreenFile(png.string(), ended.screen), "");
+    WriteFile(json, ended.state + "\n");
+    return;
+  }
+  EXPECT_TRUE(PngPixels(png) == ScreenPixels(ended.screen))
+      << name << ": the final screen differs from " << png;
+  EXPECT_EQ(ended.state + "\n", ReadFile(json)) << name;
+}
+
+TEST(RegressionRecords, TheSampleGameReplaysToItsStoredEnds) {
+  const auto copyOfTheGame = [](const FixtureGame& into) {
+    fs::copy(fs::path(ZODO_SAMPLE_GAME) / "DATA", into.dir / "DATA",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  };
+  FixtureGame played;
+  copyOfTheGame(played);
+  ExpectStoredEnd("playthrough", played.dir);
+  // The continue reads the game that the playthrough saved.
+  ExpectStoredEnd("continue", played.dir);
+  FixtureGame lost;
+  copyOfTheGame(lost);
+  ExpectStoredEnd("defeat", lost.dir);
+}
+
+}  // namespace
