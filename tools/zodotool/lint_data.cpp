@@ -72,7 +72,7 @@ void Linter::Enemy(const std::string& referrer, const std::string& dosPath) {
     Report(file, "\"!NAME\" has no name");
     return;
   }
-  const EngineTexts t;
+  const EngineTexts& t = game.texts;
   // A text with the enemy's name: the parts around {ENEMY}.
   const auto composed = [&](const std::string& text, const std::string& number) {
     const std::string whole = FillText(text, {{"HERO", t.heroName}, {"N", number}, {"ENEMY", "\x01"}});
@@ -191,6 +191,10 @@ void Linter::SavedGame() {
       const auto text = in->Item();
       if (!text) return ended(tag);
       if (text->empty()) continue;
+      if (game.definition.fromFile && !(count == 5 ? !!FindSkill(game.definition, *text) : !!FindItem(game.definition, *text))) {
+        Report(file, "it names the " + std::string(count == 5 ? "skill " : "item ") + Quoted(*text) +
+                         ", which the game definition does not know: continue refuses it");
+      }
       if (count == 5) {
         skillTexts.emplace_back(file, *text);
         if (slot == 0) skillSlotOne = true;
