@@ -215,7 +215,7 @@ void Linter::FixedTexts() {
   for (const ItemEntry& item : d.items) {
     if (!drinks.count(item.name)) continue;
     Text(font, 2, 17, item.description);
-    Image("", item.banner, ImageKind::Picture, {{kBannerX, kBannerY}});
+    Image(d.fromFile ? font : "", item.banner, ImageKind::Picture, {{kBannerX, kBannerY}});
     if (battle) {
       Text(font, 2, 17, fill(t.heroDrinks, item.name));
       Text(font, 2, 18, FillText(item.restoresHp ? t.healsHp : t.healsSp, {{"N", std::to_string(item.amount)}}));
@@ -226,7 +226,7 @@ void Linter::FixedTexts() {
     for (std::size_t line = 0; line < skill.lines.size(); ++line) {
       Text(font, 2, 17 + static_cast<int>(line), skill.lines[line]);
     }
-    Image("", skill.banner, ImageKind::Picture, {{kBannerX, kBannerY}});
+    Image(d.fromFile ? font : "", skill.banner, ImageKind::Picture, {{kBannerX, kBannerY}});
   }
 
   if (!battle) return;
