@@ -55,7 +55,8 @@ std::vector<std::string> EngineTextsDrawn(const Game& game) {
     texts.push_back(FillText(text, {{"HERO", t.heroName}, {"N", "-0123456789"}, {"MAX", "-0123456789"}, {"NAME", ""},
                                     {"ENEMY", ""}}));
   }
-  for (const ItemEntry& item : game.definition.items) texts.insert(texts.end(), {item.name, item.description});
+  for (const ItemEntry& item : game.definition.items)
+    texts.insert(texts.end(), {item.name, item.description});
   for (const SkillEntry& skill : game.definition.skills) {
     texts.push_back(skill.name);
     texts.insert(texts.end(), skill.lines.begin(), skill.lines.end());
@@ -78,7 +79,7 @@ void ExpectLetters(Game& game, const std::string& text, const std::string& where
 
 TEST(SampleGame, EveryFileItCanReachExists) {
   auto game = SampleGame();
-  std::vector<std::string> fixed = {"DATA\\STARTUP\\INTRO.SPT",   "DATA\\STARTUP\\TITLE.SPT",
+  std::vector<std::string> fixed = {"DATA\\STARTUP\\INTRO.SPT", "DATA\\STARTUP\\TITLE.SPT",
                                     "DATA\\STARTUP\\DIBEGIN.SPT", "DATA\\STARTUP\\DATINIT.DAT",
                                     "DATA\\SAVE.DAT"};
   const GameDefinition& d = game->definition;

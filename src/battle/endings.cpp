@@ -53,7 +53,8 @@ void Learn(Game& game) {
     const SkillEntry& skill = skills[slot];
     if (skill.learnedAt == 0 || state.hero.skl < skill.learnedAt || !state.skills[slot].empty()) continue;
     state.skills[slot] = skill.name;
-    DrawFontText(game, 2, row++, FillText(game.texts.learned, {{"HERO", game.texts.heroName}, {"NAME", skill.name}}));
+    DrawFontText(game, 2, row++,
+                 FillText(game.texts.learned, {{"HERO", game.texts.heroName}, {"NAME", skill.name}}));
   }
   WaitForKey(game);
   ClearDialogText(game, 1);

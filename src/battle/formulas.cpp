@@ -36,11 +36,15 @@ std::int16_t SkillHitDamage(std::int16_t skl, double factor, double r, const std
   return SpreadAbove(skl, spread, r, name + " damage");
 }
 
-std::int16_t TwinStrikeDamage(std::int16_t skl, double r) { return SkillHitDamage(skl, 0.5, r, "TWIN STRIKE"); }
+std::int16_t TwinStrikeDamage(std::int16_t skl, double r) {
+  return SkillHitDamage(skl, 0.5, r, "TWIN STRIKE");
+}
 
 std::int16_t HolySaviorDamage(std::int16_t skl, double r) { return SkillHitDamage(skl, 2, r, "HOLY SAVIOR"); }
 
-std::int16_t GunbladeShotDamage(std::int16_t skl, double r) { return SkillHitDamage(skl, 5, r, "GUNBLADE SHOT"); }
+std::int16_t GunbladeShotDamage(std::int16_t skl, double r) {
+  return SkillHitDamage(skl, 5, r, "GUNBLADE SHOT");
+}
 
 std::int16_t GuardedDamage(std::int16_t damage) { return static_cast<std::int16_t>(damage / 2); }
 

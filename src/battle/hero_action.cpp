@@ -93,7 +93,8 @@ HeroResult HeroAction(Game& game, Battle& battle) {
   if (const std::optional<Attack> attack = AttackOf(game.definition, battle.action)) {
     return Strike(game, battle, *attack);
   }
-  if (const std::optional<Heal> heal = HealOf(game.definition, game.texts, battle.action)) return Drink(game, *heal);
+  if (const std::optional<Heal> heal = HealOf(game.definition, game.texts, battle.action))
+    return Drink(game, *heal);
   if (battle.action == "FLEE")
     return FlightSucceeds(RandomNumber(game.services.random)) ? HeroResult::Fled : HeroResult::GoOn;
   return HeroResult::GoOn;

@@ -36,7 +36,8 @@ void ItemsMenu(Game& game) {
     }
   };
   menu.choose = [&game](std::int16_t slotIndex) {
-    if (const ItemEntry* item = FindItem(game.definition, game.state.items[slotIndex])) UseItem(game, slotIndex, *item);
+    if (const ItemEntry* item = FindItem(game.definition, game.state.items[slotIndex]))
+      UseItem(game, slotIndex, *item);
   };
   RunSlotMenu(game, menu);
 }

@@ -34,10 +34,11 @@ std::string SlotLine(const EngineTexts& texts, int number, const std::string& sl
 
 std::vector<std::pair<std::string, std::string*>> NamedTexts(EngineTexts& t) {
   std::vector<std::pair<std::string, std::string*>> named = {
-      {"STATUS HP", &t.statusHp},   {"STATUS SP", &t.statusSp},   {"STATUS ATTACK", &t.statusAtk},
+      {"STATUS HP", &t.statusHp},       {"STATUS SP", &t.statusSp},       {"STATUS ATTACK", &t.statusAtk},
       {"STATUS DEFENSE", &t.statusDef}, {"STATUS AGILITY", &t.statusAgl}, {"STATUS SKILL", &t.statusSkl}};
   const auto numbered = [&named](const std::string& name, auto& texts) {
-    for (std::size_t i = 0; i < texts.size(); ++i) named.emplace_back(name + " " + std::to_string(i + 1), &texts[i]);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      named.emplace_back(name + " " + std::to_string(i + 1), &texts[i]);
   };
   numbered("STATUS ENTRY", t.statusEntries);
   named.insert(named.end(), {{"ITEMS TITLE", &t.itemsTitle},

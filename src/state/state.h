@@ -10,7 +10,6 @@
 #include "state/engine_texts.h"
 #include "state/game_definition.h"
 
-
 struct HeroStats {
   std::int16_t hpMax = 0;
   std::int16_t hp = 0;

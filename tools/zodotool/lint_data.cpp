@@ -122,6 +122,11 @@ void Linter::NewGame(RunState& state) {
       const auto text = in->Item();
       if (!text) return ended();
       if (text->empty()) continue;
+      if (game.definition.fromFile &&
+          !(slot < 2 ? !!FindItem(game.definition, *text) : !!FindSkill(game.definition, *text))) {
+        Report(file, "its " + std::string(slot < 2 ? "item " : "skill ") + Quoted(*text) +
+                         " is not in the game definition: continue would refuse a game saved with it");
+      }
       if (slot < 2) {
         itemTexts.emplace_back(file, *text);
       } else {
@@ -191,7 +196,8 @@ void Linter::SavedGame() {
       const auto text = in->Item();
       if (!text) return ended(tag);
       if (text->empty()) continue;
-      if (game.definition.fromFile && !(count == 5 ? !!FindSkill(game.definition, *text) : !!FindItem(game.definition, *text))) {
+      if (game.definition.fromFile &&
+          !(count == 5 ? !!FindSkill(game.definition, *text) : !!FindItem(game.definition, *text))) {
         Report(file, "it names the " + std::string(count == 5 ? "skill " : "item ") + Quoted(*text) +
                          ", which the game definition does not know: continue refuses it");
       }

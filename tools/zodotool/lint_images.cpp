@@ -240,8 +240,9 @@ void Linter::FixedTexts() {
     const SkillEntry& skill = d.skills[slot];
     if (slot == 0 && !skillSlotOne) continue;
     Text(font, 2, 17, fill(t.heroUsesSkill, skill.name));
-    Text(font, 2, 18, skill.effect == SkillEffect::Heal ? FillText(t.healsHp, {{"N", std::to_string(skill.heals)}})
-                                                        : fill(t.skillHits));
+    Text(font, 2, 18,
+         skill.effect == SkillEffect::Heal ? FillText(t.healsHp, {{"N", std::to_string(skill.heals)}})
+                                           : fill(t.skillHits));
   }
   for (const std::string& line : t.growth) Text(font, 2, 17, line);
   for (const SkillEntry& skill : d.skills) {
