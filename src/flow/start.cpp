@@ -1,6 +1,4 @@
 // The program's start and the wiring of the subsystems.
-#include <algorithm>
-
 #include "battle/battle.h"
 #include "flow/flow.h"
 #include "world/game.h"
@@ -23,8 +21,7 @@ void ShowFirstWait(Game& game) {
     WaitForKey(game);
     return;
   }
-  const int column = std::max(0, (kScreenWidth / 6 - static_cast<int>(wait.text.size())) / 2);
-  DrawFontText(game, static_cast<std::int16_t>(column), wait.row, wait.text);
+  DrawFontText(game, FirstWaitColumn(wait), wait.row, wait.text);
   WaitForKey(game);
   ClearScreen(game.services.screen);
 }

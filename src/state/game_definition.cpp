@@ -5,6 +5,7 @@
 // A section of items or skills replaces the whole catalogue; any other entry replaces one value.
 #include "state/game_definition.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -272,6 +273,11 @@ const SkillEntry* FindSkill(const GameDefinition& definition, const std::string&
     if (name == skill.name) return &skill;
   }
   return nullptr;
+}
+
+std::int16_t FirstWaitColumn(const FirstWait& wait) {
+  const int columns = kScreenWidth / 6;  // letters are 6 pixels wide
+  return static_cast<std::int16_t>(std::max(0, (columns - static_cast<int>(wait.text.size())) / 2));
 }
 
 std::string SkillEffectName(SkillEffect effect) { return effect == SkillEffect::Heal ? "HEAL" : "HIT"; }

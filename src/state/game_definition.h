@@ -55,6 +55,8 @@ struct FirstWait {
   std::string text;  // "" for nothing
   std::int16_t row = 11;
 };
+// The column that centres the first wait's line on the screen's 53 columns.
+std::int16_t FirstWaitColumn(const FirstWait& wait);
 
 struct GameDefinition {
   std::vector<ItemEntry> items;

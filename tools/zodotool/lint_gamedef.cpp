@@ -8,6 +8,7 @@
 void Linter::Definition() {
   if (!FileExists(game.services.files, kGameDefinitionFile)) return;
   const std::string file = DisplayName(kGameDefinitionFile);
+  OpenText("", kGameDefinitionFile);  // its line ends, as every data file's
   try {
     LoadGameDefinition(game.services.files, game.definition, game.texts);
   } catch (const FatalError& failure) {
@@ -41,7 +42,6 @@ void Linter::Definition() {
     Image(file, skill.banner, ImageKind::Picture, {{kBannerX, kBannerY}});
   }
   if (!d.firstWait.text.empty()) {
-    const int column = std::max(0, (kScreenWidth / 6 - static_cast<int>(d.firstWait.text.size())) / 2);
-    Text(file, column, d.firstWait.row, d.firstWait.text);
+    Text(file, FirstWaitColumn(d.firstWait), d.firstWait.row, d.firstWait.text);
   }
 }
