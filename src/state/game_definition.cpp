@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 
@@ -246,9 +247,8 @@ std::string Record(const std::string& key, const std::vector<Value>& values) {
 
 Value Word(const std::string& text) { return {text, false}; }
 Value Number(double value) {
-  std::string text = std::to_string(value);
-  text.erase(text.find_last_not_of('0') + 1);
-  if (text.back() == '.') text.pop_back();
+  char text[32];
+  std::snprintf(text, sizeof text, "%.15g", value);
   return Word(text);
 }
 
