@@ -119,15 +119,17 @@ struct KirasGame : ExploreGame {
 TEST(GameDefinition, AGameOfItsOwnPlaysWithItsOwnNamesAndTexts) {
   KirasGame g;
   // The first wait; the intro's wait; the title's new game; the battle: the opening, a drink
-  // (the hero acts first), the enemy's bite, back to the main menu and the strike, then the
-  // victory's four lines; on the map, the talk that saves; the status and skills menus.
+  // (the hero acts first), the enemy's bite, the healing skill of slot 1 and a bite, back to the
+  // main menu and the strike, then the victory's four lines; on the map, the talk that saves;
+  // the status and skills menus.
   const std::string play = g.Shot("first") + "ENTER\nENTER\nENTER\n" + g.Shot("appears") + "ENTER\n" +
                            "DOWN\nENTER\n" + g.Shot("items") + "ENTER\n" + g.Shot("drink") + "ENTER\n" +
-                           g.Shot("bite") + "ENTER\nESC\n" + g.Shot("menu") + "ENTER\n" + g.Shot("strike") +
-                           "ENTER\n" + g.Shot("victory") + "ENTER\nENTER\n" + g.Shot("learned") + "ENTER\n" +
+                           g.Shot("bite") + "ENTER\nESC\nDOWN\nDOWN\nENTER\nENTER\n" + g.Shot("mend") +
+                           "ENTER\nENTER\nESC\n" + g.Shot("menu") + "ENTER\n" + g.Shot("strike") + "ENTER\n" +
+                           g.Shot("victory") + "ENTER\nENTER\n" + g.Shot("learned") + "ENTER\n" +
                            g.Shot("drop") + "ENTER\n" + g.Shot("map") + "ENTER\n" + g.Shot("saved") +
                            "ENTER\n" + "ESC\n" + g.Shot("status") + "DOWN\nENTER\nDOWN\n" + g.Shot("skill") +
-                           "ESC\n" + "DOWN\nDOWN\nENTER\n" + g.State("played");
+                           g.State("played") + "ESC\nDOWN\nDOWN\nENTER\n";
   const RunResult run = g.Run(play);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(TextAt(g.ShotFrame("first"), 0, 5), std::string(23, ' ') + "READY?");
@@ -136,6 +138,8 @@ TEST(GameDefinition, AGameOfItsOwnPlaysWithItsOwnNamesAndTexts) {
   EXPECT_EQ(TextAt(g.ShotFrame("drink"), 2, 17), "KIRA GULPS APPLE JUICE");
   EXPECT_EQ(TextAt(g.ShotFrame("drink"), 2, 18), "LIFE UP BY 7");
   EXPECT_EQ(TextAt(g.ShotFrame("bite"), 2, 17), "NEWT BITES FOR 0");
+  EXPECT_EQ(TextAt(g.ShotFrame("mend"), 2, 17), "KIRA USES MEND");
+  EXPECT_EQ(TextAt(g.ShotFrame("mend"), 2, 18), "LIFE UP BY 9");
   EXPECT_EQ(TextAt(g.ShotFrame("menu"), 2, 17), "CUT");
   EXPECT_EQ(TextAt(g.ShotFrame("strike"), 2, 17).substr(0, 13), "KIRA CUTS FOR");
   EXPECT_EQ(TextAt(g.ShotFrame("victory"), 2, 17), "THE NEWT IS BEATEN");
@@ -148,6 +152,8 @@ TEST(GameDefinition, AGameOfItsOwnPlaysWithItsOwnNamesAndTexts) {
   EXPECT_EQ(TextAt(g.ShotFrame("skill"), 2, 2).substr(0, 12), "2. FIRE WAVE");
   EXPECT_EQ(TextAt(g.ShotFrame("skill"), 2, 17), "COSTS 2 SP");
   EXPECT_EQ(TextAt(g.ShotFrame("skill"), 2, 18), "BURNS THE FOE");
+  EXPECT_NE(g.StateJson("played").find("\"skills\":[\"MEND\",\"FIRE WAVE\",\"\""), std::string::npos)
+      << g.StateJson("played");
   // The saved game keeps its format, the names its own.
   const std::string save = g.ReadBytes("DATA\\SAVE.DAT");
   EXPECT_NE(save.find("\"!SKILLS\"\r\n\"MEND\"\r\n\"FIRE WAVE\"\r\n"), std::string::npos) << save;
