@@ -97,8 +97,8 @@ inline void WriteGame(const fs::path& dir) {
   for (const char* effect : {"SLASH", "TWINSTR", "HOLYSAV", "GUNSHOT"}) {
     WritePair(dir, std::string("DATA\\BATTLE\\") + effect, ".ATG", ".AGS", 65, 65, 4);
   }
-  for (const ItemEntry& item : kItemCatalogue) WriteSolid(dir, item.banner, 32, 32, 6);
-  for (const SkillEntry& skill : kSkillCatalogue) WriteSolid(dir, skill.banner, 32, 32, 6);
+  for (const ItemEntry& item : BuiltInDefinition().items) WriteSolid(dir, item.banner, 32, 32, 6);
+  for (const SkillEntry& skill : BuiltInDefinition().skills) WriteSolid(dir, skill.banner, 32, 32, 6);
   WriteText(
       dir, "DATA\\STARTUP\\DATINIT.DAT",
       "30,30\n10,10\n12,7\n9,3,5,5\nSOUTH\n\"COKE\",\"DIET SPRITE\"\nTWIN STRIKE\n\"\"\n\"\"\n\"\"\n\"\"\n");

@@ -169,15 +169,13 @@ TEST(AuthoringGuide, NamesEveryFileTheEngineOpensByName) {
       "INTRO.SPT", "TITLE.SPT", "DIBEGIN.SPT", "DATINIT.DAT", "CURSOR.SPR", "SAVE.DAT", "JONNORTH", "JONEAST",
       "JONSOUTH",  "JONWEST",   "SLASH",       "TWINSTR",     "HOLYSAV",    "GUNSHOT",  ".LTR",     ".LSH",
       "APS",       "QCM",       "ECM",         "CLN",         "PER",        "CMA"};
-  for (const ItemEntry& item : kItemCatalogue) {
-    const std::string banner = item.banner;
-    names.push_back(banner.substr(banner.rfind('\\') + 1));
-    names.push_back(std::string("`") + item.name + "`");
+  for (const ItemEntry& item : BuiltInDefinition().items) {
+    names.push_back(item.banner.substr(item.banner.rfind('\\') + 1));
+    names.push_back("`" + item.name + "`");
   }
-  for (const SkillEntry& skill : kSkillCatalogue) {
-    const std::string banner = skill.banner;
-    names.push_back(banner.substr(banner.rfind('\\') + 1));
-    names.push_back(std::string("`") + skill.name + "`");
+  for (const SkillEntry& skill : BuiltInDefinition().skills) {
+    names.push_back(skill.banner.substr(skill.banner.rfind('\\') + 1));
+    names.push_back("`" + skill.name + "`");
   }
   for (const std::string& name : names) EXPECT_NE(guide.find(name), std::string::npos) << name;
   // Each kind of file has its section.

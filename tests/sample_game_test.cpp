@@ -27,6 +27,7 @@ const fs::path kGameDir = ZODO_SAMPLE_GAME;
 std::unique_ptr<Game> SampleGame() {
   auto game = std::make_unique<Game>();
   game->services.files.gameDir = kGameDir;
+  LoadGameDefinition(game->services.files, game->definition, game->texts);
   return game;
 }
 
@@ -47,20 +48,20 @@ std::map<std::string, std::vector<std::string>> AllTextItems(Game& game) {
 
 // Texts that the engine itself draws in the game's letters: its fixed texts with their fields
 // filled (a number shows a minus sign and any digit), the catalogues' names and lines.
-std::vector<std::string> EngineTextsDrawn() {
-  const EngineTexts t;
+std::vector<std::string> EngineTextsDrawn(const Game& game) {
+  const EngineTexts& t = game.texts;
   std::vector<std::string> texts;
   for (const std::string& text : AllTexts(t)) {
     texts.push_back(FillText(text, {{"HERO", t.heroName}, {"N", "-0123456789"}, {"MAX", "-0123456789"}, {"NAME", ""},
                                     {"ENEMY", ""}}));
   }
-  for (const ItemEntry& item : kItemCatalogue) texts.insert(texts.end(), {item.name, item.description});
-  for (const SkillEntry& skill : kSkillCatalogue) {
+  for (const ItemEntry& item : game.definition.items)
+    texts.insert(texts.end(), {item.name, item.description});
+  for (const SkillEntry& skill : game.definition.skills) {
     texts.push_back(skill.name);
-    for (const char* line : skill.lines) {
-      if (line) texts.push_back(line);
-    }
+    texts.insert(texts.end(), skill.lines.begin(), skill.lines.end());
   }
+  texts.push_back(game.definition.firstWait.text);
   return texts;
 }
 
@@ -78,18 +79,21 @@ void ExpectLetters(Game& game, const std::string& text, const std::string& where
 
 TEST(SampleGame, EveryFileItCanReachExists) {
   auto game = SampleGame();
-  std::vector<std::string> fixed = {"DATA\\STARTUP\\INTRO.SPT",   "DATA\\STARTUP\\TITLE.SPT",
+  std::vector<std::string> fixed = {"DATA\\STARTUP\\INTRO.SPT", "DATA\\STARTUP\\TITLE.SPT",
                                     "DATA\\STARTUP\\DIBEGIN.SPT", "DATA\\STARTUP\\DATINIT.DAT",
-                                    "DATA\\STARTUP\\CURSOR.SPR",  "DATA\\SAVE.DAT"};
-  for (const char* f : {"NORTH", "EAST", "SOUTH", "WEST"}) {
-    fixed.push_back(std::string("DATA\\SPRITES\\JON") + f + ".SPR");
-    fixed.push_back(std::string("DATA\\SPRITES\\JON") + f + ".MSK");
+                                    "DATA\\SAVE.DAT"};
+  const GameDefinition& d = game->definition;
+  fixed.push_back(d.cursorFile);
+  for (const HeroSpriteFiles& sprite : d.heroSprites) fixed.insert(fixed.end(), {sprite.sprite, sprite.mask});
+  std::vector<std::string> effects = {d.strikePicture};
+  for (const ItemEntry& item : d.items) fixed.push_back(item.banner);
+  for (const SkillEntry& skill : d.skills) {
+    fixed.push_back(skill.banner);
+    if (skill.effect == SkillEffect::Hit) effects.push_back(skill.picture);
   }
-  for (const ItemEntry& item : kItemCatalogue) fixed.push_back(item.banner);
-  for (const SkillEntry& skill : kSkillCatalogue) fixed.push_back(skill.banner);
-  for (const char* effect : {"SLASH", "TWINSTR", "HOLYSAV", "GUNSHOT"}) {
-    fixed.push_back(std::string("DATA\\BATTLE\\") + effect + ".ATG");
-    fixed.push_back(std::string("DATA\\BATTLE\\") + effect + ".AGS");
+  for (const std::string& effect : effects) {
+    fixed.push_back("DATA\\BATTLE\\" + effect + ".ATG");
+    fixed.push_back("DATA\\BATTLE\\" + effect + ".AGS");
   }
   for (const std::string& path : fixed) EXPECT_TRUE(FileExists(game->services.files, path)) << path;
 
@@ -105,7 +109,7 @@ TEST(SampleGame, EveryFileItCanReachExists) {
 
 TEST(SampleGame, EveryTextItDrawsHasLetters) {
   auto game = SampleGame();
-  for (const std::string& text : EngineTextsDrawn()) ExpectLetters(*game, text, "engine");
+  for (const std::string& text : EngineTextsDrawn(*game)) ExpectLetters(*game, text, "engine");
   for (const auto& [file, items] : AllTextItems(*game)) {
     for (std::size_t i = 0; i + 3 < items.size(); ++i) {
       if (items[i] == "@WRITE") ExpectLetters(*game, items[i + 3], file);
@@ -175,7 +179,7 @@ struct Player {
     const ItemEntry* best = nullptr;
     std::string* slot = nullptr;
     for (std::string& s : state.items) {
-      const ItemEntry* item = FindItem(s);
+      const ItemEntry* item = FindItem(BuiltInDefinition(), s);
       if (item && item->restoresHp == forHp && (!best || item->amount > best->amount)) best = item, slot = &s;
     }
     if (!slot) return "";
@@ -212,7 +216,7 @@ struct Player {
           enemyHp -= HolySaviorDamage(h.skl, R());
         } else if (action == "NIGHT REQUIEM") {
           RestoreHp(state, 12);
-        } else if (const ItemEntry* item = FindItem(action)) {
+        } else if (const ItemEntry* item = FindItem(BuiltInDefinition(), action)) {
           item->restoresHp ? RestoreHp(state, item->amount) : RestoreSp(state, item->amount);
         }
         return enemyHp <= 0;
@@ -513,7 +517,7 @@ class PlayerHost final : public Host, public InputSource {
         return kKeyDown;  // USE SKILL, slot 1
       }
       for (int slot = 0; slot < 10; ++slot) {
-        const ItemEntry* item = FindItem(s.items[slot]);
+        const ItemEntry* item = FindItem(BuiltInDefinition(), s.items[slot]);
         if (!item || !item->restoresHp) continue;
         submenu_ = true;
         pending_ = {kKeyEnter};

@@ -1,5 +1,6 @@
 // The SDL window's host, run on SDL's dummy video and audio drivers: key codes, the type-ahead
 // buffer, the close button, tones, a whole fixture game, and the picture's placement.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -222,6 +223,16 @@ TEST(PictureRect, WholeMultiplesCentredElseTheLargestFourToThree) {
   for (const Case& c : cases) {
     EXPECT_EQ(PlacePicture(c.width, c.height), c.place) << c.width << " x " << c.height;
   }
+}
+
+// A game definition's window title reaches the window; the window keeps the engine's own until then.
+TEST_F(SdlHostTest, TheGameDefinitionNamesTheWindow) {
+  SDL_Window* window = nullptr;
+  for (Uint32 id = 1; id < 10000 && !window; ++id) window = SDL_GetWindowFromID(id);
+  ASSERT_NE(window, nullptr);
+  EXPECT_STREQ(SDL_GetWindowTitle(window), "Zododuri");
+  host->SetTitle("KIRA'S TALE");
+  EXPECT_STREQ(SDL_GetWindowTitle(window), "KIRA'S TALE");
 }
 
 }  // namespace

@@ -552,6 +552,27 @@ TEST(ZodotoolLint, FindsEachFaultAndNamesItsFile) {
       {"a letter of the game's own texts",
        [](const FixtureGame& g) { fs::remove(g.PathOf("DATA\\FONT\\B.LSH")); }, "DATA/FONT",
        "no letter for \"B\" (DATA\\FONT\\B.LSH;"},
+      // The game definition.
+      {"a defined text too long for its place",
+       text("DATA\\STARTUP\\GAMEDEF.DAT",
+            "!TEXTS\nITEMS TITLE, \"THE MANY THINGS THAT ZODODURI CARRIES IN HIS BAG TODAY\"\n"),
+       "DATA/STARTUP/GAMEDEF.DAT", "runs off the screen at its letter"},
+      {"a defined item's banner missing",
+       text("DATA\\STARTUP\\GAMEDEF.DAT",
+            "!ITEMS\nITEM, \"DIET COKE\", HP, 10, \"RESTORES 10 HP\", \"DATA\\SPRITES\\NONE.BAN\", 1\n"),
+       "DATA/STARTUP/GAMEDEF.DAT", "cannot open \"DATA\\SPRITES\\NONE.BAN\""},
+      {"a new-game item the definition does not know",
+       text("DATA\\STARTUP\\GAMEDEF.DAT",
+            "!ITEMS\nITEM, \"DIET SPRITE\", SP, 5, \"RESTORES 5 SP\", \"DATA\\SPRITES\\DISP.BAN\", 1\n"),
+       "DATA/STARTUP/DATINIT.DAT",
+       "its item \"DIET COKE\" is not in the game definition: continue would refuse a game saved with it"},
+      {"a skill effect the engine does not have",
+       text("DATA\\STARTUP\\GAMEDEF.DAT",
+            "!SKILLS\nSKILL, \"ICE\", 1, FREEZE, 2, \"ICE\", 0, \"DATA\\SPRITES\\NTRQM.BAN\", \"\", \"\", "
+            "\"\"\n"),
+       "DATA/STARTUP/GAMEDEF.DAT",
+       "section !SKILLS, entry 1 (SKILL \"ICE\"): unknown skill effect \"FREEZE\": the effects are HEAL and "
+       "HIT"},
   };
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.name);

@@ -16,6 +16,8 @@
 struct Game;
 struct GameState;
 struct EngineTexts;
+struct GameDefinition;
+struct ItemEntry;
 
 constexpr std::size_t kBattleBufferBytes = 16384;
 
@@ -38,23 +40,10 @@ struct Battle {
   std::int16_t damage = 0;
 };
 
-// The hero's attacks and the base name of each one's pair of effect pictures in "DATA\BATTLE\".
-struct Attack {
-  const char* action;
-  const char* effect;
-};
-extern const std::array<Attack, 4> kAttacks;
-
-// The skills that victories teach: learned once skl reaches `skl`, into slot `slot`.
-struct Lesson {
-  std::int16_t skl;
-  std::size_t slot;
-  const char* skill;
-};
-extern const std::array<Lesson, 4> kLessons;
-
-// What a victory drops, by item level 1 to 3 and then by the drop roll.
-extern const std::array<std::array<const char*, 2>, 3> kDropItems;
+// What a victory over an enemy of item level `level` (1 to 3) drops on the drop roll `roll`: of
+// the definition's items of that drop level, the first on 0 and the second on 1 (the first on
+// both when the level has one); nullptr when it has none.
+const ItemEntry* DroppedItem(const GameDefinition& definition, int level, int roll);
 
 enum class HeroResult { GoOn, EnemyDefeated, Fled };
 enum class EnemyResult { GoOn, HeroDefeated };
@@ -73,6 +62,9 @@ void AttachBattleCommands(Game& game);
 // The strike, and the enemy's attack with the hero's `def` as defence: the spread of `base`
 // less INT(r2 x defence), never below 0.
 std::int16_t StrikeDamage(std::int16_t base, std::int16_t defence, double r1, double r2);
+// A skill's hit: skl + INT(r x spread - skl x 0.5), 0 if negative, with spread = skl x factor (a
+// whole factor's product a 16-bit integer); `name` names the skill in a failure.
+std::int16_t SkillHitDamage(std::int16_t skl, double factor, double r, const std::string& name);
 std::int16_t TwinStrikeDamage(std::int16_t skl, double r);
 std::int16_t HolySaviorDamage(std::int16_t skl, double r);
 std::int16_t GunbladeShotDamage(std::int16_t skl, double r);

@@ -48,10 +48,13 @@ void Grow(Game& game) {
 void Learn(Game& game) {
   GameState& state = game.state;
   std::int16_t row = 17;
-  for (const Lesson& lesson : kLessons) {
-    if (state.hero.skl < lesson.skl || !state.skills[lesson.slot].empty()) continue;
-    state.skills[lesson.slot] = lesson.skill;
-    DrawFontText(game, 2, row++, FillText(game.texts.learned, {{"HERO", game.texts.heroName}, {"NAME", lesson.skill}}));
+  const std::vector<SkillEntry>& skills = game.definition.skills;
+  for (std::size_t slot = 0; slot < skills.size() && slot < state.skills.size(); ++slot) {
+    const SkillEntry& skill = skills[slot];
+    if (skill.learnedAt == 0 || state.hero.skl < skill.learnedAt || !state.skills[slot].empty()) continue;
+    state.skills[slot] = skill.name;
+    DrawFontText(game, 2, row++,
+                 FillText(game.texts.learned, {{"HERO", game.texts.heroName}, {"NAME", skill.name}}));
   }
   WaitForKey(game);
   ClearDialogText(game, 1);
@@ -61,28 +64,25 @@ void Learn(Game& game) {
 void DropItem(Game& game, std::int16_t itemLevel) {
   for (std::string& slot : game.state.items) {
     if (!slot.empty()) continue;
-    if (itemLevel < 1 || itemLevel > 3) return;
+    if (itemLevel < 1 || itemLevel > 3 || !DroppedItem(game.definition, itemLevel, 0)) return;
     const int roll = DropRoll(RandomNumber(game.services.random));
     DrawFontText(game, 2, 17, game.texts.dropLines[itemLevel - 1][roll]);
-    slot = kDropItems[itemLevel - 1][roll];
+    slot = DroppedItem(game.definition, itemLevel, roll)->name;
     return;
   }
 }
 
 }  // namespace
 
-const std::array<Lesson, 4> kLessons = {{
-    {5, 1, "TWIN STRIKE"},
-    {8, 2, "SHADOW REQUIEM"},
-    {11, 3, "HOLY SAVIOR"},
-    {19, 4, "GUNBLADE SHOT"},
-}};
-
-const std::array<std::array<const char*, 2>, 3> kDropItems = {{
-    {"DIET COKE", "DIET SPRITE"},
-    {"COKE", "SPRITE"},
-    {"VANILLA COKE", "VANILLA SPRITE"},
-}};
+const ItemEntry* DroppedItem(const GameDefinition& definition, int level, int roll) {
+  const ItemEntry* first = nullptr;
+  for (const ItemEntry& item : definition.items) {
+    if (item.dropLevel != level) continue;
+    if (first && roll == 1) return &item;
+    if (!first) first = &item;
+  }
+  return first;
+}
 
 EnemyResult EnemyAttack(Game& game, Battle& battle) {
   HeroStats& hero = game.state.hero;

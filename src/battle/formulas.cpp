@@ -9,12 +9,12 @@
 
 namespace {
 
-std::int16_t Stored(double wholeValue, const char* what) {
+std::int16_t Stored(double wholeValue, const std::string& what) {
   return Checked16(static_cast<long long>(wholeValue), what);
 }
 
 // base + INT(r x spread - base x 0.5), then 0 if negative: the shape of every hero attack.
-std::int16_t SpreadAbove(std::int16_t base, double spread, double r, const char* what) {
+std::int16_t SpreadAbove(std::int16_t base, double spread, double r, const std::string& what) {
   const std::int16_t damage = Stored(base + std::floor(r * spread - base * 0.5), what);
   return std::max<std::int16_t>(damage, 0);
 }
@@ -27,18 +27,23 @@ std::int16_t StrikeDamage(std::int16_t base, std::int16_t defence, double r1, do
   return std::max<std::int16_t>(damage, 0);
 }
 
-std::int16_t TwinStrikeDamage(std::int16_t skl, double r) {
-  return SpreadAbove(skl, skl * 0.5, r, "TWIN STRIKE damage");
+std::int16_t SkillHitDamage(std::int16_t skl, double factor, double r, const std::string& name) {
+  double spread = skl * factor;
+  if (factor == std::floor(factor)) {
+    const long long whole = static_cast<long long>(factor);
+    spread = Checked16(whole * skl, std::to_string(whole) + " x skl");
+  }
+  return SpreadAbove(skl, spread, r, name + " damage");
 }
 
-std::int16_t HolySaviorDamage(std::int16_t skl, double r) {
-  const std::int16_t twice = Checked16(2LL * skl, "2 x skl");
-  return SpreadAbove(skl, twice, r, "HOLY SAVIOR damage");
+std::int16_t TwinStrikeDamage(std::int16_t skl, double r) {
+  return SkillHitDamage(skl, 0.5, r, "TWIN STRIKE");
 }
+
+std::int16_t HolySaviorDamage(std::int16_t skl, double r) { return SkillHitDamage(skl, 2, r, "HOLY SAVIOR"); }
 
 std::int16_t GunbladeShotDamage(std::int16_t skl, double r) {
-  const std::int16_t fivefold = Checked16(5LL * skl, "5 x skl");
-  return SpreadAbove(skl, fivefold, r, "GUNBLADE SHOT damage");
+  return SkillHitDamage(skl, 5, r, "GUNBLADE SHOT");
 }
 
 std::int16_t GuardedDamage(std::int16_t damage) { return static_cast<std::int16_t>(damage / 2); }

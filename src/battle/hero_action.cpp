@@ -13,14 +13,20 @@ struct Heal {
   std::int16_t amount;
 };
 
-std::optional<Heal> HealOf(const EngineTexts& t, const std::string& action) {
+// The strike's or a hitting skill's effect pictures.
+struct Attack {
+  const SkillEntry* skill;  // nullptr for the strike
+  std::string picture;
+};
+
+std::optional<Heal> HealOf(const GameDefinition& d, const EngineTexts& t, const std::string& action) {
   const std::string hero = t.heroName;
-  if (const SkillEntry* skill = FindSkill(action); skill && skill->heals > 0) {
+  if (const SkillEntry* skill = FindSkill(d, action); skill && skill->effect == SkillEffect::Heal) {
     return Heal{FillText(t.heroUsesSkill, {{"HERO", hero}, {"NAME", action}}),
                 FillText(t.healsHp, {{"N", std::to_string(skill->heals)}}), true, skill->heals};
   }
   // A drink does in battle what it does in the field.
-  if (const ItemEntry* drink = FindItem(action)) {
+  if (const ItemEntry* drink = FindItem(d, action)) {
     return Heal{FillText(t.heroDrinks, {{"HERO", hero}, {"NAME", action}}),
                 FillText(drink->restoresHp ? t.healsHp : t.healsSp, {{"N", std::to_string(drink->amount)}}),
                 drink->restoresHp, drink->amount};
@@ -28,37 +34,36 @@ std::optional<Heal> HealOf(const EngineTexts& t, const std::string& action) {
   return std::nullopt;
 }
 
-const Attack* AttackOf(const std::string& action) {
-  for (const Attack& attack : kAttacks) {
-    if (action == attack.action) return &attack;
+std::optional<Attack> AttackOf(const GameDefinition& d, const std::string& action) {
+  if (action == "STRIKE") return Attack{nullptr, d.strikePicture};
+  if (const SkillEntry* skill = FindSkill(d, action); skill && skill->effect == SkillEffect::Hit) {
+    return Attack{skill, skill->picture};
   }
-  return nullptr;
+  return std::nullopt;
 }
 
-std::int16_t RollDamage(Game& game, const Battle& battle) {
+std::int16_t RollDamage(Game& game, const Attack& attack, const Battle& battle) {
   const HeroStats& hero = game.state.hero;
-  if (battle.action == "STRIKE") {
+  if (!attack.skill) {
     const double r1 = RandomNumber(game.services.random);
     const double r2 = RandomNumber(game.services.random);
     return StrikeDamage(hero.atk, battle.enemyDef, r1, r2);
   }
   const double r = RandomNumber(game.services.random);
-  if (battle.action == "TWIN STRIKE") return TwinStrikeDamage(hero.skl, r);
-  if (battle.action == "HOLY SAVIOR") return HolySaviorDamage(hero.skl, r);
-  return GunbladeShotDamage(hero.skl, r);
+  return SkillHitDamage(hero.skl, attack.skill->factor, r, attack.skill->name);
 }
 
 // The effect stays over the enemy while the damage is reported.
 HeroResult Strike(Game& game, Battle& battle, const Attack& attack) {
-  const std::string effect = std::string("DATA\\BATTLE\\") + attack.effect;
+  const std::string effect = "DATA\\BATTLE\\" + attack.picture;
   LoadBattlePicture(game, effect + ".ATG", battle.effectImage);
   PutImage(game.services.screen, kEnemyPictureX, kEnemyPictureY, battle.effectImage, RasterOp::Or);
   LoadBattlePicture(game, effect + ".AGS", battle.effectImage);
   PutImage(game.services.screen, kEnemyPictureX, kEnemyPictureY, battle.effectImage, RasterOp::And);
-  battle.damage = RollDamage(game, battle);
+  battle.damage = RollDamage(game, attack, battle);
   const EngineTexts& t = game.texts;
   const std::string amount = NumberText(battle.damage);
-  if (battle.action == "STRIKE") {
+  if (!attack.skill) {
     ShowBattleMessage(game, FillText(t.heroStrikes, {{"HERO", t.heroName}, {"N", amount}}));
   } else {
     ShowBattleMessage(game, FillText(t.heroUsesSkill, {{"HERO", t.heroName}, {"NAME", battle.action}}),
@@ -83,17 +88,13 @@ HeroResult Drink(Game& game, const Heal& heal) {
 
 }  // namespace
 
-const std::array<Attack, 4> kAttacks = {{
-    {"STRIKE", "SLASH"},
-    {"TWIN STRIKE", "TWINSTR"},
-    {"HOLY SAVIOR", "HOLYSAV"},
-    {"GUNBLADE SHOT", "GUNSHOT"},
-}};
-
 // GUARD, and an inventory text that is no drink, do nothing on the hero's side.
 HeroResult HeroAction(Game& game, Battle& battle) {
-  if (const Attack* attack = AttackOf(battle.action)) return Strike(game, battle, *attack);
-  if (const std::optional<Heal> heal = HealOf(game.texts, battle.action)) return Drink(game, *heal);
+  if (const std::optional<Attack> attack = AttackOf(game.definition, battle.action)) {
+    return Strike(game, battle, *attack);
+  }
+  if (const std::optional<Heal> heal = HealOf(game.definition, game.texts, battle.action))
+    return Drink(game, *heal);
   if (battle.action == "FLEE")
     return FlightSucceeds(RandomNumber(game.services.random)) ? HeroResult::Fled : HeroResult::GoOn;
   return HeroResult::GoOn;

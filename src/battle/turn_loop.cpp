@@ -11,7 +11,7 @@ namespace {
 std::int16_t LastEntry(BattleMenu menu) { return menu == BattleMenu::Items ? 10 : 5; }
 
 // A drink's slot is emptied and a skill's cost paid here, before the turn, whoever acts first.
-void ChooseEntry(GameState& state, Battle& battle) {
+void ChooseEntry(const GameDefinition& definition, GameState& state, Battle& battle) {
   const std::size_t slot = static_cast<std::size_t>(battle.cursor - 1);
   if (battle.menu == BattleMenu::Main) {
     switch (battle.cursor) {
@@ -40,7 +40,8 @@ void ChooseEntry(GameState& state, Battle& battle) {
     item.clear();
   } else if (battle.menu == BattleMenu::Skills) {
     // The skill follows from the slot alone, whatever text stands in it.
-    const SkillEntry& skill = kSkillCatalogue.at(slot);
+    if (slot >= definition.skills.size()) return;
+    const SkillEntry& skill = definition.skills[slot];
     if (state.skills.at(slot).empty() || state.hero.sp < skill.cost) return;
     battle.action = skill.name;
     state.hero.sp = Checked16(state.hero.sp - skill.cost, "sp");
@@ -117,7 +118,7 @@ void HandleBattleKey(Game& game, Battle& battle, const std::string& key) {
       battle.redraw = true;
     }
   } else if (key == kKeySpace || key == kKeyEnter) {
-    ChooseEntry(game.state, battle);
+    ChooseEntry(game.definition, game.state, battle);
     battle.redraw = true;
   } else if (key == kKeyEsc) {
     if (battle.menu != BattleMenu::Main) {

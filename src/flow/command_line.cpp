@@ -208,6 +208,14 @@ int ZododuriMain(int argc, char** argv) {
   app.add_flag("--replay-lenient", options.replayLenient,
                "replay on past data that differs from the record's");
   app.set_version_flag("--version", kVersion);
+  // The game definition's built-in values, as a complete DATA\STARTUP\GAMEDEF.DAT.
+  app.add_flag_callback(
+      "--print-gamedef",
+      [] {
+        std::fputs(GameDefinitionText(BuiltInDefinition(), EngineTexts{}).c_str(), stdout);
+        throw CLI::Success();
+      },
+      "print the built-in game definition as a GAMEDEF.DAT and exit");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

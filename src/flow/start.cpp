@@ -12,6 +12,28 @@ void WireGame(Game& game) {
   game.field.battle = [](Game& g, const std::string& enemyFile) { RunBattle(g, enemyFile); };
 }
 
+namespace {
+
+// The black screen before the introduction, with the definition's line on it when it has one.
+void ShowFirstWait(Game& game) {
+  const FirstWait& wait = game.definition.firstWait;
+  if (wait.text.empty()) {
+    WaitForKey(game);
+    return;
+  }
+  DrawFontText(game, FirstWaitColumn(wait), wait.row, wait.text);
+  WaitForKey(game);
+  ClearScreen(game.services.screen);
+}
+
+// The game's own definition, when it has one, over the built-in values.
+void DefineGame(Game& game) {
+  LoadGameDefinition(game.services.files, game.definition, game.texts);
+  if (game.definition.fromFile) game.services.host->SetTitle(game.definition.windowTitle);
+}
+
+}  // namespace
+
 std::optional<StartPlace> ParseStartPlace(const std::string& text) {
   TextFile file{"--start", std::vector<std::uint8_t>(text.begin(), text.end())};
   StartPlace place;
@@ -29,6 +51,7 @@ std::optional<StartPlace> ParseStartPlace(const std::string& text) {
 }
 
 void StartOnMap(Game& game, const StartPlace& place) {
+  DefineGame(game);
   OpenScreen(game.services.screen);
   LoadNewGame(game);
   game.state.heroX = place.x;
@@ -40,11 +63,12 @@ void StartOnMap(Game& game, const StartPlace& place) {
 }
 
 void RunProgram(Game& game) {
+  DefineGame(game);
   // The host's call stack needs no reserving, and the dialog box's and the pictures' buffers are
   // sized by their owners before each use.
   OpenScreen(game.services.screen);
   ClearScreen(game.services.screen);
-  WaitForKey(game);
+  ShowFirstWait(game);
   RunStartScript(game, "DATA\\STARTUP\\INTRO.SPT");
   SetTextColour(game.services.screen, 15);
   WaitForKey(game);

@@ -11,7 +11,6 @@ constexpr std::int16_t kContinueRow = 124;
 constexpr std::int16_t kQuitRow = 140;
 constexpr std::int16_t kRowStep = 16;
 constexpr std::int16_t kCursorSlot = 1;
-const char* const kCursorFile = "DATA\\STARTUP\\CURSOR.SPR";
 
 void MoveCursor(Game& game, std::int16_t& titleCursorY, std::int16_t step, bool& titleCursorRedraw) {
   EraseSprite(game, kCursorX, titleCursorY, kCursorSlot, 0);
@@ -37,7 +36,7 @@ void TitleScreen(Game& game) {
   bool titleCursorRedraw = true;
   for (;;) {
     if (titleCursorRedraw) {
-      DrawSprite(game, kCursorX, titleCursorY, kCursorFile, "", kCursorSlot, 0, 0);
+      DrawSprite(game, kCursorX, titleCursorY, game.definition.cursorFile, "", kCursorSlot, 0, 0);
       titleCursorRedraw = false;
     }
     DelayTicks(game, 1);

@@ -60,4 +60,6 @@ class Host {
   virtual void ShowFatal(const Frame& screen) = 0;
   // The run ends: write whatever the backend records (the headless WAV).
   virtual void Finish() {}
+  // The game names its window (a game definition's title); a host without one ignores it.
+  virtual void SetTitle(const std::string& /*title*/) {}
 };

@@ -30,13 +30,14 @@ void ItemsMenu(Game& game) {
   menu.bannerBottom = 102;
   menu.slotText = [&game](std::int16_t slotIndex) -> const std::string& { return game.state.items[slotIndex]; };
   menu.describe = [&game](const std::string& slot) {
-    if (const ItemEntry* item = FindItem(slot)) {
+    if (const ItemEntry* item = FindItem(game.definition, slot)) {
       DrawFontText(game, 2, 17, item->description);
       ShowPicture(game, kBannerX, kBannerY, item->banner);
     }
   };
   menu.choose = [&game](std::int16_t slotIndex) {
-    if (const ItemEntry* item = FindItem(game.state.items[slotIndex])) UseItem(game, slotIndex, *item);
+    if (const ItemEntry* item = FindItem(game.definition, game.state.items[slotIndex]))
+      UseItem(game, slotIndex, *item);
   };
   RunSlotMenu(game, menu);
 }

@@ -14,11 +14,9 @@ void SkillsMenu(Game& game) {
   menu.bannerBottom = 140;
   menu.slotText = [&game](std::int16_t slotIndex) -> const std::string& { return game.state.skills[slotIndex]; };
   menu.describe = [&game](const std::string& slot) {
-    if (const SkillEntry* skill = FindSkill(slot)) {
+    if (const SkillEntry* skill = FindSkill(game.definition, slot)) {
       std::int16_t row = 17;
-      for (const char* line : skill->lines) {
-        if (line != nullptr) DrawFontText(game, 2, row++, line);
-      }
+      for (const std::string& line : skill->lines) DrawFontText(game, 2, row++, line);
       ShowPicture(game, kBannerX, kBannerY, skill->banner);
     }
   };

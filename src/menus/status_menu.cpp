@@ -14,7 +14,6 @@ constexpr std::int16_t kSkillsY = 87;
 constexpr std::int16_t kBackY = 102;
 constexpr std::int16_t kQuitY = 117;
 constexpr std::int16_t kCursorSlot = 2;
-const char* const kCursorFile = "DATA\\STARTUP\\CURSOR.SPR";
 
 void DrawStatistics(Game& game) {
   const HeroStats& h = game.state.hero;
@@ -53,7 +52,7 @@ void StatusMenu(Game& game) {
       redrawScreen = false;
     }
     if (redrawCursor) {
-      DrawSprite(game, kCursorX, cursorY, kCursorFile, "", kCursorSlot, 0, 0);
+      DrawSprite(game, kCursorX, cursorY, game.definition.cursorFile, "", kCursorSlot, 0, 0);
       redrawCursor = false;
     }
     const std::string key = PollKey(game.services);

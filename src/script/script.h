@@ -29,8 +29,9 @@ struct ScriptView {
   Presentation& present;
   GameState& state;
   EngineTexts& texts;
+  const GameDefinition& definition;
   CommandTable& commands;
-  operator StateView() const { return {services, present, state, texts}; }
+  operator StateView() const { return {services, present, state, texts, definition}; }
   operator PresentView() const { return {services, present}; }
 };
 

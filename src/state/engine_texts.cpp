@@ -32,23 +32,47 @@ std::string SlotLine(const EngineTexts& texts, int number, const std::string& sl
                                    {"NAME", slotText.empty() ? texts.emptySlot : slotText}});
 }
 
-std::vector<std::string> AllTexts(const EngineTexts& t) {
-  std::vector<std::string> all = {t.heroName, t.statusHp, t.statusSp, t.statusAtk, t.statusDef, t.statusAgl,
-                                  t.statusSkl};
-  all.insert(all.end(), t.statusEntries.begin(), t.statusEntries.end());
-  for (const std::string* text : {&t.itemsTitle, &t.skillsTitle, &t.slotLine, &t.emptySlot, &t.itemUsed,
-                                  &t.gameSaved, &t.saveFailed}) {
-    all.push_back(*text);
+std::vector<std::pair<std::string, std::string*>> NamedTexts(EngineTexts& t) {
+  std::vector<std::pair<std::string, std::string*>> named = {
+      {"STATUS HP", &t.statusHp},       {"STATUS SP", &t.statusSp},       {"STATUS ATTACK", &t.statusAtk},
+      {"STATUS DEFENSE", &t.statusDef}, {"STATUS AGILITY", &t.statusAgl}, {"STATUS SKILL", &t.statusSkl}};
+  const auto numbered = [&named](const std::string& name, auto& texts) {
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      named.emplace_back(name + " " + std::to_string(i + 1), &texts[i]);
+  };
+  numbered("STATUS ENTRY", t.statusEntries);
+  named.insert(named.end(), {{"ITEMS TITLE", &t.itemsTitle},
+                             {"SKILLS TITLE", &t.skillsTitle},
+                             {"SLOT LINE", &t.slotLine},
+                             {"EMPTY SLOT", &t.emptySlot},
+                             {"ITEM USED", &t.itemUsed},
+                             {"GAME SAVED", &t.gameSaved},
+                             {"SAVE FAILED", &t.saveFailed},
+                             {"SAVE UNKNOWN", &t.saveUnknown}});
+  numbered("BATTLE ENTRY", t.battleEntries);
+  named.insert(named.end(), {{"BATTLE HP", &t.battleHp},
+                             {"BATTLE SP", &t.battleSp},
+                             {"ENEMY APPEARS", &t.enemyAppears},
+                             {"HERO STRIKES", &t.heroStrikes},
+                             {"HERO USES SKILL", &t.heroUsesSkill},
+                             {"SKILL HITS", &t.skillHits},
+                             {"HERO DRINKS", &t.heroDrinks},
+                             {"HEALS HP", &t.healsHp},
+                             {"HEALS SP", &t.healsSp},
+                             {"ENEMY HITS", &t.enemyHits},
+                             {"VICTORY", &t.victory}});
+  numbered("GROWTH", t.growth);
+  named.emplace_back("LEARNED", &t.learned);
+  for (std::size_t level = 0; level < t.dropLines.size(); ++level) {
+    numbered("DROP " + std::to_string(level + 1), t.dropLines[level]);
   }
-  all.insert(all.end(), t.battleEntries.begin(), t.battleEntries.end());
-  for (const std::string* text : {&t.battleHp, &t.battleSp, &t.enemyAppears, &t.heroStrikes, &t.heroUsesSkill,
-                                  &t.skillHits, &t.heroDrinks, &t.healsHp, &t.healsSp, &t.enemyHits, &t.victory}) {
-    all.push_back(*text);
-  }
-  all.insert(all.end(), t.growth.begin(), t.growth.end());
-  all.push_back(t.learned);
-  for (const auto& level : t.dropLines) all.insert(all.end(), level.begin(), level.end());
-  all.push_back(t.fled);
-  all.push_back(t.gameOver);
+  named.insert(named.end(), {{"FLED", &t.fled}, {"GAME OVER", &t.gameOver}});
+  return named;
+}
+
+std::vector<std::string> AllTexts(const EngineTexts& texts) {
+  EngineTexts copy = texts;
+  std::vector<std::string> all = {copy.heroName};
+  for (const auto& [name, text] : NamedTexts(copy)) all.push_back(*text);
   return all;
 }

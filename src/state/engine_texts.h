@@ -34,6 +34,9 @@ struct EngineTexts {
   // The save.
   std::string gameSaved = "GAME SAVED";
   std::string saveFailed = "SAVE FAILED";
+  // Shown only by a game with a definition of its own, when its saved game names an item or
+  // skill that the definition does not know.
+  std::string saveUnknown = "SAVE NAMES UNKNOWN {NAME}";
 
   // The battle.
   std::array<std::string, 5> battleEntries = {"STRIKE", "USE ITEMS", "USE SKILL", "GUARD", "FLEE"};
@@ -52,8 +55,8 @@ struct EngineTexts {
   std::array<std::string, 6> growth = {"HP INCREASED",      "SP INCREASED",      "STRENGTH INCREASED",
                                        "DEFENSE INCREASED", "AGILITY INCREASED", "SKILL INCREASED"};
   std::string learned = "{HERO} LEARNED {NAME}";
-  // What a victory drops, by item level 1 to 3 and then by the drop roll (the items are the
-  // battle's kDropItems).
+  // What a victory drops, by item level 1 to 3 and then by the drop roll (the items are those of
+  // the game definition's catalogue with that drop level).
   std::array<std::array<std::string, 2>, 3> dropLines = {{{"YOU GOT DIET COKE", "YOU GOT DIET SPRITE"},
                                                           {"YOU GOT A COKE", "YOU GOT A SPRITE"},
                                                           {"YOU GOT VANILLA COKE", "YOU GOT VANILLA SPRITE"}}};
@@ -63,6 +66,9 @@ struct EngineTexts {
 
 // Every text of the table, fields unfilled, in the order above.
 std::vector<std::string> AllTexts(const EngineTexts& texts);
+// Every text but the hero's name, with the name a game definition gives it ("STATUS HP"), in the
+// order above.
+std::vector<std::pair<std::string, std::string*>> NamedTexts(EngineTexts& texts);
 
 using TextFields = std::initializer_list<std::pair<const char*, std::string>>;
 

@@ -36,6 +36,26 @@ void ShowSaveResult(StateView game, bool saved) {
   CloseDialogBox(game);
 }
 
+// The first item or skill of the saved game that the game's own definition does not know, or "".
+// The built-in catalogues refuse nothing: a game without a definition restores any text.
+std::string UnknownName(const GameDefinition& definition, const GameState& saved) {
+  if (!definition.fromFile) return "";
+  for (const std::string& skill : saved.skills) {
+    if (!skill.empty() && !FindSkill(definition, skill)) return skill;
+  }
+  for (const std::string& item : saved.items) {
+    if (!item.empty() && !FindItem(definition, item)) return item;
+  }
+  return "";
+}
+
+void RefuseSave(StateView game, const std::string& name) {
+  OpenDialogBox(game);
+  DrawFontText(game, 2, 17, FillText(game.texts.saveUnknown, {{"NAME", name}}));
+  WaitForKey(game);
+  CloseDialogBox(game);
+}
+
 }  // namespace
 
 std::string SaveFileText(const GameState& state) {
@@ -71,7 +91,7 @@ bool RestoreGame(StateView game) {
   std::string lastItem;
   if (!FindSaveMarker(f, lastItem)) return false;
   if (ReadInteger(f) != 1) return false;
-  GameState& s = game.state;
+  GameState s = game.state;
   HeroStats& h = s.hero;
   const std::pair<const char*, std::int16_t*> numbers[] = {
       {"!HP", &h.hpMax}, {"!SP", &h.spMax}, {"!ATK", &h.atk}, {"!DEF", &h.def},
@@ -91,6 +111,11 @@ bool RestoreGame(StateView game) {
   for (std::string& skill : s.skills) skill = ReadItem(f);
   ScanFor(f, lastItem, "!ITEMS");
   for (std::string& item : s.items) item = ReadItem(f);
+  if (const std::string unknown = UnknownName(game.definition, s); !unknown.empty()) {
+    RefuseSave(game, unknown);
+    return false;
+  }
   Refill(s);
+  game.state = s;
   return true;
 }

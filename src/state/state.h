@@ -8,7 +8,7 @@
 
 #include "present/present.h"
 #include "state/engine_texts.h"
-
+#include "state/game_definition.h"
 
 struct HeroStats {
   std::int16_t hpMax = 0;
@@ -38,27 +38,6 @@ struct GameState {
 // Any text stored into `facing` is cut to five characters or padded with blanks.
 std::string FacingText(const std::string& text);
 
-struct ItemEntry {
-  const char* name;
-  bool restoresHp;  // else sp
-  std::int16_t amount;
-  const char* description;
-  const char* banner;
-};
-
-struct SkillEntry {
-  const char* name;
-  std::int16_t cost;
-  std::array<const char*, 3> lines;  // nullptr where a slot has fewer lines
-  const char* banner;
-  std::int16_t heals = 0;  // hp restored when used in battle; 0 for an attack
-};
-
-extern const std::array<ItemEntry, 6> kItemCatalogue;
-extern const std::array<SkillEntry, 5> kSkillCatalogue;
-const ItemEntry* FindItem(const std::string& name);
-const SkillEntry* FindSkill(const std::string& name);
-
 // hp := hp + amount, capped at hpMax (and the same for sp). 16-bit overflow is a failure.
 void RestoreHp(GameState& state, std::int16_t amount);
 void RestoreSp(GameState& state, std::int16_t amount);
@@ -67,19 +46,22 @@ void Refill(GameState& state);
 // The STATE dump of the headless host: one JSON object.
 std::string GameStateJson(const GameState& state);
 
-// What the game state's operations work on: the presentation's parts, the hero's record and the
-// engine's texts.
+// What the game state's operations work on: the presentation's parts, the hero's record, the
+// engine's texts and the game definition.
 struct StateView {
   Services& services;
   Presentation& present;
   GameState& state;
   EngineTexts& texts;
+  const GameDefinition& definition;
   operator PresentView() const { return {services, present}; }
 };
 
 // "DATA\STARTUP\DATINIT.DAT" into GameState ("@INIT").
 void LoadNewGame(StateView game);
-// "DATA\SAVE.DAT": written by "@SAVEDISK", read by the title's continue.
+// "DATA\SAVE.DAT": written by "@SAVEDISK", read by the title's continue. A game with a
+// definition of its own refuses a saved game naming an item or skill it does not define: the
+// player is told and the title goes on.
 void SaveGame(StateView game);
 bool RestoreGame(StateView game);
 // The 29 lines of the saved game as SaveGame writes them.

@@ -21,19 +21,6 @@ const Direction kDirections[] = {
     {kKeyRight, kEast, 1, 0, "!EAST"},
 };
 
-struct HeroSprite {
-  const std::string& facing;
-  const char* first;   // put with Or
-  const char* second;  // put with And
-};
-
-const HeroSprite kHeroSprites[] = {
-    {kNorth, "DATA\\SPRITES\\JONNORTH.SPR", "DATA\\SPRITES\\JONNORTH.MSK"},
-    {kEast, "DATA\\SPRITES\\JONEAST.SPR", "DATA\\SPRITES\\JONEAST.MSK"},
-    {kSouth, "DATA\\SPRITES\\JONSOUTH.SPR", "DATA\\SPRITES\\JONSOUTH.MSK"},
-    {kWest, "DATA\\SPRITES\\JONWEST.SPR", "DATA\\SPRITES\\JONWEST.MSK"},
-};
-
 const Direction* DirectionOf(const std::string& key) {
   for (const Direction& d : kDirections) {
     if (key == d.key) return &d;
@@ -44,9 +31,9 @@ const Direction* DirectionOf(const std::string& key) {
 // A facing that is none of the four leaves the hero undrawn.
 void DrawHero(Game& game) {
   const GameState& s = game.state;
-  for (const HeroSprite& sprite : kHeroSprites) {
+  for (const HeroSpriteFiles& sprite : game.definition.heroSprites) {
     if (s.facing == sprite.facing) {
-      DrawSprite(game, s.heroX, s.heroY, sprite.first, sprite.second, 0, 1, 1);
+      DrawSprite(game, s.heroX, s.heroY, sprite.sprite, sprite.mask, 0, 1, 1);
     }
   }
 }

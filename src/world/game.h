@@ -16,6 +16,7 @@ struct Game {
   Presentation present;
   GameState state;
   EngineTexts texts;
+  GameDefinition definition = BuiltInDefinition();
   CommandTable commands = MakeCommandTable();
   MapData map;
   FieldActions field;
@@ -25,6 +26,6 @@ struct Game {
   Game& operator=(const Game&) = delete;
 
   operator PresentView() { return {services, present}; }
-  operator StateView() { return {services, present, state, texts}; }
-  operator ScriptView() { return {services, present, state, texts, commands}; }
+  operator StateView() { return {services, present, state, texts, definition}; }
+  operator ScriptView() { return {services, present, state, texts, definition, commands}; }
 };

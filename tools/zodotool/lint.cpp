@@ -15,7 +15,6 @@ namespace {
 const std::string kIntro = "DATA\\STARTUP\\INTRO.SPT";
 const std::string kTitle = "DATA\\STARTUP\\TITLE.SPT";
 const std::string kBegin = "DATA\\STARTUP\\DIBEGIN.SPT";
-const std::string kCursor = "DATA\\STARTUP\\CURSOR.SPR";
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -141,6 +140,7 @@ std::vector<std::string> Linter::Run() {
   state.box = BoxState::Closed;
   state.mapLoaded = false;
   state.newGame = true;
+  Definition();
   StartScript("", kIntro, state);
   if (!state.terminated) StartScript("", kTitle, state);
   if (!state.terminated) {
@@ -148,7 +148,7 @@ std::vector<std::string> Linter::Run() {
     std::vector<ImagePlace> cursor;
     for (int y : {108, 124, 140}) cursor.push_back({85, y});
     for (int y : {72, 87, 102, 117}) cursor.push_back({165, y});
-    Image("", kCursor, ImageKind::Sprite, cursor);
+    Image("", game.definition.cursorFile, ImageKind::Sprite, cursor);
     const bool begun = StartScript("", kBegin, state);
     const std::string begin = DisplayName(kBegin);
     if (!state.terminated) explore = true;
@@ -165,11 +165,9 @@ std::vector<std::string> Linter::Run() {
     SavedGame();
   }
   if (explore) {
-    static const char* const kHero[] = {"NORTH", "EAST", "SOUTH", "WEST"};
     const std::vector<ImagePlace> anyTile = {{0, 0}, {16 * (kMapColumns - 1), 16 * (kMapRows - 1)}};
-    for (const char* facing : kHero) {
-      const std::string base = std::string("DATA\\SPRITES\\JON") + facing;
-      MaskedPair("", base + ".SPR", base + ".MSK", ImageKind::Sprite, anyTile);
+    for (const HeroSpriteFiles& sprite : game.definition.heroSprites) {
+      MaskedPair("", sprite.sprite, sprite.mask, ImageKind::Sprite, anyTile);
     }
     FixedTexts();
   }

@@ -116,6 +116,10 @@ class Linter {
   void NewGame(RunState& state);
   void SavedGame();
 
+  // --- the game definition (lint_gamedef.cpp): reads it as the game does, checks its files and
+  // makes its catalogues' texts reachable for FixedTexts.
+  void Definition();
+
   // --- images and letters (lint_images.cpp)
   // Checks an image file's format and its buffer, and that it lies on the screen at each place.
   // Returns its size when it could be read.

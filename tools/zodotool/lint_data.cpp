@@ -73,7 +73,7 @@ void Linter::Enemy(const std::string& referrer, const std::string& dosPath) {
     Report(file, "\"!NAME\" has no name");
     return;
   }
-  const EngineTexts t;
+  const EngineTexts& t = game.texts;
   // A text with the enemy's name: the parts around {ENEMY}.
   const auto composed = [&](const std::string& text, const std::string& number) {
     const std::string whole = FillText(text, {{"HERO", t.heroName}, {"N", number}, {"ENEMY", "\x01"}});
@@ -124,6 +124,11 @@ void Linter::NewGame(RunState& state) {
       const auto text = in->Item();
       if (!text) return ended();
       if (text->empty()) continue;
+      if (game.definition.fromFile &&
+          !(slot < 2 ? !!FindItem(game.definition, *text) : !!FindSkill(game.definition, *text))) {
+        Report(file, "its " + std::string(slot < 2 ? "item " : "skill ") + Quoted(*text) +
+                         " is not in the game definition: continue would refuse a game saved with it");
+      }
       if (slot < 2) {
         itemTexts.emplace_back(file, *text);
       } else {
@@ -193,6 +198,11 @@ void Linter::SavedGame() {
       const auto text = in->Item();
       if (!text) return ended(tag);
       if (text->empty()) continue;
+      if (game.definition.fromFile &&
+          !(count == 5 ? !!FindSkill(game.definition, *text) : !!FindItem(game.definition, *text))) {
+        Report(file, "it names the " + std::string(count == 5 ? "skill " : "item ") + Quoted(*text) +
+                         ", which the game definition does not know: continue refuses it");
+      }
       if (count == 5) {
         skillTexts.emplace_back(file, *text);
         if (slot == 0) skillSlotOne = true;

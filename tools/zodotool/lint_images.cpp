@@ -156,8 +156,9 @@ void Linter::Composed(const std::string& source, int column, int row, const std:
 }
 
 void Linter::FixedTexts() {
-  const EngineTexts t;
-  const std::string font = DisplayName("DATA\\FONT");
+  const EngineTexts& t = game.texts;
+  const GameDefinition& d = game.definition;
+  const std::string font = DisplayName(d.fromFile ? kGameDefinitionFile : "DATA\\FONT");
   const std::string& n = kNumber;
   const auto fill = [&t, &n](const std::string& text, const std::string& name = "") {
     return FillText(text, {{"HERO", t.heroName}, {"N", n}, {"MAX", n}, {"NAME", name}});
@@ -180,16 +181,20 @@ void Linter::FixedTexts() {
     Text(font, 2, 17, t.saveFailed);
   }
 
-  // What a battle can put into the slots: the drops of its item levels and the four lessons.
+  // What a battle can put into the slots: the drops of its item levels and the lessons.
   for (int level : itemLevels) {
     if (level < 1 || level > 3) continue;
     for (int k = 0; k < 2; ++k) {
-      itemTexts.emplace_back(font, kDropItems[level - 1][k]);
+      const ItemEntry* drop = DroppedItem(d, level, k);
+      if (!drop) continue;
+      itemTexts.emplace_back(font, drop->name);
       Text(font, 2, 17, t.dropLines[level - 1][k]);
     }
   }
   if (battle) {
-    for (const Lesson& lesson : kLessons) skillTexts.emplace_back(font, lesson.skill);
+    for (const SkillEntry& skill : d.skills) {
+      if (skill.learnedAt > 0) skillTexts.emplace_back(font, skill.name);
+    }
   }
 
   std::set<std::string> drinks, skills;
@@ -199,29 +204,29 @@ void Linter::FixedTexts() {
   for (const auto& [source, text] : itemTexts) {
     Composed(source, 1, 2, before(tenth), text, after(tenth));
     if (battle) Composed(source, 2, 17, before(tenth), text, after(tenth));
-    if (FindItem(text)) drinks.insert(text);
+    if (FindItem(d, text)) drinks.insert(text);
   }
   for (const auto& [source, text] : skillTexts) {
     Composed(source, 1, 2, before(fifth), text, after(fifth));
     if (battle) Composed(source, 2, 17, before(fifth), text, after(fifth));
-    if (FindSkill(text)) skills.insert(text);
+    if (FindSkill(d, text)) skills.insert(text);
   }
   if (!drinks.empty()) Text(font, 2, 17, t.itemUsed);
-  for (const ItemEntry& item : kItemCatalogue) {
+  for (const ItemEntry& item : d.items) {
     if (!drinks.count(item.name)) continue;
     Text(font, 2, 17, item.description);
-    Image("", item.banner, ImageKind::Picture, {{kBannerX, kBannerY}});
+    Image(d.fromFile ? font : "", item.banner, ImageKind::Picture, {{kBannerX, kBannerY}});
     if (battle) {
       Text(font, 2, 17, fill(t.heroDrinks, item.name));
       Text(font, 2, 18, FillText(item.restoresHp ? t.healsHp : t.healsSp, {{"N", std::to_string(item.amount)}}));
     }
   }
-  for (const SkillEntry& skill : kSkillCatalogue) {
+  for (const SkillEntry& skill : d.skills) {
     if (!skills.count(skill.name)) continue;
-    for (int line = 0; line < 3; ++line) {
-      if (skill.lines[line]) Text(font, 2, 17 + line, skill.lines[line]);
+    for (std::size_t line = 0; line < skill.lines.size(); ++line) {
+      Text(font, 2, 17 + static_cast<int>(line), skill.lines[line]);
     }
-    Image("", skill.banner, ImageKind::Picture, {{kBannerX, kBannerY}});
+    Image(d.fromFile ? font : "", skill.banner, ImageKind::Picture, {{kBannerX, kBannerY}});
   }
 
   if (!battle) return;
@@ -231,16 +236,25 @@ void Linter::FixedTexts() {
   Text(font, 2, 20, fill(t.battleSp));
   Text(font, 2, 17, fill(t.heroStrikes));
   // The skill used is the slot's, whatever its text; slot 1 is filled only by the files.
-  for (const SkillEntry& skill : kSkillCatalogue) {
-    if (&skill == &kSkillCatalogue[0] && !skillSlotOne) continue;
+  for (std::size_t slot = 0; slot < d.skills.size(); ++slot) {
+    const SkillEntry& skill = d.skills[slot];
+    if (slot == 0 && !skillSlotOne) continue;
     Text(font, 2, 17, fill(t.heroUsesSkill, skill.name));
-    Text(font, 2, 18, skill.heals > 0 ? FillText(t.healsHp, {{"N", std::to_string(skill.heals)}}) : fill(t.skillHits));
+    Text(font, 2, 18,
+         skill.effect == SkillEffect::Heal ? FillText(t.healsHp, {{"N", std::to_string(skill.heals)}})
+                                           : fill(t.skillHits));
   }
   for (const std::string& line : t.growth) Text(font, 2, 17, line);
-  for (const Lesson& lesson : kLessons) Text(font, 2, 17, fill(t.learned, lesson.skill));
+  for (const SkillEntry& skill : d.skills) {
+    if (skill.learnedAt > 0) Text(font, 2, 17, fill(t.learned, skill.name));
+  }
   Text(font, 2, 17, fill(t.fled));
-  for (const Attack& attack : kAttacks) {
-    const std::string base = std::string("DATA\\BATTLE\\") + attack.effect;
+  std::vector<std::string> pictures = {d.strikePicture};
+  for (const SkillEntry& skill : d.skills) {
+    if (skill.effect == SkillEffect::Hit) pictures.push_back(skill.picture);
+  }
+  for (const std::string& picture : pictures) {
+    const std::string base = "DATA\\BATTLE\\" + picture;
     MaskedPair("", base + ".ATG", base + ".AGS", ImageKind::Block, {{kEnemyPictureX, kEnemyPictureY}});
   }
 }

@@ -64,6 +64,9 @@ class SdlHost final : public Host {
   void SleepUntil(double seconds, KeyBuffer& keys) override;
   void Sound(double hz, double seconds, KeyBuffer& keys) override;
   void ShowFatal(const Frame& screen) override;
+  void SetTitle(const std::string& title) override {
+    if (display_.window) SDL_SetWindowTitle(display_.window, title.c_str());
+  }
 
  private:
   void Handle(const SDL_Event& event, KeyBuffer& keys);
