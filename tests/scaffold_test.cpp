@@ -64,6 +64,25 @@ std::vector<std::uint8_t> PngIndices(const fs::path& path) {
 
 bool InCell(int x, int y, int column, int row) { return x / 16 == column && y / 16 == row; }
 
+// The pixels where the screen differs from the map inside `hero`; a difference elsewhere, out of
+// the places `skipped`, fails the test.
+template <typename Hero, typename Skipped>
+int HeroPixels(const Frame& screen, const std::vector<std::uint8_t>& map, Hero hero, Skipped skipped) {
+  int count = 0;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const std::uint8_t seen = At(screen, x, y), expected = map[y * kScreenWidth + x];
+      if (hero(x, y)) {
+        count += seen != expected;
+      } else if (!skipped(x, y)) {
+        EXPECT_EQ(seen, expected) << "at (" << x << ", " << y << ")";
+        if (seen != expected) return -1;
+      }
+    }
+  }
+  return count;
+}
+
 TEST(Scaffold, NewGamePassesLintAndPlaysFromTheTitleIntoItsMap) {
   TempDir t;
   const fs::path game = t.dir / "mygame", build = game / "build";
@@ -101,18 +120,10 @@ TEST(Scaffold, NewGamePassesLintAndPlaysFromTheTitleIntoItsMap) {
   const std::vector<std::uint8_t> map = PngIndices(drawn);
   const Frame screen = ReadRaw(shot);
   ASSERT_EQ(map.size(), screen.size());
-  int heroPixels = 0;
-  for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) {
-      const std::uint8_t seen = At(screen, x, y), expected = map[y * kScreenWidth + x];
-      if (InCell(x, y, 4, 6)) {
-        heroPixels += seen != expected;
-      } else if (!InCell(x, y, 8, 3) && !InCell(x, y, 3, 7)) {
-        ASSERT_EQ(seen, expected) << "at (" << x << ", " << y << ")";
-      }
-    }
-  }
-  EXPECT_GT(heroPixels, 50);
+  EXPECT_GT(HeroPixels(
+                screen, map, [](int x, int y) { return InCell(x, y, 4, 6); },
+                [](int x, int y) { return InCell(x, y, 8, 3) || InCell(x, y, 3, 7); }),
+            50);
 
   // One step down and a turn to the sign: its record talks in the dialog box.
   const Frame box = ReadRaw(talk);
@@ -147,18 +158,11 @@ TEST(Scaffold, StartPutsTheHeroOnTheMapAtOnce) {
   const std::vector<std::uint8_t> map = PngIndices(drawn);
   const Frame screen = ReadRaw(shot);
   ASSERT_EQ(map.size(), screen.size());
-  int heroPixels = 0;
-  for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) {
-      const std::uint8_t seen = At(screen, x, y), expected = map[y * kScreenWidth + x];
-      if (x >= 80 && x < 96 && y >= 80 && y <= 96) {  // the hero's figure, 16 x 17 from his cell
-        heroPixels += seen != expected;
-      } else {
-        ASSERT_EQ(seen, expected) << "at (" << x << ", " << y << ")";
-      }
-    }
-  }
-  EXPECT_GT(heroPixels, 50);
+  // The hero's figure is 16 x 17 from the top left of his cell (5, 5).
+  EXPECT_GT(HeroPixels(
+                screen, map, [](int x, int y) { return x >= 80 && x < 96 && y >= 80 && y <= 96; },
+                [](int, int) { return false; }),
+            50);
 
   // What is wrong with the place is the game's own failure; a malformed place is a usage error.
   const Output noMap = RunProgram(t.dir, "zododuri", run + "'\"DATA\\MAPS\\WORLD.MAP\",POND,5,5'");
