@@ -58,6 +58,7 @@ class Host {
   // A fatal failure ends the run: a window shows `screen` (the failure's screen, see
   // fatal_screen.h) until a key or close; a host without a display shows nothing.
   virtual void ShowFatal(const Frame& screen) = 0;
-  // The run ends: write whatever the backend records (the headless WAV).
+  // The run ends: write whatever the backend records (the headless WAV); throws
+  // std::runtime_error when that cannot be written.
   virtual void Finish() {}
 };

@@ -2,7 +2,7 @@
 #include "game.h"
 
 void LoadNewGame(Game& game) {
-  OpenTextFile open(game.services.files, "DATA\\STARTUP\\DATINIT.DAT");
+  OpenTextFile open(game.services.files, "DATA\\STARTUP\\DATINIT.DAT", kSmallDataLimit);
   TextFile& f = open.file;
   GameState& s = game.state;
   HeroStats& h = s.hero;

@@ -66,7 +66,7 @@ void SaveGame(Game& game) { ShowSaveResult(game, ReplaceFile(game.services.files
 
 bool RestoreGame(Game& game) {
   if (!FileExists(game.services.files, kSaveFile)) return false;
-  OpenTextFile open(game.services.files, kSaveFile);
+  OpenTextFile open(game.services.files, kSaveFile, kSmallDataLimit);
   TextFile& f = open.file;
   std::string lastItem;
   if (!FindSaveMarker(f, lastItem)) return false;
