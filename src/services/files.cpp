@@ -67,12 +67,17 @@ namespace {
 std::string Quoted(const std::string& dosPath) { return "\"" + dosPath + "\""; }
 
 // A path from the data stays inside the game directory: absolute and drive-letter paths already
-// do, as parts below it; a ".." part would climb out.
+// do, as parts below it; a ".." part may go back up only as far as the game directory.
 fs::path GamePath(const Files& files, const std::string& dosPath) {
   std::string part;
+  int depth = 0;
   for (char c : dosPath + "\\") {
     if (c == '\\' || c == '/') {
-      if (part == "..") Fail("path leaves the game directory: " + Quoted(dosPath) + "; name files inside it");
+      if (part == "..") {
+        if (--depth < 0) Fail("path leaves the game directory: " + Quoted(dosPath) + "; name files inside it");
+      } else if (!part.empty() && part != ".") {
+        ++depth;
+      }
       part.clear();
     } else {
       part += c;
