@@ -255,9 +255,15 @@ const BadData kCases[] = {
      "\"DATA\\SPRITES\\COKE.BAN\"", "cannot open file"},
 
     // Data files that are no regular files: the run must neither hang nor read without end.
-    {"IntroIsAFifo", [](SoundGame& g) { g.Remove("DATA\\STARTUP\\INTRO.SPT"), mkfifo(g.PathOf("DATA\\STARTUP\\INTRO.SPT").c_str(), 0644); },
+    {"IntroIsAFifo",
+     [](SoundGame& g) {
+       g.Remove("DATA\\STARTUP\\INTRO.SPT"), mkfifo(g.PathOf("DATA\\STARTUP\\INTRO.SPT").c_str(), 0644);
+     },
      "ENTER\n", "\"DATA\\STARTUP\\INTRO.SPT\"", "cannot open file"},
-    {"IntroIsADirectory", [](SoundGame& g) { g.Remove("DATA\\STARTUP\\INTRO.SPT"), fs::create_directory(g.PathOf("DATA\\STARTUP\\INTRO.SPT")); },
+    {"IntroIsADirectory",
+     [](SoundGame& g) {
+       g.Remove("DATA\\STARTUP\\INTRO.SPT"), fs::create_directory(g.PathOf("DATA\\STARTUP\\INTRO.SPT"));
+     },
      "ENTER\n", "\"DATA\\STARTUP\\INTRO.SPT\"", "cannot open file"},
     {"MapIsAnEndlessDevice",
      [](SoundGame& g) { g.Remove(kMap), fs::create_symlink("/dev/zero", g.PathOf(kMap)); }, kNewGame, kMap,
@@ -276,8 +282,9 @@ const BadData kCases[] = {
        g.WriteIntro("@BANNER,0,0,DATA\\..\\..\\" + g.dir.filename().string() + "\\OUTSIDE\\WELL.PIC");
      },
      "ENTER\n", "\\OUTSIDE\\WELL.PIC\"", "path leaves the game directory"},
-    {"MapOutsideTheGame", [](SoundGame& g) { g.Opening("@INIT\n@INITMAP,..\\..\\..\\..\\..\\..\\etc\\passwd,ROOT\n"); },
-     kNewGame, "\"..\\..\\..\\..\\..\\..\\etc\\passwd\"", "path leaves the game directory"},
+    {"MapOutsideTheGame",
+     [](SoundGame& g) { g.Opening("@INIT\n@INITMAP,..\\..\\..\\..\\..\\..\\etc\\passwd,ROOT\n"); }, kNewGame,
+     "\"..\\..\\..\\..\\..\\..\\etc\\passwd\"", "path leaves the game directory"},
 
     // Files far larger than any game's: a limit per kind, never read whole.
     {"ScriptTooLarge", [](SoundGame& g) { Huge(g, "DATA\\STARTUP\\INTRO.SPT", kGigabyte); }, "ENTER\n",
@@ -620,7 +627,8 @@ TEST(BadDataTest, EveryDataFileEmptiedOrFilledWithGarbageEndsInOneLine) {
         for (char& c : bytes) c = static_cast<char>(random());
       }
       std::ofstream(game.dir / file, std::ios::binary | std::ios::trunc) << bytes;
-      const std::string input = file.find("SAVE") != std::string::npos ? kContinue + "UP\nENTER\nENTER\n" : play;
+      const std::string input =
+          file.find("SAVE") != std::string::npos ? kContinue + "UP\nENTER\nENTER\n" : play;
       const ChildRun run = RunChild(game, input);
       const std::string what = file + (garbage ? " with garbage" : " emptied");
       ASSERT_TRUE(run.exited) << what << ": ended by signal " << run.signal << "\n" << run.err;

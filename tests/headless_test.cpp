@@ -328,7 +328,8 @@ struct WaitingGame : FixtureGame {
     std::ofstream(dir / "keys.txt") << "ENTER\n";
   }
   std::vector<std::string> Headless(std::vector<std::string> more) const {
-    std::vector<std::string> args = {"--game", dir.string(), "--headless", "--input", (dir / "keys.txt").string()};
+    std::vector<std::string> args = {"--game", dir.string(), "--headless", "--input",
+                                     (dir / "keys.txt").string()};
     args.insert(args.end(), more.begin(), more.end());
     return args;
   }
@@ -368,10 +369,11 @@ TEST(CommandLine, BadValuesAndOptionsOutOfPlaceAreUsageErrors) {
     EXPECT_EQ(run.status, 2) << line << "\n" << run.err;
   }
   // The edges that are fine.
-  for (const auto& more : std::vector<std::vector<std::string>>{{"--clock", "0"},
-                                                                 {"--clock", "86399.9"},
-                                                                 {"--max-ticks", "9223372036854775807"},
-                                                                 {"--screenshot", (game.dir / "x.PNG").string()}}) {
+  for (const auto& more :
+       std::vector<std::vector<std::string>>{{"--clock", "0"},
+                                             {"--clock", "86399.9"},
+                                             {"--max-ticks", "9223372036854775807"},
+                                             {"--screenshot", (game.dir / "x.PNG").string()}}) {
     EXPECT_EQ(RunMain(game.Headless(more)).status, 0) << more[0] << " " << more[1];
   }
 }
@@ -409,11 +411,14 @@ TEST(CommandLine, AnOutputThatCannotBeWrittenEndsWithStatusOneAndOneLine) {
 }
 
 TEST(InputScript, AByteOrderMarkIsNoCommandAndErrorsShowControlBytesEscaped) {
-  const auto commands = ParseInputScript("\xEF\xBB\xBF" "ENTER\nDOWN\n");
+  const auto commands = ParseInputScript(
+      "\xEF\xBB\xBF"
+      "ENTER\nDOWN\n");
   ASSERT_EQ(commands.size(), 2u);
   EXPECT_EQ(commands[0].text, "\r");
   WaitingGame game;
-  std::ofstream(game.dir / "keys.txt", std::ios::trunc) << "ENTER\n\x1b[2J\x07" "BAD\n";
+  std::ofstream(game.dir / "keys.txt", std::ios::trunc) << "ENTER\n\x1b[2J\x07"
+                                                           "BAD\n";
   const MainRun run = RunMain(game.Headless({}));
   EXPECT_EQ(run.status, 2);
   EXPECT_TRUE(OneLine(run.err)) << run.err;

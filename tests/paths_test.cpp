@@ -74,13 +74,14 @@ TEST(DosPaths, APathMayNotLeaveTheGameDirectory) {
   PathGame g;
   g.Put("DATA/STARTUP/INTRO.SPT");
   EXPECT_EQ(g.Read("DATA\\..\\DATA\\.\\STARTUP\\INTRO.SPT"), "DATA/STARTUP/INTRO.SPT");
-  for (const std::string outside : {"..\\INTRO.SPT", "DATA\\..\\..\\INTRO.SPT", ".\\..\\DATA\\STARTUP\\INTRO.SPT",
-                                    "DATA/../../etc/passwd"}) {
+  for (const std::string outside : {"..\\INTRO.SPT", "DATA\\..\\..\\INTRO.SPT",
+                                    ".\\..\\DATA\\STARTUP\\INTRO.SPT", "DATA/../../etc/passwd"}) {
     try {
       g.Read(outside);
       ADD_FAILURE() << outside << " was read";
     } catch (const FatalError& e) {
-      EXPECT_NE(e.message.find("leaves the game directory: \"" + outside + "\""), std::string::npos) << e.message;
+      EXPECT_NE(e.message.find("leaves the game directory: \"" + outside + "\""), std::string::npos)
+          << e.message;
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -411,9 +412,12 @@ class PlayerHost final : public Host, public InputSource {
 
   void Show(const Frame&) override {}
   void PumpEvents(KeyBuffer&) override {}
+  // Each poll that found the keyboard empty: the key given, or "" for none, and the clock.
+  std::vector<std::pair<std::string, double>> polls;
   void OnKeyPoll(KeyBuffer& keys) override {
     if (!keys.keys.empty()) return;
     const std::string key = Decide(game->services.screen.pixels);
+    polls.push_back({key, now_});
     if (!key.empty()) keys.Push(key);
   }
   void IdleWait(KeyBuffer&) override { Advance(0.001); }
@@ -622,6 +626,22 @@ TEST(SampleGame, PlaysFromTheTitleToTheEndingAndContinuesTheSavedGame) {
   EXPECT_EQ(player.talks, 14);
   std::printf("battles: %d in the meadow, %d in the cave, %d with the wyrm\n", player.battlesIn["!MEADOW"],
               player.battlesIn["!CAVE"], player.battlesIn["!DEEP"]);
+  // ZODO_RECORD_POLLS=FILE: every poll of this run (its key, or "-" for none, and the clock), for
+  // recording bench/sample_playthrough.keys.
+  if (const char* record = std::getenv("ZODO_RECORD_POLLS")) {
+    std::FILE* out = std::fopen(record, "w");
+    for (const auto& [key, at] : player.polls) {
+      std::string name = key;
+      if (key == enter) name = "ENTER";
+      if (key == esc) name = "ESC";
+      if (key == kKeyUp) name = "UP";
+      if (key == kKeyDown) name = "DOWN";
+      if (key == kKeyLeft) name = "LEFT";
+      if (key == kKeyRight) name = "RIGHT";
+      std::fprintf(out, "%s\t%.6f\n", name.empty() ? "-" : name.c_str(), at);
+    }
+    std::fclose(out);
+  }
 
   // The game saved by Wren in the cave comes back; QUIT GAME ends it.
   PlayerHost again({Keys({enter, enter, down, enter, esc, down, down, down, enter})});

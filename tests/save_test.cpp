@@ -323,7 +323,8 @@ TEST(SaveDisk, ASaveThatCannotBeWrittenKeepsTheOldOneAndTheGameGoesOn) {
        }},
       // Root may write anywhere, so the other refusals are the system's, injected.
       {"a full disk", [](const FixtureGame&) { ReplaceFileSystemCalls().write = DiskFull; }},
-      {"a write cut short and then a full disk", [](const FixtureGame&) { ReplaceFileSystemCalls().write = HalfThenFull; }},
+      {"a write cut short and then a full disk",
+       [](const FixtureGame&) { ReplaceFileSystemCalls().write = HalfThenFull; }},
       {"a failing sync", [](const FixtureGame&) { ReplaceFileSystemCalls().fsync = FailingSync; }},
       {"a failing rename", [](const FixtureGame&) { ReplaceFileSystemCalls().renameat = FailingRename; }},
   };

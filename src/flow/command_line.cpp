@@ -198,12 +198,16 @@ int ZododuriMain(int argc, char** argv) {
   app.add_option("--game", options.gameDir, "the directory that the game's paths are relative to");
   app.add_flag("--headless", options.headless, "no window, no audio device, a virtual clock");
   CLI::Option* headless = app.get_option("--headless");
-  app.add_option("--input", options.input, "headless: the input script")->check(kNotADirectory)->needs(headless);
-  app.add_option("--screenshot", options.screenshot, "write the screen to FILE (.png or .raw) when the run ends")
+  app.add_option("--input", options.input, "headless: the input script")
+      ->check(kNotADirectory)
+      ->needs(headless);
+  app.add_option("--screenshot", options.screenshot,
+                 "write the screen to FILE (.png or .raw) when the run ends")
       ->check(kScreenFileName);
   app.add_option("--audio-out", options.audioOut, "headless: write what the speaker played as a WAV file")
       ->needs(headless);
-  app.add_option("--clock", options.clock, "headless: the clock's start, in seconds after midnight (0 to 86399.99)")
+  app.add_option("--clock", options.clock,
+                 "headless: the clock's start, in seconds after midnight (0 to 86399.99)")
       ->check(kTimeOfDay)
       ->needs(headless);
   app.add_option("--max-ticks", options.maxTicks, "headless: end with status 3 after N clock ticks")

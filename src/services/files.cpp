@@ -74,7 +74,7 @@ fs::path GamePath(const Files& files, const std::string& dosPath) {
   for (char c : dosPath + "\\") {
     if (c == '\\' || c == '/') {
       if (part == "..") {
-        if (--depth < 0) Fail("path leaves the game directory: " + Quoted(dosPath) + "; name files inside it");
+        if (--depth < 0) Fail("path leaves the game directory: " + Quoted(dosPath) + "; keep it inside");
       } else if (!part.empty() && part != ".") {
         ++depth;
       }
@@ -108,7 +108,8 @@ void OpenDataFile(const Files& files, const std::string& dosPath, OpenedFile& op
 }
 
 // Up to `count` bytes from the start of the opened file.
-std::vector<std::uint8_t> ReadUpTo(const OpenedFile& opened, const std::string& dosPath, std::uintmax_t count) {
+std::vector<std::uint8_t> ReadUpTo(const OpenedFile& opened, const std::string& dosPath,
+                                   std::uintmax_t count) {
   std::vector<std::uint8_t> data(static_cast<std::size_t>(std::min(opened.size, count)));
   std::size_t got = 0;
   for (;;) {
@@ -215,7 +216,8 @@ int CreateNewFile(const LockedDirectory& dir, const std::string& name, std::stri
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     tempName = name + ".NEW-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-    const int fd = ::openat(dir.fd, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd =
+        ::openat(dir.fd, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
@@ -249,7 +251,8 @@ bool ReplaceFile(const Files& files, const std::string& dosPath, const std::stri
   std::string tempName;
   const int fd = CreateNewFile(dir, name, tempName);
   if (fd < 0) return false;
-  bool written = (!hadOld || ::fchmod(fd, old.st_mode & 07777) == 0) && WriteAll(fd, bytes) && calls.fsync(fd) == 0;
+  bool written =
+      (!hadOld || ::fchmod(fd, old.st_mode & 07777) == 0) && WriteAll(fd, bytes) && calls.fsync(fd) == 0;
   written = ::close(fd) == 0 && written;
   if (!written || calls.renameat(dir.fd, tempName.c_str(), dir.fd, name.c_str()) != 0) {
     ::unlinkat(dir.fd, tempName.c_str(), 0);

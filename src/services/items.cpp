@@ -20,7 +20,9 @@ int Peek(const TextFile& f) { return f.pos < f.data.size() ? f.data[f.pos] : kEn
 // A file whose lines end in LF alone (saved by a Unix editor) is one long item to the reader,
 // so its failure says why.
 std::string LineEndHint(const TextFile& f) {
-  const auto has = [&f](std::uint8_t c) { return std::find(f.data.begin(), f.data.end(), c) != f.data.end(); };
+  const auto has = [&f](std::uint8_t c) {
+    return std::find(f.data.begin(), f.data.end(), c) != f.data.end();
+  };
   if (!has('\n') || has('\r')) return "";
   return " (its lines end in LF alone; the game's text files need CR LF line ends)";
 }

@@ -1,8 +1,8 @@
 #include "host/headless/headless_host.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>

@@ -35,7 +35,9 @@ int FittingScale(int asked) {
 }
 
 // Drivers that open no window anybody sees ("evdev" is the dummy one with the console's keys).
-bool IsInvisibleDriver(const std::string& name) { return name == "offscreen" || name == "dummy" || name == "evdev"; }
+bool IsInvisibleDriver(const std::string& name) {
+  return name == "offscreen" || name == "dummy" || name == "evdev";
+}
 
 // Starts SDL's video on the first driver that shows a window. SDL itself would fall back to its
 // offscreen driver and run the game where nobody sees it.
