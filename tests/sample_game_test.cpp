@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
 #include <set>
+#include <sstream>
 
 #include "battle/battle.h"
 #include "flow/flow.h"
@@ -18,6 +20,7 @@
 #include "host/text_glyphs.h"
 #include "present/present.h"
 #include "support/fixture.h"
+#include "support/scripted.h"
 
 namespace fs = std::filesystem;
 
@@ -649,5 +652,33 @@ TEST(SampleGame, PlaysFromTheTitleToTheEndingAndContinuesTheSavedGame) {
   EXPECT_EQ(second.status, 0) << second.failure;
   EXPECT_TRUE(again.routeDone());
   EXPECT_EQ(again.sectionsSeen, (std::set<std::string>{"!CAVE"}));
+  fs::remove_all(dir);
+}
+
+// The recorded keys (bench/sample_playthrough.keys, which the behaviour guard, the benchmark and
+// the monkey play) give the same run headless: they reach the ending, which ends the game before
+// the script runs out, with the hero alive.
+TEST(SampleGame, ThePlaythroughKeysPlayToTheEnding) {
+  const fs::path dir = CopyOfTheGame();
+  std::ifstream in(fs::path(ZODO_FIXTURES) / ".." / ".." / "bench" / "sample_playthrough.keys",
+                   std::ios::binary);
+  std::ostringstream keys;
+  keys << in.rdbuf();
+  const fs::path after = dir / "after.json";
+  HeadlessHost host{HeadlessOptions{}};
+  auto game = std::make_unique<Game>();
+  game->services.files.gameDir = dir;
+  auto script = AttachScript(*game, host, keys.str() + "STATE " + after.string() + "\n");
+  WireGame(*game);
+  int status = -1;
+  try {
+    RunProgram(*game);
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(fs::exists(after)) << "the keys ran out before the game ended";
+  EXPECT_EQ(game->state.mapSection, "!DEEP");
+  EXPECT_GT(game->state.hero.hp, 0) << "the game ended in GAME OVER, not in the ending";
   fs::remove_all(dir);
 }
