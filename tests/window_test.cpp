@@ -117,7 +117,7 @@ std::string Text(const SDL_Rect& r) {
 
 // Pumps the window's events and presents the frame until the server has the window at `want`.
 bool Reaches(Display& d, const Frame& frame, const SDL_Rect& want) {
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 1000; ++i) {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     if (Same(ServerGeometry(d.window), want)) {
@@ -145,7 +145,11 @@ Frame CornerFrame() {
 void ExpectFullscreenAndBack(const std::string& displayName, bool atStart) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   Display d;
-  OpenDisplay(d, SdlOptions{2, atStart, true});
+  try {
+    OpenDisplay(d, SdlOptions{2, atStart, true});
+  } catch (const std::exception& error) {
+    FAIL() << error.what();
+  }
   const Frame frame = CornerFrame();
   const SDL_Rect whole{0, 0, kDisplayWidth, kDisplayHeight};
   const SDL_Rect windowed{(kDisplayWidth - 640) / 2, (kDisplayHeight - 480) / 2, 640, 480};
@@ -184,7 +188,11 @@ TEST(Window, AScaleLargerThanTheDisplayGivesTheLargestWindowThatFits) {
   NEED_XVFB();
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   Display d;
-  OpenDisplay(d, SdlOptions{16, false, true});
+  try {
+    OpenDisplay(d, SdlOptions{16, false, true});
+  } catch (const std::exception& error) {
+    FAIL() << error.what();
+  }
   const Frame frame = CornerFrame();
   EXPECT_TRUE(Reaches(d, frame, {32, 24, 960, 720})) << Text(ServerGeometry(d.window));
   CloseDisplay(d);

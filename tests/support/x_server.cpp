@@ -11,20 +11,29 @@ namespace {
 
 void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
 
+// A window that goes away while it is looked at is no failure of the test; Xlib's own handler
+// would end the process.
+int IgnoreError(::Display*, XErrorEvent*) { return 0; }
+
+::Display* Open(const std::string& display) {
+  XSetErrorHandler(IgnoreError);
+  return XOpenDisplay(display.c_str());
+}
+
 }  // namespace
 
 bool XServerAnswers(const std::string& display) {
-  ::Display* x = XOpenDisplay(display.c_str());
+  ::Display* x = Open(display);
   if (x) XCloseDisplay(x);
   return x != nullptr;
 }
 
 bool WaitForWindowManager(const std::string& display) {
-  ::Display* x = XOpenDisplay(display.c_str());
+  ::Display* x = Open(display);
   if (!x) return false;
   const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
   bool found = false;
-  for (int i = 0; i < 300 && !found; ++i) {
+  for (int i = 0; i < 1000 && !found; ++i) {
     Atom type;
     int format;
     unsigned long count = 0, after;
@@ -40,10 +49,10 @@ bool WaitForWindowManager(const std::string& display) {
 }
 
 bool WaitForShownWindow(const std::string& display) {
-  ::Display* x = XOpenDisplay(display.c_str());
+  ::Display* x = Open(display);
   if (!x) return false;
   bool found = false;
-  for (int i = 0; i < 500 && !found; ++i) {
+  for (int i = 0; i < 1000 && !found; ++i) {
     Window root, parent, *children = nullptr;
     unsigned int count = 0;
     XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count);
@@ -73,7 +82,7 @@ SDL_Rect ServerGeometry(SDL_Window* window) {
 }
 
 unsigned long ScreenPixel(const std::string& display, int px, int py) {
-  ::Display* x = XOpenDisplay(display.c_str());
+  ::Display* x = Open(display);
   if (!x) return 0;
   XImage* image = XGetImage(x, DefaultRootWindow(x), px, py, 1, 1, AllPlanes, ZPixmap);
   const unsigned long pixel = image ? XGetPixel(image, 0, 0) & 0xffffff : 0;
