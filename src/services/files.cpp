@@ -251,8 +251,10 @@ bool ReplaceFile(const Files& files, const std::string& dosPath, const std::stri
   std::string tempName;
   const int fd = CreateNewFile(dir, name, tempName);
   if (fd < 0) return false;
-  bool written =
-      (!hadOld || ::fchmod(fd, old.st_mode & 07777) == 0) && WriteAll(fd, bytes) && calls.fsync(fd) == 0;
+  // The old file's permissions, where the file system keeps any (FAT does not, and that is no
+  // reason to lose the save).
+  if (hadOld) static_cast<void>(::fchmod(fd, old.st_mode & 07777));
+  bool written = WriteAll(fd, bytes) && calls.fsync(fd) == 0;
   written = ::close(fd) == 0 && written;
   if (!written || calls.renameat(dir.fd, tempName.c_str(), dir.fd, name.c_str()) != 0) {
     ::unlinkat(dir.fd, tempName.c_str(), 0);
