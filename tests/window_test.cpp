@@ -70,22 +70,25 @@ struct PrivateDisplay {
   std::string name;
   pid_t server = -1;
   pid_t windowManager = -1;
+  // Xvfb picks a free display number itself and writes it down once it is ready, so tests run
+  // at the same time never share a server.
   PrivateDisplay() {
-    for (int n = 200 + getpid() % 500; n < 1200; ++n) {
-      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
-          fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-        continue;
-      }
-      name = ":" + std::to_string(n);
-      server = Spawn({"Xvfb", name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-      for (int i = 0; i < 500 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-      if (XServerAnswers(name)) return;
-      kill(server, SIGKILL);
-      waitpid(server, nullptr, 0);
-      server = -1;
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    server = Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24", "-nolisten",
+                    "tcp"});
+    close(ready[1]);
+    std::string number;
+    char c = 0;
+    while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    close(ready[0]);
+    if (!number.empty() && XServerAnswers(":" + number)) {
+      name = ":" + number;
+      return;
     }
+    kill(server, SIGKILL);
+    waitpid(server, nullptr, 0);
+    server = -1;
   }
   ~PrivateDisplay() {
     for (pid_t pid : {windowManager, server}) {
