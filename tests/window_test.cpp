@@ -136,6 +136,25 @@ bool Reaches(Display& d, const Frame& frame, const SDL_Rect& want) {
   return false;
 }
 
+// Opens the window; a machine loaded by many tests at once has been seen to refuse the first
+// connection to a fresh server, so it is tried a few times.
+bool OpenOnLoadedMachine(Display& d, const SdlOptions& options) {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      OpenDisplay(d, options);
+      return true;
+    } catch (const std::exception& error) {
+      CloseDisplay(d);
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      if (attempt == 3) {
+        ADD_FAILURE() << error.what();
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  }
+}
+
 // A frame black but for its bottom-right pixel in bright white (palette index 15).
 Frame CornerFrame() {
   Frame frame{};
@@ -148,11 +167,7 @@ Frame CornerFrame() {
 void ExpectFullscreenAndBack(const std::string& displayName, bool atStart) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   Display d;
-  try {
-    OpenDisplay(d, SdlOptions{2, atStart, true});
-  } catch (const std::exception& error) {
-    FAIL() << error.what();
-  }
+  ASSERT_TRUE(OpenOnLoadedMachine(d, SdlOptions{2, atStart, true}));
   const Frame frame = CornerFrame();
   const SDL_Rect whole{0, 0, kDisplayWidth, kDisplayHeight};
   const SDL_Rect windowed{(kDisplayWidth - 640) / 2, (kDisplayHeight - 480) / 2, 640, 480};
@@ -191,11 +206,7 @@ TEST(Window, AScaleLargerThanTheDisplayGivesTheLargestWindowThatFits) {
   NEED_XVFB();
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   Display d;
-  try {
-    OpenDisplay(d, SdlOptions{16, false, true});
-  } catch (const std::exception& error) {
-    FAIL() << error.what();
-  }
+  ASSERT_TRUE(OpenOnLoadedMachine(d, SdlOptions{16, false, true}));
   const Frame frame = CornerFrame();
   EXPECT_TRUE(Reaches(d, frame, {32, 24, 960, 720})) << Text(ServerGeometry(d.window));
   CloseDisplay(d);
