@@ -4,11 +4,15 @@
 // file and the failure, never by a signal or a sanitizer's report.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -120,6 +124,31 @@ struct SoundGame : FixtureGame {
   }
 };
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+void LimitMemory() {}  // the sanitizers reserve far more address space than they use
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+void LimitMemory() {}
+#else
+void LimitMemory() {
+  const rlimit limit{512u << 20, 512u << 20};
+  setrlimit(RLIMIT_AS, &limit);
+}
+#endif
+#else
+void LimitMemory() {
+  const rlimit limit{512u << 20, 512u << 20};
+  setrlimit(RLIMIT_AS, &limit);
+}
+#endif
+
+// A file of `bytes` bytes that takes no room on the disk: zeros, as read.
+void Huge(SoundGame& g, const std::string& dosPath, std::uintmax_t bytes) {
+  g.WriteBytes(dosPath, "");
+  fs::resize_file(g.PathOf(dosPath), bytes);
+}
+constexpr std::uintmax_t kGigabyte = 1u << 30;
+
 struct ChildRun {
   bool exited = false;
   int status = -1;
@@ -141,6 +170,8 @@ ChildRun RunChild(const FixtureGame& game, const std::string& input) {
     const int null = open("/dev/null", O_WRONLY);
     dup2(err, 2);
     dup2(null, 1);
+    // A file read whole would not fit in this: a data file is read no further than its limit.
+    LimitMemory();
     // A sanitizer's report must not pass for the failure's status 1.
     setenv("ASAN_OPTIONS", "exitcode=86", 1);
     setenv("UBSAN_OPTIONS", "exitcode=87", 1);
@@ -222,6 +253,53 @@ const BadData kCases[] = {
      kNewGame + "ENTER\n", "\"DATA\\NONE.SPT\"", "cannot open file"},
     {"BannerMissing", [](SoundGame& g) { g.Remove("DATA\\SPRITES\\COKE.BAN"); }, kNewGame + "ESC\nENTER\n",
      "\"DATA\\SPRITES\\COKE.BAN\"", "cannot open file"},
+
+    // Data files that are no regular files: the run must neither hang nor read without end.
+    {"IntroIsAFifo",
+     [](SoundGame& g) {
+       g.Remove("DATA\\STARTUP\\INTRO.SPT"), mkfifo(g.PathOf("DATA\\STARTUP\\INTRO.SPT").c_str(), 0644);
+     },
+     "ENTER\n", "\"DATA\\STARTUP\\INTRO.SPT\"", "cannot open file"},
+    {"IntroIsADirectory",
+     [](SoundGame& g) {
+       g.Remove("DATA\\STARTUP\\INTRO.SPT"), fs::create_directory(g.PathOf("DATA\\STARTUP\\INTRO.SPT"));
+     },
+     "ENTER\n", "\"DATA\\STARTUP\\INTRO.SPT\"", "cannot open file"},
+    {"MapIsAnEndlessDevice",
+     [](SoundGame& g) { g.Remove(kMap), fs::create_symlink("/dev/zero", g.PathOf(kMap)); }, kNewGame, kMap,
+     "cannot open file"},
+    {"TileIsALinkLoop",
+     [](SoundGame& g) {
+       g.Remove("DATA\\TILES\\GRASS.TIL");
+       fs::create_symlink("GRASS.TIL", g.PathOf("DATA\\TILES\\GRASS.TIL"));
+     },
+     kNewGame, "\"DATA\\TILES\\GRASS.TIL\"", "cannot open file"},
+
+    // Paths that climb out of the game directory, to a picture beside it and to a system file.
+    {"PictureOutsideTheGame",
+     [](SoundGame& g) {
+       g.WriteSolidImage("OUTSIDE\\WELL.PIC", 8, 8, 3);
+       g.WriteIntro("@BANNER,0,0,DATA\\..\\..\\" + g.dir.filename().string() + "\\OUTSIDE\\WELL.PIC");
+     },
+     "ENTER\n", "\\OUTSIDE\\WELL.PIC\"", "path leaves the game directory"},
+    {"MapOutsideTheGame",
+     [](SoundGame& g) { g.Opening("@INIT\n@INITMAP,..\\..\\..\\..\\..\\..\\etc\\passwd,ROOT\n"); }, kNewGame,
+     "\"..\\..\\..\\..\\..\\..\\etc\\passwd\"", "path leaves the game directory"},
+
+    // Files far larger than any game's: a limit per kind, never read whole.
+    {"ScriptTooLarge", [](SoundGame& g) { Huge(g, "DATA\\STARTUP\\INTRO.SPT", kGigabyte); }, "ENTER\n",
+     "\"DATA\\STARTUP\\INTRO.SPT\"", "file too large"},
+    {"MapTooLarge", [](SoundGame& g) { Huge(g, kMap, kGigabyte); }, kNewGame, kMap, "file too large"},
+    {"EnemyTooLarge",
+     [](SoundGame& g) {
+       Huge(g, kEnemy, (1u << 20) + 1);
+       g.WriteIntro(kFight);
+     },
+     "ENTER\n", kEnemy, "file too large"},
+    {"NewGameFileTooLarge", [](SoundGame& g) { Huge(g, "DATA\\STARTUP\\DATINIT.DAT", kGigabyte); }, kNewGame,
+     "DATA\\STARTUP\\DATINIT.DAT", "file too large"},
+    {"SaveTooLarge", [](SoundGame& g) { Huge(g, "DATA\\SAVE.DAT", kGigabyte); }, kContinue, "DATA\\SAVE.DAT",
+     "file too large"},
 
     // A name from the data with line ends and other control characters inside its quotes: the
     // message stays one line.
@@ -510,6 +588,55 @@ TEST(BadDataTest, TheSoundGameItselfPlaysToTheEnd) {
     game.WriteIntro(intro);
     const ChildRun run = RunChild(game, input);
     EXPECT_TRUE(run.exited && run.status == 0) << intro << ": " << run.err;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// An image file's length word bounds what is loaded, so whatever follows it in the file, even a
+// gigabyte, is never read: the game plays as with the plain file.
+TEST(BadDataTest, AnImageIsReadNoFurtherThanItsLengthWord) {
+  SoundGame game;
+  const fs::path sprite = game.PathOf("DATA\\SPRITES\\JONNORTH.SPR");
+  fs::resize_file(sprite, fs::file_size(sprite) + kGigabyte);
+  const ChildRun run = RunChild(game, kWalkNorthFive);
+  EXPECT_TRUE(run.exited && run.status == 0) << run.err;
+}
+
+// Every data file of the sound game emptied, or filled with garbage, in turn: each run ends,
+// as a game or as a failure of one line, never by a signal or a second line.
+TEST(BadDataTest, EveryDataFileEmptiedOrFilledWithGarbageEndsInOneLine) {
+  std::vector<std::string> files;
+  {
+    SoundGame game;
+    for (const auto& entry : fs::recursive_directory_iterator(game.dir / "DATA")) {
+      if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), game.dir).string());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  std::mt19937 random(23);
+  const std::string play = kWalkNorthFive + "DOWN\nENTER\nENTER\nESC\nENTER\nDOWN\nESC\n";
+  for (const std::string& file : files) {
+    for (const bool garbage : {false, true}) {
+      SoundGame game;
+      std::string bytes;
+      if (garbage) {
+        bytes.resize(1 + random() % 3000);
+        for (char& c : bytes) c = static_cast<char>(random());
+      }
+      std::ofstream(game.dir / file, std::ios::binary | std::ios::trunc) << bytes;
+      const std::string input =
+          file.find("SAVE") != std::string::npos ? kContinue + "UP\nENTER\nENTER\n" : play;
+      const ChildRun run = RunChild(game, input);
+      const std::string what = file + (garbage ? " with garbage" : " emptied");
+      ASSERT_TRUE(run.exited) << what << ": ended by signal " << run.signal << "\n" << run.err;
+      EXPECT_TRUE(run.status == 0 || run.status == 1) << what << ": status " << run.status << "\n" << run.err;
+      if (run.status == 1) {
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << what << ": " << run.err;
+      }
+    }
   }
 }
 

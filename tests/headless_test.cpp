@@ -315,10 +315,11 @@ TEST(Headless, IdenticalRunsGiveIdenticalDumps) {
 TEST(Headless, AScreenFileThatCannotBeWrittenIsOneLineNamingIt) {
   FixtureGame game;
   game.WriteIntro("@KEY");
-  const fs::path fullPng = game.dir / "full.png";
+  const fs::path fullPng = game.dir / "full.png", fullRaw = game.dir / "full.raw";
   fs::create_symlink("/dev/full", fullPng);
+  fs::create_symlink("/dev/full", fullRaw);
   const std::string missing = (game.dir / "no" / "such.png").string();
-  for (const std::string& file : {std::string("/dev/full"), fullPng.string(), missing}) {
+  for (const std::string& file : {fullRaw.string(), fullPng.string(), missing}) {
     for (const bool probe : {true, false}) {
       std::string err;
       if (probe) {
@@ -335,6 +336,147 @@ TEST(Headless, AScreenFileThatCannotBeWrittenIsOneLineNamingIt) {
       EXPECT_NE(err.find(file), std::string::npos) << err;
     }
   }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The command line's checks and the outputs of a run.
+
+namespace {
+
+struct MainRun {
+  int status = -1;
+  std::string err;
+};
+
+MainRun RunMain(std::vector<std::string> args) {
+  args.insert(args.begin(), "zododuri");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  testing::internal::CaptureStderr();
+  MainRun run;
+  run.status = ZododuriMain(static_cast<int>(argv.size()), argv.data());
+  run.err = testing::internal::GetCapturedStderr();
+  return run;
+}
+
+bool OneLine(const std::string& err) { return !err.empty() && err.find('\n') == err.size() - 1; }
+
+// A game whose introduction shows a letter and waits for a key.
+struct WaitingGame : FixtureGame {
+  WaitingGame() {
+    AddFont();
+    WriteIntro("@WRITE, 0, 0, A\n@KEY");
+    std::ofstream(dir / "keys.txt") << "ENTER\n";
+  }
+  std::vector<std::string> Headless(std::vector<std::string> more) const {
+    std::vector<std::string> args = {"--game", dir.string(), "--headless", "--input",
+                                     (dir / "keys.txt").string()};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  }
+};
+
+TEST(CommandLine, BadValuesAndOptionsOutOfPlaceAreUsageErrors) {
+  WaitingGame game;
+  // In a window the game would wait for a key; its intro is missing, so a run that got past the
+  // checks would end at once with status 1.
+  FixtureGame noGame;
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const std::vector<std::vector<std::string>> cases = {
+      game.Headless({"--clock", "nan"}),
+      game.Headless({"--clock", "inf"}),
+      game.Headless({"--clock", "1e300"}),
+      game.Headless({"--clock", "3e9"}),
+      game.Headless({"--clock", "-1"}),
+      game.Headless({"--clock", "86400"}),
+      game.Headless({"--clock", "86401"}),
+      game.Headless({"--clock", ""}),
+      game.Headless({"--max-ticks", ""}),
+      game.Headless({"--max-ticks", "-1"}),
+      game.Headless({"--max-ticks", "1.5"}),
+      game.Headless({"--max-ticks", "99999999999999999999999"}),
+      game.Headless({"--screenshot", (game.dir / "out.bmp").string()}),
+      {"--game", game.dir.string(), "--headless", "--input", game.dir.string()},
+      {"--game", noGame.dir.string(), "--input", (game.dir / "keys.txt").string()},
+      {"--game", noGame.dir.string(), "--audio-out", (game.dir / "out.wav").string()},
+      {"--game", noGame.dir.string(), "--clock", "5"},
+      {"--game", noGame.dir.string(), "--max-ticks", "5"},
+  };
+  for (const auto& args : cases) {
+    std::string line;
+    for (const std::string& a : args) line += a + " ";
+    const MainRun run = RunMain(args);
+    EXPECT_EQ(run.status, 2) << line << "\n" << run.err;
+  }
+  // The edges that are fine.
+  for (const auto& more :
+       std::vector<std::vector<std::string>>{{"--clock", "0"},
+                                             {"--clock", "86399.9"},
+                                             {"--max-ticks", "9223372036854775807"},
+                                             {"--screenshot", (game.dir / "x.PNG").string()}}) {
+    EXPECT_EQ(RunMain(game.Headless(more)).status, 0) << more[0] << " " << more[1];
+  }
+}
+
+TEST(CommandLine, AnOutputThatCannotBeWrittenEndsWithStatusOneAndOneLine) {
+  WaitingGame game;
+  game.WriteIntro("@MUSIC\n@WRITE, 0, 0, A\n@KEY");
+  const fs::path full = game.dir / "full.raw";  // a name that the checks accept, for /dev/full
+  fs::create_symlink("/dev/full", full);
+  const fs::path fullWav = game.dir / "full.wav";
+  fs::create_symlink("/dev/full", fullWav);
+  const struct {
+    const char* name;
+    std::vector<std::string> more;
+    std::string script;
+  } cases[] = {
+      {"a screenshot into a missing directory", {"--screenshot", "/nonexistent/x.png"}, "ENTER\n"},
+      {"a screenshot on a full disk", {"--screenshot", full.string()}, "ENTER\n"},
+      {"a PNG screenshot on a full disk", {"--screenshot", (game.dir / "full.png").string()}, "ENTER\n"},
+      {"the sound on a full disk", {"--audio-out", "/dev/full"}, "ENTER\n"},
+      {"the sound through a link to a full disk", {"--audio-out", fullWav.string()}, "ENTER\n"},
+      {"a STATE on a full disk", {}, "STATE /dev/full\nENTER\n"},
+      {"a SHOT on a full disk", {}, "SHOT " + full.string() + "\nENTER\n"},
+      {"a SHOT into a missing directory", {}, "SHOT /nonexistent/x.raw\nENTER\n"},
+  };
+  fs::create_symlink("/dev/full", game.dir / "full.png");
+  for (const auto& c : cases) {
+    std::ofstream(game.dir / "keys.txt", std::ios::trunc) << c.script;
+    const MainRun run = RunMain(game.Headless(c.more));
+    EXPECT_EQ(run.status, 1) << c.name << ": " << run.err;
+    EXPECT_TRUE(OneLine(run.err)) << c.name << ": " << run.err;
+    EXPECT_EQ(run.err.rfind("zododuri: ", 0), 0u) << c.name << ": " << run.err;
+  }
+  EXPECT_TRUE(fs::is_symlink(full)) << "the link to the device was replaced";
+}
+
+TEST(InputScript, AByteOrderMarkIsNoCommandAndErrorsShowControlBytesEscaped) {
+  const auto commands = ParseInputScript(
+      "\xEF\xBB\xBF"
+      "ENTER\nDOWN\n");
+  ASSERT_EQ(commands.size(), 2u);
+  EXPECT_EQ(commands[0].text, "\r");
+  WaitingGame game;
+  std::ofstream(game.dir / "keys.txt", std::ios::trunc) << "ENTER\n\x1b[2J\x07"
+                                                           "BAD\n";
+  const MainRun run = RunMain(game.Headless({}));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(OneLine(run.err)) << run.err;
+  for (char c : run.err.substr(0, run.err.size() - 1)) {
+    EXPECT_GE(static_cast<unsigned char>(c), 32) << "a raw control byte in: " << run.err;
+  }
+  EXPECT_NE(run.err.find("\\x1b[2J\\x07BAD"), std::string::npos) << run.err;
+}
+
+TEST(InputScript, AnEndlessInputIsAUsageErrorNotAnEndlessRead) {
+  WaitingGame game;
+  const MainRun run = RunMain({"--game", game.dir.string(), "--headless", "--input", "/dev/zero"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(OneLine(run.err)) << run.err;
+  EXPECT_NE(run.err.find("larger than"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -221,6 +221,8 @@ struct StatusCase {
   HeroStats hero;
   StatLines lines;
 };
+// A failing case and the test list name the case, not the record's bytes.
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.label; }
 
 class StatusLayout : public testing::TestWithParam<StatusCase> {};
 
@@ -410,6 +412,7 @@ struct DrinkCase {
   HeroStats before;
   std::int16_t hp, sp;  // after drinking
 };
+void PrintTo(const DrinkCase& c, std::ostream* os) { *os << c.label; }
 
 class Drink : public testing::TestWithParam<DrinkCase> {};
 

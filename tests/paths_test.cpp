@@ -1,6 +1,9 @@
 // DOS paths: backslashes become the host's separator; each part of a path is matched
 // case-insensitively against the game directory when the exact name is absent.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -64,6 +67,55 @@ TEST(DosPaths, MissingFilesAreFailuresNamingThePath) {
     }
     EXPECT_THROW(FileLength(g.game->services.files, missing), FatalError) << missing;
   }
+}
+
+// ".." may go back up inside the game directory, never above it.
+TEST(DosPaths, APathMayNotLeaveTheGameDirectory) {
+  PathGame g;
+  g.Put("DATA/STARTUP/INTRO.SPT");
+  EXPECT_EQ(g.Read("DATA\\..\\DATA\\.\\STARTUP\\INTRO.SPT"), "DATA/STARTUP/INTRO.SPT");
+  for (const std::string outside : {"..\\INTRO.SPT", "DATA\\..\\..\\INTRO.SPT",
+                                    ".\\..\\DATA\\STARTUP\\INTRO.SPT", "DATA/../../etc/passwd"}) {
+    try {
+      g.Read(outside);
+      ADD_FAILURE() << outside << " was read";
+    } catch (const FatalError& e) {
+      EXPECT_NE(e.message.find("leaves the game directory: \"" + outside + "\""), std::string::npos)
+          << e.message;
+    }
+  }
+}
+
+// A FIFO swapped in for a data file between a check and the open would hang the open; the file
+// is opened without waiting and then checked. The reader runs in a child that an alarm ends if
+// it hangs.
+TEST(DosPaths, AFifoSwappedInForADataFileNeverHangsTheRead) {
+  PathGame g;
+  g.Put("DATA/REAL.SPT");
+  const fs::path data = g.files.dir / "DATA";
+  ASSERT_EQ(mkfifo((data / "PIPE").c_str(), 0644), 0);
+  fs::create_symlink("REAL.SPT", data / "X.SPT");
+  const pid_t reader = fork();
+  if (reader == 0) {
+    alarm(10);
+    int fifos = 0;
+    for (int i = 0; i < 20000 && fifos < 200; ++i) {
+      try {
+        ReadWholeFile(g.game->services.files, "DATA\\X.SPT");
+      } catch (const FatalError&) {
+        ++fifos;
+      }
+    }
+    _exit(0);
+  }
+  // Swaps the name between the file and the FIFO, each swap one rename.
+  int status = 0;
+  for (bool fifo = true; waitpid(reader, &status, WNOHANG) == 0; fifo = !fifo) {
+    fs::remove(data / "NEXT");
+    fs::create_symlink(fifo ? "PIPE" : "REAL.SPT", data / "NEXT");
+    fs::rename(data / "NEXT", data / "X.SPT");
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader hung on the FIFO";
 }
 
 // End to end: the start's fixed names find an intro stored in lower case, and its files too.

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
 #include <set>
+#include <sstream>
 
 #include "battle/battle.h"
 #include "flow/flow.h"
@@ -17,6 +20,7 @@
 #include "host/text_glyphs.h"
 #include "present/present.h"
 #include "support/fixture.h"
+#include "support/scripted.h"
 
 namespace fs = std::filesystem;
 
@@ -400,9 +404,12 @@ class PlayerHost final : public Host, public InputSource {
 
   void Show(const Frame&) override {}
   void PumpEvents(KeyBuffer&) override {}
+  // Each poll that found the keyboard empty: the key given, or "" for none, and the clock.
+  std::vector<std::pair<std::string, double>> polls;
   void OnKeyPoll(KeyBuffer& keys) override {
     if (!keys.keys.empty()) return;
     const std::string key = Decide(game->services.screen.pixels);
+    polls.push_back({key, now_});
     if (!key.empty()) keys.Push(key);
   }
   void IdleWait(KeyBuffer&) override { Advance(0.001); }
@@ -611,6 +618,22 @@ TEST(SampleGame, PlaysFromTheTitleToTheEndingAndContinuesTheSavedGame) {
   EXPECT_EQ(player.talks, 14);
   std::printf("battles: %d in the meadow, %d in the cave, %d with the wyrm\n", player.battlesIn["!MEADOW"],
               player.battlesIn["!CAVE"], player.battlesIn["!DEEP"]);
+  // ZODO_RECORD_POLLS=FILE: every poll of this run (its key, or "-" for none, and the clock), for
+  // recording bench/sample_playthrough.keys.
+  if (const char* record = std::getenv("ZODO_RECORD_POLLS")) {
+    std::FILE* out = std::fopen(record, "w");
+    for (const auto& [key, at] : player.polls) {
+      std::string name = key;
+      if (key == enter) name = "ENTER";
+      if (key == esc) name = "ESC";
+      if (key == kKeyUp) name = "UP";
+      if (key == kKeyDown) name = "DOWN";
+      if (key == kKeyLeft) name = "LEFT";
+      if (key == kKeyRight) name = "RIGHT";
+      std::fprintf(out, "%s\t%.6f\n", name.empty() ? "-" : name.c_str(), at);
+    }
+    std::fclose(out);
+  }
 
   // The game saved by Wren in the cave comes back; QUIT GAME ends it.
   PlayerHost again({Keys({enter, enter, down, enter, esc, down, down, down, enter})});
@@ -618,5 +641,33 @@ TEST(SampleGame, PlaysFromTheTitleToTheEndingAndContinuesTheSavedGame) {
   EXPECT_EQ(second.status, 0) << second.failure;
   EXPECT_TRUE(again.routeDone());
   EXPECT_EQ(again.sectionsSeen, (std::set<std::string>{"!CAVE"}));
+  fs::remove_all(dir);
+}
+
+// The recorded keys (bench/sample_playthrough.keys, which the behaviour guard, the benchmark and
+// the monkey play) give the same run headless: they reach the ending, which ends the game before
+// the script runs out, with the hero alive.
+TEST(SampleGame, ThePlaythroughKeysPlayToTheEnding) {
+  const fs::path dir = CopyOfTheGame();
+  std::ifstream in(fs::path(ZODO_FIXTURES) / ".." / ".." / "bench" / "sample_playthrough.keys",
+                   std::ios::binary);
+  std::ostringstream keys;
+  keys << in.rdbuf();
+  const fs::path after = dir / "after.json";
+  HeadlessHost host{HeadlessOptions{}};
+  auto game = std::make_unique<Game>();
+  game->services.files.gameDir = dir;
+  auto script = AttachScript(*game, host, keys.str() + "STATE " + after.string() + "\n");
+  WireGame(*game);
+  int status = -1;
+  try {
+    RunProgram(*game);
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(fs::exists(after)) << "the keys ran out before the game ended";
+  EXPECT_EQ(game->state.mapSection, "!DEEP");
+  EXPECT_GT(game->state.hero.hp, 0) << "the game ended in GAME OVER, not in the ending";
   fs::remove_all(dir);
 }

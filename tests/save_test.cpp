@@ -1,10 +1,20 @@
 // The saved game: the 29-line file byte for byte, restoring by tags, and saves that cannot be
 // written.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
+#include <thread>
 
 #include "flow/flow.h"
 #include "world/game.h"
@@ -16,6 +26,43 @@
 namespace {
 
 const char* const kSave = "DATA\\SAVE.DAT";
+
+// System calls that fail as a full disk, a failing sync or rename would.
+ssize_t DiskFull(int, const void*, std::size_t) {
+  errno = ENOSPC;
+  return -1;
+}
+ssize_t HalfThenFull(int fd, const void* data, std::size_t size) {
+  static int calls = 0;
+  if (++calls % 2 == 0) return DiskFull(fd, data, size);
+  return ::write(fd, data, size / 2);
+}
+int FailingSync(int) {
+  errno = EIO;
+  return -1;
+}
+int FailingRename(int, const char*, int, const char*) {
+  errno = EIO;
+  return -1;
+}
+// Notes whether a directory is synced once the saved game holds the new file.
+bool syncedDirectoryAfterRename = false;
+std::filesystem::path savePath;
+int RecordingSync(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::ifstream in(savePath, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    syncedDirectoryAfterRename = text.str() != "old";
+  }
+  return ::fsync(fd);
+}
+
+struct SystemCallsRestored {
+  ReplaceFileCalls saved = ReplaceFileSystemCalls();
+  ~SystemCallsRestored() { ReplaceFileSystemCalls() = saved; }
+};
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -274,11 +321,15 @@ TEST(SaveDisk, ASaveThatCannotBeWrittenKeepsTheOldOneAndTheGameGoesOn) {
          fs::permissions(f.PathOf(kSave),
                          fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
        }},
-      // Root may write anywhere, so the refusal is a directory where the new file would go.
-      {"a directory in the new file's place",
-       [](const FixtureGame& f) { fs::create_directories(f.PathOf("DATA\\SAVE.DAT.NEW")); }},
+      // Root may write anywhere, so the other refusals are the system's, injected.
+      {"a full disk", [](const FixtureGame&) { ReplaceFileSystemCalls().write = DiskFull; }},
+      {"a write cut short and then a full disk",
+       [](const FixtureGame&) { ReplaceFileSystemCalls().write = HalfThenFull; }},
+      {"a failing sync", [](const FixtureGame&) { ReplaceFileSystemCalls().fsync = FailingSync; }},
+      {"a failing rename", [](const FixtureGame&) { ReplaceFileSystemCalls().renameat = FailingRename; }},
   };
   for (const auto& c : cases) {
+    const SystemCallsRestored restored;
     ExploreGame game(SavePoint("@MODLOCATION, 8, 9, EAST\n"), kSavePointNewGame);
     game.WriteBytes(kSave, SeedSave());
     c.refuse(game);
@@ -292,7 +343,111 @@ TEST(SaveDisk, ASaveThatCannotBeWrittenKeepsTheOldOneAndTheGameGoesOn) {
     EXPECT_EQ(Field(after, "heroX") + "," + Field(after, "heroY"), "9,9") << c.name;
     EXPECT_EQ(Field(after, "hp"), "42") << c.name;
     EXPECT_NE(after.find("\"VANILLA COKE\""), std::string::npos) << c.name;
+    // Nothing of the failed save is left beside the old one.
+    for (const auto& entry : fs::directory_iterator(game.PathOf("DATA"))) {
+      EXPECT_EQ(entry.path().filename().string().find("SAVE.DAT."), std::string::npos)
+          << c.name << ": " << entry.path();
+    }
   }
+}
+
+// A mod's archive could hold a link where the new file is written, or a file left by a save that
+// was killed part-way; the save follows neither and leaves neither behind.
+TEST(SaveDisk, ALinkOrAStaleFileInTheNewFilesPlaceIsNeitherFollowedNorLeft) {
+  namespace fs = std::filesystem;
+  ExploreGame game(SavePoint(""), kSavePointNewGame);
+  game.WriteBytes(kSave, SeedSave());
+  const fs::path victim = game.dir / "victim.txt";
+  std::ofstream(victim) << "the player's own file";
+  fs::create_symlink(victim, game.PathOf("DATA\\SAVE.DAT.NEW"));
+  game.WriteBytes("DATA\\SAVE.DAT.NEW-99999-1", "half a save");
+  const RunResult run = game.Run(kContinue + "ENTER\n" + game.Shot("box") + "ENTER\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(BoxText(game.ShotFrame("box"), 11), "GAME SAVED ");
+  EXPECT_EQ(ReadFile(victim), "the player's own file");
+  EXPECT_EQ(game.ReadBytes(kSave), FixtureSave());
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(game.PathOf("DATA"))) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("SAVE.DAT", 0) == 0) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"SAVE.DAT"})) << "left beside the save";
+}
+
+TEST(SaveDisk, TheSaveKeepsTheFilesModeAndSyncsTheDirectoryAfterTheRename) {
+  namespace fs = std::filesystem;
+  FixtureGame fixture;
+  fixture.WriteBytes(kSave, "old");
+  const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+  fs::permissions(fixture.PathOf(kSave), ownerOnly);
+  Files files;
+  files.gameDir = fixture.dir;
+  const SystemCallsRestored restored;
+  ReplaceFileSystemCalls().fsync = RecordingSync;
+  syncedDirectoryAfterRename = false;
+  savePath = fixture.PathOf(kSave);
+  ASSERT_TRUE(ReplaceFile(files, kSave, SaveFileText(FixtureState())));
+  EXPECT_EQ(fixture.ReadBytes(kSave), FixtureSave());
+  EXPECT_EQ(fs::status(fixture.PathOf(kSave)).permissions(), ownerOnly);
+  EXPECT_TRUE(syncedDirectoryAfterRename);
+  // A save that had no file before gets the usual mode of a new file.
+  fs::remove(fixture.PathOf(kSave));
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  ASSERT_TRUE(ReplaceFile(files, kSave, "new"));
+  EXPECT_EQ(static_cast<mode_t>(fs::status(fixture.PathOf(kSave)).permissions()), 0666 & ~mask);
+}
+
+// Two copies of the game saving in one game directory, each killed (kill -9) at random moments
+// and started again: every saved game left is the complete file of one of them, and no save of
+// either fails while the disk is healthy.
+TEST(SaveDisk, TwoGamesSavingInOneDirectoryWhileKilledAtRandomLeaveOneCompleteSave) {
+  FixtureGame fixture;
+  fixture.WriteBytes("DATA\\README", "");
+  Files files;
+  files.gameDir = fixture.dir;
+  GameState other = FixtureState();
+  other.mapFile = "DATA\\MAPS\\A MUCH LONGER NAME OF ANOTHER MAP FILE.MAP";
+  other.items.fill("VANILLA SPRITE");
+  const std::string texts[2] = {SaveFileText(FixtureState()), SaveFileText(other)};
+  const auto start = [&](int which) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      for (;;) {
+        if (!ReplaceFile(files, kSave, texts[which])) ::_exit(1);
+      }
+    }
+    return pid;
+  };
+  pid_t savers[2] = {start(0), start(1)};
+  std::mt19937 random(2026);
+  int kills = 0, failedSaves = 0, broken = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 8000));
+    const int which = static_cast<int>(random() % 2);
+    ::kill(savers[which], SIGKILL);
+    int status = 0;
+    ::waitpid(savers[which], &status, 0);
+    failedSaves += WIFEXITED(status);
+    ++kills;
+    const std::string left = fixture.ReadBytes(kSave);
+    if (!left.empty() || kills > 1) broken += left != texts[0] && left != texts[1];
+    savers[which] = start(which);
+  }
+  for (pid_t pid : savers) {
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    failedSaves += WIFEXITED(status);
+  }
+  const std::string left = fixture.ReadBytes(kSave);
+  EXPECT_TRUE(left == texts[0] || left == texts[1]) << left;
+  EXPECT_EQ(broken, 0) << "of " << kills << " kills";
+  EXPECT_EQ(failedSaves, 0) << "saves that failed with a healthy disk, of " << kills << " kills";
+  EXPECT_GT(kills, 100);
+  std::printf("%d kills\n", kills);
 }
 
 }  // namespace

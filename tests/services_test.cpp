@@ -101,6 +101,16 @@ TEST(ItemReader, FailuresNameTheFile) {
   TextFile f = FileOf("LAST\r\n");
   ReadItem(f);
   EXPECT_THROW(ReadItem(f), FatalError);
+  // Lines that end in LF alone run together into one item; the failure says why.
+  TextFile unix = FileOf("!STARTSCRIPT\n@KEY\n!ENDSCRIPT\n");
+  ReadItem(unix);
+  try {
+    ReadItem(unix);
+    ADD_FAILURE() << "read past the end";
+  } catch (const FatalError& e) {
+    EXPECT_NE(e.message.find("past end of file"), std::string::npos) << e.message;
+    EXPECT_NE(e.message.find("CR LF"), std::string::npos) << e.message;
+  }
 }
 
 TEST(ItemReader, FixedItemsAreCutOrPadded) {

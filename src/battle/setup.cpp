@@ -44,7 +44,7 @@ Battle SetUpBattle(Game& game, const std::string& enemyFilePath) {
   battle.effectImage = ImageBuffer(kBattleBufferBytes);
   battle.enemyArea = ImageBuffer(kBattleBufferBytes);
 
-  OpenTextFile open(game.services.files, enemyFilePath);
+  OpenTextFile open(game.services.files, enemyFilePath, kSmallDataLimit);
   TextFile& file = open.file;
   FindMarker(file, "!GRAPHIC");
   LoadBattlePicture(game, ReadItem(file), battle.enemyImage);

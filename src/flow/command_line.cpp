@@ -2,7 +2,10 @@
 // turns the way it ended into the exit status.
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -26,6 +29,8 @@ namespace {
 constexpr const char* kVersion = "zododuri " ZODO_VERSION;
 // A replay's headless run: no tick limit of its own (about 1,700 years of ticks).
 constexpr long long kNoTickLimit = 1'000'000'000'000LL;
+// An input script is a few keys a line; this keeps an endless device from filling the memory.
+constexpr std::size_t kInputScriptLimit = 64u << 20;
 
 struct Options {
   std::string gameDir;
@@ -116,9 +121,17 @@ std::vector<InputCommand> ReadInputScript(const Options& options) {
   if (options.input.empty()) return {};
   std::ifstream in(options.input, std::ios::binary);
   if (!in) throw InputScriptError("cannot read input script " + options.input);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseInputScript(text.str());
+  std::string text;
+  char block[65536];
+  while (in.read(block, sizeof block) || in.gcount() > 0) {
+    text.append(block, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kInputScriptLimit) {
+      throw InputScriptError("input script " + options.input + " is larger than " +
+                             std::to_string(kInputScriptLimit) + " bytes");
+    }
+  }
+  if (in.bad()) throw InputScriptError("cannot read input script " + options.input);
+  return ParseInputScript(text);
 }
 
 void ReportFailure(Host& host, const Game& game, const std::string& message) {
@@ -171,27 +184,77 @@ int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const f
       status = 1;
     }
   }
+  // An output that cannot be written is a failure of the run, whatever the game did.
   if (!options.screenshot.empty()) {
     if (std::string error = WriteScreenFile(options.screenshot, game->services.screen.pixels); !error.empty()) {
-      std::fprintf(stderr, "zododuri: %s\n", error.c_str());
+      std::fprintf(stderr, "zododuri: %s\n", OneLine(error).c_str());
+      status = 1;
     }
   }
-  host.Finish();
+  try {
+    host.Finish();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "zododuri: %s\n", OneLine(error.what()).c_str());
+    status = 1;
+  }
   return status;
 }
 
 }  // namespace
+
+// The checks of the options' values: each failure is a usage error (status 2).
+const CLI::Validator kTimeOfDay(
+    [](std::string& text) -> std::string {
+      char* end = nullptr;
+      const double value = std::strtod(text.c_str(), &end);
+      if (text.empty() || *end != '\0' || !std::isfinite(value) || value < 0 || value >= 86400) {
+        return "the clock's start must be a time of day, 0 to under 86400 seconds after midnight: " + text;
+      }
+      return "";
+    },
+    "SECONDS");
+const CLI::Validator kTickCount(
+    [](std::string& text) -> std::string {
+      const std::string bad = "the tick count must be a whole number from 0 to 9223372036854775807: " + text;
+      if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return bad;
+      errno = 0;
+      std::strtoll(text.c_str(), nullptr, 10);
+      return errno == ERANGE ? bad : "";
+    },
+    "N");
+const CLI::Validator kNotADirectory(
+    [](std::string& text) -> std::string {
+      std::error_code ec;
+      return fs::is_directory(text, ec) ? "the input script is a directory: " + text : "";
+    },
+    "FILE");
+const CLI::Validator kScreenFileName(
+    [](std::string& text) -> std::string {
+      return IsScreenFileName(text) ? "" : "the screen file's name must end in .png or .raw: " + text;
+    },
+    "FILE");
 
 int ZododuriMain(int argc, char** argv) {
   Options options;
   CLI::App app{"zododuri: plays a tile role-playing game from its DATA directory"};
   app.add_option("--game", options.gameDir, "the directory that the game's paths are relative to");
   app.add_flag("--headless", options.headless, "no window, no audio device, a virtual clock");
-  app.add_option("--input", options.input, "headless: the input script");
-  app.add_option("--screenshot", options.screenshot, "write the screen to FILE (.png or .raw) when the run ends");
-  app.add_option("--audio-out", options.audioOut, "headless: write what the speaker played as a WAV file");
-  app.add_option("--clock", options.clock, "headless: the clock's start, in seconds after midnight");
-  app.add_option("--max-ticks", options.maxTicks, "headless: end with status 3 after N clock ticks");
+  CLI::Option* headless = app.get_option("--headless");
+  app.add_option("--input", options.input, "headless: the input script")
+      ->check(kNotADirectory)
+      ->needs(headless);
+  app.add_option("--screenshot", options.screenshot,
+                 "write the screen to FILE (.png or .raw) when the run ends")
+      ->check(kScreenFileName);
+  app.add_option("--audio-out", options.audioOut, "headless: write what the speaker played as a WAV file")
+      ->needs(headless);
+  app.add_option("--clock", options.clock,
+                 "headless: the clock's start, in seconds after midnight (0 to 86399.99)")
+      ->check(kTimeOfDay)
+      ->needs(headless);
+  app.add_option("--max-ticks", options.maxTicks, "headless: end with status 3 after N clock ticks")
+      ->check(kTickCount)
+      ->needs(headless);
   app.add_option("--scale", options.scale, "window: N times the 320 x 200 screen")->check(CLI::Range(1, 16));
   app.add_flag("--fullscreen", options.fullscreen, "window: start in fullscreen");
   app.add_flag("--mute", options.mute, "no sound");
@@ -216,6 +279,10 @@ int ZododuriMain(int argc, char** argv) {
         throw CLI::Success();
       },
       "print the built-in game definition as a GAMEDEF.DAT and exit");
+  // A usage error is one line too, naming the program.
+  app.failure_message([](const CLI::App*, const CLI::Error& error) {
+    return "zododuri: " + OneLine(error.what()) + " (zododuri --help tells the options)\n";
+  });
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -262,10 +329,10 @@ int ZododuriMain(int argc, char** argv) {
     std::fprintf(stderr, "zododuri: %s\n", error.what());
     return 2;
   } catch (const InputScriptError& error) {
-    std::fprintf(stderr, "zododuri: %s\n", error.what());
+    std::fprintf(stderr, "zododuri: %s\n", OneLine(error.what()).c_str());
     return 2;
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "zododuri: %s\n", error.what());
+    std::fprintf(stderr, "zododuri: %s\n", OneLine(error.what()).c_str());
     return 1;
   }
   return RunGame(*host, std::move(script), gameDir, options, std::move(record));

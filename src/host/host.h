@@ -58,7 +58,8 @@ class Host {
   // A fatal failure ends the run: a window shows `screen` (the failure's screen, see
   // fatal_screen.h) until a key or close; a host without a display shows nothing.
   virtual void ShowFatal(const Frame& screen) = 0;
-  // The run ends: write whatever the backend records (the headless WAV).
+  // The run ends: write whatever the backend records (the headless WAV); throws
+  // std::runtime_error when that cannot be written.
   virtual void Finish() {}
   // The game names its window (a game definition's title); a host without one ignores it.
   virtual void SetTitle(const std::string& /*title*/) {}

@@ -4,8 +4,11 @@
 
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
-#include <memory>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "host/palette.h"
 
@@ -16,6 +19,27 @@ bool EndsWithPng(const std::string& path) {
   std::string tail = path.substr(path.size() - 4);
   for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return tail == ".png";
+}
+
+std::string Reason() { return errno ? std::string(": ") + std::strerror(errno) : ""; }
+
+// Closes the file. When anything failed, a part-written regular file is removed rather than left
+// to pass for a picture; a device (/dev/full) or the like is left alone.
+std::string CloseOutput(std::FILE* file, const std::string& path, bool written) {
+  errno = 0;
+  written = std::fflush(file) == 0 && written;
+  std::string error = written ? "" : "cannot write " + path + Reason();
+  if (std::fclose(file) != 0 && error.empty()) error = "cannot write " + path + Reason();
+  std::error_code ec;
+  if (!error.empty() && std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
+  return error;
+}
+
+std::FILE* CreateOutput(const std::string& path, std::string& error) {
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) error = "cannot create " + path + Reason();
+  return file;
 }
 
 // libpng reports a failure by a long jump out of its calls: the guarded region between setjmp
@@ -38,6 +62,13 @@ bool WritePng(png_structp png, png_infop info, FILE* file, int width, int height
 
 }  // namespace
 
+bool IsScreenFileName(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string tail = path.substr(path.size() - 4);
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail == ".png" || tail == ".raw";
+}
+
 std::string WriteIndexedPng(const std::string& path, int width, int height,
                             const unsigned char* pixels) {
   std::array<png_color, 256> colours{};
@@ -45,27 +76,24 @@ std::string WriteIndexedPng(const std::string& path, int width, int height,
     const Rgb c = DefaultPalette()[i];
     colours[i] = {c.r, c.g, c.b};
   }
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-  if (!file) return "cannot create " + path;
+  std::string error;
+  std::FILE* file = CreateOutput(path, error);
+  if (!file) return error;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
-    return "cannot write " + path;
+    return CloseOutput(file, path, false);
   }
-  const bool written = WritePng(png, info, file.get(), width, height, pixels, colours.data());
+  const bool written = WritePng(png, info, file, width, height, pixels, colours.data());
   png_destroy_write_struct(&png, &info);
-  if (!written || std::fflush(file.get()) != 0 || std::ferror(file.get())) return "cannot write " + path;
-  return "";
+  return CloseOutput(file, path, written && std::ferror(file) == 0);
 }
 
 std::string WriteScreenFile(const std::string& path, const Frame& frame) {
   if (EndsWithPng(path)) return WriteIndexedPng(path, kScreenWidth, kScreenHeight, frame.data());
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-  if (!file) return "cannot create " + path;
-  if (std::fwrite(frame.data(), 1, frame.size(), file.get()) != frame.size() ||
-      std::fflush(file.get()) != 0) {
-    return "cannot write " + path;
-  }
-  return "";
+  std::string error;
+  std::FILE* file = CreateOutput(path, error);
+  if (!file) return error;
+  return CloseOutput(file, path, std::fwrite(frame.data(), 1, frame.size(), file) == frame.size());
 }

@@ -6,7 +6,10 @@
 
 #include "host/host.h"
 
-// Writes the frame to `path`; returns an error text, empty on success.
+// True for a name ending in .png or .raw, whatever the letters' case.
+bool IsScreenFileName(const std::string& path);
+// Writes the frame to `path`; returns an error text, empty on success. A regular file that could
+// not be written whole is removed.
 std::string WriteScreenFile(const std::string& path, const Frame& frame);
 
 // Writes an indexed image of any size as a PNG with the default palette; error text or empty.

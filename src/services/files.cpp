@@ -1,10 +1,13 @@
 // DOS paths and files: backslashes become the host's separator, and each part of a path is
 // matched case-insensitively when the exact name is absent.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <algorithm>
+#include <cerrno>
 #include <system_error>
 
 #include "services/files.h"
@@ -59,58 +62,207 @@ bool FileExists(const Files& files, const std::string& dosPath) {
   return fs::is_regular_file(ResolvePath(files, dosPath), ec);
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const Files& files, const std::string& dosPath) {
-  const fs::path path = ResolvePath(files, dosPath);
-  std::error_code ec;
-  if (dosPath.empty() || !fs::is_regular_file(path, ec)) Fail("cannot open file: \"" + dosPath + "\"");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Fail("cannot open file: \"" + dosPath + "\"");
-  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (files.onRead) files.onRead(dosPath, bytes);
-  return bytes;
+namespace {
+
+std::string Quoted(const std::string& dosPath) { return "\"" + dosPath + "\""; }
+
+// A path from the data stays inside the game directory: absolute and drive-letter paths already
+// do, as parts below it; a ".." part may go back up only as far as the game directory.
+fs::path GamePath(const Files& files, const std::string& dosPath) {
+  std::string part;
+  int depth = 0;
+  for (char c : dosPath + "\\") {
+    if (c == '\\' || c == '/') {
+      if (part == "..") {
+        if (--depth < 0) Fail("path leaves the game directory: " + Quoted(dosPath) + "; keep it inside");
+      } else if (!part.empty() && part != ".") {
+        ++depth;
+      }
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (dosPath.empty()) Fail("cannot open file: " + Quoted(dosPath));
+  return ResolvePath(files, dosPath);
+}
+
+struct OpenedFile {
+  int fd = -1;
+  std::uintmax_t size = 0;
+  ~OpenedFile() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Opens first and then checks what was opened, so nothing swapped in between is read. The open
+// does not wait, so a FIFO put in a file's place cannot hang it.
+void OpenDataFile(const Files& files, const std::string& dosPath, OpenedFile& opened) {
+  const fs::path path = GamePath(files, dosPath);
+  opened.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (opened.fd < 0) Fail("cannot open file: " + Quoted(dosPath));
+  struct stat st {};
+  if (::fstat(opened.fd, &st) != 0) Fail("cannot open file: " + Quoted(dosPath));
+  if (!S_ISREG(st.st_mode)) Fail("cannot open file: " + Quoted(dosPath) + " is not a regular file");
+  opened.size = static_cast<std::uintmax_t>(st.st_size);
+}
+
+// Up to `count` bytes from the start of the opened file.
+std::vector<std::uint8_t> ReadUpTo(const OpenedFile& opened, const std::string& dosPath,
+                                   std::uintmax_t count) {
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(std::min(opened.size, count)));
+  std::size_t got = 0;
+  for (;;) {
+    if (got == data.size()) {
+      if (got >= count) break;
+      // The file grew since it was opened: read on in steps, up to the count.
+      data.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(count, got + 65536)));
+    }
+    const ssize_t n = ::read(opened.fd, data.data() + got, data.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Fail("cannot read file: " + Quoted(dosPath));
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  data.resize(got);
+  return data;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ReadWholeFile(const Files& files, const std::string& dosPath, SizeLimit limit) {
+  OpenedFile opened;
+  OpenDataFile(files, dosPath, opened);
+  const auto tooLarge = [&] {
+    Fail("file too large: " + Quoted(dosPath) + " holds more than " + std::to_string(limit.bytes) +
+         " bytes, the most for a " + limit.kind);
+  };
+  if (opened.size > limit.bytes) tooLarge();
+  std::vector<std::uint8_t> data = ReadUpTo(opened, dosPath, limit.bytes + 1);
+  if (data.size() > limit.bytes) tooLarge();
+  if (files.onRead) files.onRead(dosPath, data);
+  return data;
+}
+
+std::vector<std::uint8_t> ReadFileStart(const Files& files, const std::string& dosPath, std::size_t count) {
+  OpenedFile opened;
+  OpenDataFile(files, dosPath, opened);
+  std::vector<std::uint8_t> data = ReadUpTo(opened, dosPath, count);
+  if (files.onRead) files.onRead(dosPath, data);
+  return data;
 }
 
 std::uintmax_t FileLength(const Files& files, const std::string& dosPath) {
-  const fs::path path = ResolvePath(files, dosPath);
-  std::error_code ec;
-  const std::uintmax_t size = fs::file_size(path, ec);
-  if (ec || dosPath.empty()) Fail("cannot open file: \"" + dosPath + "\"");
-  return size;
+  OpenedFile opened;
+  OpenDataFile(files, dosPath, opened);
+  return opened.size;
 }
 
-OpenTextFile::OpenTextFile(Files& f, const std::string& dosPath) : files(f) {
+OpenTextFile::OpenTextFile(Files& f, const std::string& dosPath, SizeLimit limit) : files(f) {
   if (files.openFiles >= kMaxOpenFiles) Fail("too many open files at \"" + dosPath + "\"");
   file.path = dosPath;
-  file.data = ReadWholeFile(files, dosPath);
+  file.data = ReadWholeFile(files, dosPath, limit);
   ++files.openFiles;
 }
 
 OpenTextFile::~OpenTextFile() { --files.openFiles; }
 
-bool ReplaceFile(const Files& files, const std::string& dosPath, const std::string& bytes) {
-  const fs::path target = ResolvePath(files, dosPath);
-  fs::path temp = target;
-  temp += ".NEW";
-  {
-    std::FILE* out = std::fopen(temp.string().c_str(), "wb");
-    if (!out) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() &&
-                         std::fflush(out) == 0 && fsync(fileno(out)) == 0;
-    if (std::fclose(out) != 0 || !written) {
-      std::remove(temp.string().c_str());
-      return false;
+// ---------------------------------------------------------------------------------------------
+// Replacing a file.
+
+ReplaceFileCalls& ReplaceFileSystemCalls() {
+  static ReplaceFileCalls calls{::write, ::fsync, ::renameat};
+  return calls;
+}
+
+namespace {
+
+// The directory open for the replacement: locked against other copies of the game saving in it
+// at the same time, until it is closed.
+struct LockedDirectory {
+  int fd = -1;
+  explicit LockedDirectory(const fs::path& dir) {
+    fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A file system without locks still gets an exclusive new file and an atomic rename.
+    if (fd >= 0) {
+      while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+      }
     }
   }
-  std::error_code ec;
-  // A read-only saved game is kept: replacing it would defeat its protection.
-  if (fs::exists(target, ec) && (fs::status(target, ec).permissions() & fs::perms::owner_write) == fs::perms::none) {
-    fs::remove(temp, ec);
-    return false;
+  ~LockedDirectory() {
+    if (fd >= 0) ::close(fd);
   }
-  fs::rename(temp, target, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    return false;
+};
+
+// New files left behind by a save that was killed part-way ("NAME.NEW" and "NAME.NEW-..."):
+// under the lock no other save is writing one.
+void RemoveStaleNewFiles(const LockedDirectory& dir, const std::string& name) {
+  const std::string prefix = name + ".NEW";
+  const int fd = ::dup(dir.fd);
+  if (fd < 0) return;
+  DIR* entries = ::fdopendir(fd);
+  if (!entries) {
+    ::close(fd);
+    return;
+  }
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(entries)) {
+    const std::string entryName = entry->d_name;
+    if (entryName == prefix || entryName.rfind(prefix + "-", 0) == 0) stale.push_back(entryName);
+  }
+  ::closedir(entries);
+  for (const std::string& entryName : stale) ::unlinkat(dir.fd, entryName.c_str(), 0);  // not directories
+}
+
+// Creates a new file of a name no file or link had, never following a link.
+int CreateNewFile(const LockedDirectory& dir, const std::string& name, std::string& tempName) {
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempName = name + ".NEW-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    const int fd =
+        ::openat(dir.fd, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  const ReplaceFileCalls& calls = ReplaceFileSystemCalls();
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = calls.write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
   }
   return true;
+}
+
+}  // namespace
+
+bool ReplaceFile(const Files& files, const std::string& dosPath, const std::string& bytes) {
+  const ReplaceFileCalls& calls = ReplaceFileSystemCalls();
+  const fs::path target = GamePath(files, dosPath);
+  const std::string name = target.filename().string();
+  LockedDirectory dir(target.parent_path());
+  if (dir.fd < 0) return false;
+  RemoveStaleNewFiles(dir, name);
+  struct stat old {};
+  const bool hadOld = ::fstatat(dir.fd, name.c_str(), &old, 0) == 0;
+  // A read-only saved game is kept: replacing it would defeat its protection.
+  if (hadOld && !(old.st_mode & S_IWUSR)) return false;
+  std::string tempName;
+  const int fd = CreateNewFile(dir, name, tempName);
+  if (fd < 0) return false;
+  // The old file's permissions, where the file system keeps any (FAT does not, and that is no
+  // reason to lose the save).
+  if (hadOld) static_cast<void>(::fchmod(fd, old.st_mode & 07777));
+  bool written = WriteAll(fd, bytes) && calls.fsync(fd) == 0;
+  written = ::close(fd) == 0 && written;
+  if (!written || calls.renameat(dir.fd, tempName.c_str(), dir.fd, name.c_str()) != 0) {
+    ::unlinkat(dir.fd, tempName.c_str(), 0);
+    return false;
+  }
+  // The rename itself lasts only once the directory is synced.
+  return calls.fsync(dir.fd) == 0;
 }

@@ -2,6 +2,8 @@
 // host's separator and each part is matched case-insensitively when the exact name is absent.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -18,16 +20,29 @@ struct Files {
   std::function<void(const std::string& dosPath, const std::vector<std::uint8_t>& bytes)> onRead;
 };
 
+// The most a data file of a kind may hold. Far above any real game's files, it keeps a mistaken
+// or hostile file (a gigabyte, an endless device) from being read into memory whole.
+struct SizeLimit {
+  std::uintmax_t bytes;
+  const char* kind;  // for the message
+};
+inline constexpr SizeLimit kScriptOrMapLimit{16u << 20, "script or map file"};
+inline constexpr SizeLimit kSmallDataLimit{1u << 20, "enemy, new-game or saved-game file"};
+
 std::filesystem::path ResolvePath(const Files& files, const std::string& dosPath);
 bool FileExists(const Files& files, const std::string& dosPath);
-// The whole file; a file that cannot be opened is a failure naming it.
-std::vector<std::uint8_t> ReadWholeFile(const Files& files, const std::string& dosPath);
-// Length in bytes; a missing file is a failure.
+// The whole file. A path that leaves the game directory (a ".." part), a file that cannot be
+// opened or is no regular file, and one larger than `limit` are failures naming it.
+std::vector<std::uint8_t> ReadWholeFile(const Files& files, const std::string& dosPath,
+                                        SizeLimit limit = kScriptOrMapLimit);
+// The file's first `count` bytes (all of it when shorter); failures as ReadWholeFile.
+std::vector<std::uint8_t> ReadFileStart(const Files& files, const std::string& dosPath, std::size_t count);
+// Length in bytes; failures as ReadWholeFile.
 std::uintmax_t FileLength(const Files& files, const std::string& dosPath);
 
 // Opens a text data file for reading items; counts against the open-file limit until closed.
 struct OpenTextFile {
-  OpenTextFile(Files& files, const std::string& dosPath);
+  OpenTextFile(Files& files, const std::string& dosPath, SizeLimit limit = kScriptOrMapLimit);
   ~OpenTextFile();
   OpenTextFile(const OpenTextFile&) = delete;
   OpenTextFile& operator=(const OpenTextFile&) = delete;
@@ -36,5 +51,17 @@ struct OpenTextFile {
 };
 
 // Writes `bytes` to the DOS path so that an existing file is replaced only once the new one is
-// complete and flushed. Returns false (and leaves any old file as it was) when it cannot.
+// complete and synced, keeping the old file's permissions. The new file has a name of its own
+// that no other file or link had, and the directory is locked while it is written, so two games
+// saving at once each leave a complete file. Returns false (and leaves any old file as it was)
+// when it cannot.
 bool ReplaceFile(const Files& files, const std::string& dosPath, const std::string& bytes);
+
+// Test seam: the system calls by which ReplaceFile writes, syncs and renames, so that a full disk
+// or a failing sync can be shown without one.
+struct ReplaceFileCalls {
+  ssize_t (*write)(int fd, const void* data, std::size_t size);
+  int (*fsync)(int fd);
+  int (*renameat)(int fromDir, const char* from, int toDir, const char* to);
+};
+ReplaceFileCalls& ReplaceFileSystemCalls();

@@ -6,7 +6,8 @@
 #include "services/failure.h"
 
 void LoadImageFile(const Files& files, const std::string& dosPath, ImageBuffer& buffer) {
-  const std::vector<std::uint8_t> data = ReadWholeFile(files, dosPath);
+  // The header's length word bounds what is loaded; whatever follows in the file is never used.
+  const std::vector<std::uint8_t> data = ReadFileStart(files, dosPath, 7 + 65535);
   if (data.size() < 7) Fail(dosPath + ": image read past end of file");
   const std::size_t length = data[5] | (data[6] << 8);
   if (data.size() < 7 + length) Fail(dosPath + ": image read past end of file");

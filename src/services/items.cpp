@@ -3,6 +3,7 @@
 // A file is a sequence of items. An item ends at a comma or at a line end (CR, with the LF that
 // follows it), a number also at a blank. Blanks before an item are skipped; an item that begins
 // with a double quote runs to the next double quote and may hold commas, blanks and line ends.
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -16,9 +17,19 @@ constexpr int kEnd = -1;
 
 int Peek(const TextFile& f) { return f.pos < f.data.size() ? f.data[f.pos] : kEnd; }
 
+// A file whose lines end in LF alone (saved by a Unix editor) is one long item to the reader,
+// so its failure says why.
+std::string LineEndHint(const TextFile& f) {
+  const auto has = [&f](std::uint8_t c) {
+    return std::find(f.data.begin(), f.data.end(), c) != f.data.end();
+  };
+  if (!has('\n') || has('\r')) return "";
+  return " (its lines end in LF alone; the game's text files need CR LF line ends)";
+}
+
 void SkipBlanksOrFail(TextFile& f) {
   while (Peek(f) == ' ') ++f.pos;
-  if (Peek(f) == kEnd) Fail(f.path + ": input past end of file");
+  if (Peek(f) == kEnd) Fail(f.path + ": input past end of file" + LineEndHint(f));
 }
 
 void SkipLeadingControls(TextFile& f) {

@@ -2,7 +2,7 @@
 #include "state/state.h"
 
 void LoadNewGame(StateView game) {
-  OpenTextFile open(game.services.files, "DATA\\STARTUP\\DATINIT.DAT");
+  OpenTextFile open(game.services.files, "DATA\\STARTUP\\DATINIT.DAT", kSmallDataLimit);
   TextFile& f = open.file;
   GameState& s = game.state;
   HeroStats& h = s.hero;

@@ -86,7 +86,7 @@ void SaveGame(StateView game) { ShowSaveResult(game, ReplaceFile(game.services.f
 
 bool RestoreGame(StateView game) {
   if (!FileExists(game.services.files, kSaveFile)) return false;
-  OpenTextFile open(game.services.files, kSaveFile);
+  OpenTextFile open(game.services.files, kSaveFile, kSmallDataLimit);
   TextFile& f = open.file;
   std::string lastItem;
   if (!FindSaveMarker(f, lastItem)) return false;

@@ -1,9 +1,14 @@
 #include "host/headless/headless_host.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <stdexcept>
+#include <system_error>
 
 namespace {
 
@@ -48,7 +53,7 @@ void HeadlessHost::Finish() {
     at = s.start + s.seconds;
   }
   if (std::string error = WriteSquareWaveWav(options_.audioOut, parts); !error.empty()) {
-    std::fprintf(stderr, "zododuri: %s\n", error.c_str());
+    throw std::runtime_error(error);
   }
 }
 
@@ -69,8 +74,9 @@ std::string WriteSquareWaveWav(const std::string& path,
       samples.push_back(v);
     }
   }
+  errno = 0;
   std::ofstream out(path, std::ios::binary);
-  if (!out) return "cannot create " + path;
+  if (!out) return "cannot create " + path + (errno ? std::string(": ") + std::strerror(errno) : "");
   const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
   out.write("RIFF", 4);
   PutLE(out, 36 + dataBytes, 4);
@@ -85,6 +91,12 @@ std::string WriteSquareWaveWav(const std::string& path,
   out.write("data", 4);
   PutLE(out, dataBytes, 4);
   for (std::int16_t s : samples) PutLE(out, static_cast<std::uint16_t>(s), 2);
-  out.flush();
-  return out ? "" : "cannot write " + path;
+  errno = 0;
+  out.close();
+  if (out) return "";
+  const std::string error = "cannot write " + path + (errno ? std::string(": ") + std::strerror(errno) : "");
+  // A part-written file must not pass for the recording; a device (/dev/full) is left alone.
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
+  return error;
 }

@@ -26,6 +26,7 @@ class HeadlessHost final : public Host {
   void SleepUntil(double seconds, KeyBuffer& keys) override;
   void Sound(double hz, double seconds, KeyBuffer& keys) override;
   void ShowFatal(const Frame&) override {}
+  // Writes the WAV; throws std::runtime_error when it cannot.
   void Finish() override;
 
  private:
@@ -40,6 +41,7 @@ class HeadlessHost final : public Host {
   std::vector<Segment> sounds_;
 };
 
-// Writes the speaker's segments as 16-bit mono PCM at 44,100 Hz; error text or empty.
+// Writes the speaker's segments as 16-bit mono PCM at 44,100 Hz; error text or empty (a regular
+// file that could not be written whole is removed).
 std::string WriteSquareWaveWav(const std::string& path,
                                const std::vector<std::pair<double, double>>& hzAndSeconds);

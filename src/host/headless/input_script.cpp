@@ -30,6 +30,12 @@ std::optional<long long> Count(const std::string& text, long long low, long long
   return value;
 }
 
+// What a SHOT writes is told by its name's ending, as for --screenshot.
+bool IsScreenFileName(const std::string& file) {
+  const std::string tail = Upper(file.size() >= 4 ? file.substr(file.size() - 4) : "");
+  return tail == ".PNG" || tail == ".RAW";
+}
+
 // A '#' starts a comment, wherever it stands.
 std::string StripComment(const std::string& line) { return line.substr(0, line.find('#')); }
 
@@ -70,7 +76,9 @@ std::optional<std::string> KeyTextFromName(const std::string& name) {
 
 std::vector<InputCommand> ParseInputScript(const std::string& text) {
   std::vector<InputCommand> commands;
-  std::istringstream in(text);
+  // Editors may begin a UTF-8 text with a byte-order mark; it is no command.
+  const bool bom = text.rfind("\xEF\xBB\xBF", 0) == 0;
+  std::istringstream in(bom ? text.substr(3) : text);
   std::string raw;
   for (int lineNo = 1; std::getline(in, raw); ++lineNo) {
     const std::string line = Trim(StripComment(raw));
@@ -87,6 +95,7 @@ std::vector<InputCommand> ParseInputScript(const std::string& text) {
       commands.push_back({InputCommand::Kind::Wait, "", *n, lineNo});
     } else if (word == "SHOT" || word == "STATE") {
       if (arg.empty()) throw fail(word + " needs a file");
+      if (word == "SHOT" && !IsScreenFileName(arg)) throw fail("SHOT needs a file ending in .png or .raw");
       commands.push_back({word == "SHOT" ? InputCommand::Kind::Shot : InputCommand::Kind::State, arg, 0, lineNo});
     } else if (word == "QUIT" && arg.empty()) {
       commands.push_back({InputCommand::Kind::Quit, "", 0, lineNo});

@@ -1,10 +1,12 @@
 #include "host/sdl/sdl_display.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
 #include "host/palette.h"
+#include "host/sdl/sdl_x11.h"
 
 namespace {
 
@@ -21,6 +23,74 @@ int DefaultScale() {
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 2;
   const int n = std::min(usable.w * 9 / 10 / kPictureWidth, usable.h * 9 / 10 / kPictureHeight);
   return std::max(n, 1);
+}
+
+// The scale asked for, but no larger than the desktop holds: a window larger than the screen
+// would open at negative coordinates with its picture out of sight.
+int FittingScale(int asked) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return asked;
+  const int fits = std::max(std::min(usable.w / kPictureWidth, usable.h / kPictureHeight), 1);
+  return std::min(asked, fits);
+}
+
+// Drivers that open no window anybody sees ("evdev" is the dummy one with the console's keys).
+bool IsInvisibleDriver(const std::string& name) {
+  return name == "offscreen" || name == "dummy" || name == "evdev";
+}
+
+// Starts SDL's video on the first driver that shows a window. SDL itself would fall back to its
+// offscreen driver and run the game where nobody sees it.
+void StartVideo() {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (asked && *asked) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw SdlError("cannot open a window");
+    return;
+  }
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string name = SDL_GetVideoDriver(i);
+    if (IsInvisibleDriver(name)) continue;
+    // Wayland's library complains on standard error when it has no place to look for a display.
+    if (name == "wayland" && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("XDG_RUNTIME_DIR")) continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+  const char* display = std::getenv("DISPLAY");
+  throw std::runtime_error(std::string("cannot open a window: ") +
+                           (display && *display ? "no display answers at DISPLAY=" + std::string(display)
+                                                : "no display (DISPLAY is not set)") +
+                           "; play in a desktop session, or run --headless");
+}
+
+void EnterFullscreen(Display& d) {
+  if (WindowManagerDoesFullscreen(d.window)) {
+    if (SDL_SetWindowFullscreen(d.window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) SDL_ShowCursor(SDL_DISABLE);
+    return;
+  }
+  SDL_Rect bounds;
+  const int index = SDL_GetWindowDisplayIndex(d.window);
+  if (index < 0 || SDL_GetDisplayBounds(index, &bounds) != 0) return;
+  SDL_GetWindowPosition(d.window, &d.windowed.x, &d.windowed.y);
+  SDL_GetWindowSize(d.window, &d.windowed.w, &d.windowed.h);
+  SDL_SetWindowBordered(d.window, SDL_FALSE);
+  SDL_SetWindowPosition(d.window, bounds.x, bounds.y);
+  SDL_SetWindowSize(d.window, bounds.w, bounds.h);
+  SDL_RaiseWindow(d.window);
+  SDL_ShowCursor(SDL_DISABLE);
+  d.handFullscreen = true;
+}
+
+void LeaveFullscreen(Display& d) {
+  if (d.handFullscreen) {
+    d.handFullscreen = false;
+    SDL_SetWindowSize(d.window, d.windowed.w, d.windowed.h);
+    SDL_SetWindowPosition(d.window, d.windowed.x, d.windowed.y);
+    SDL_SetWindowBordered(d.window, SDL_TRUE);
+    SDL_ShowCursor(SDL_ENABLE);
+    return;
+  }
+  if (SDL_SetWindowFullscreen(d.window, 0) == 0) SDL_ShowCursor(SDL_ENABLE);
 }
 
 void MakeScreenTexture(Display& d) {
@@ -98,14 +168,15 @@ void OpenDisplay(Display& d, const SdlOptions& options) {
   // environment (SDL_RENDER_DRIVER, SDL_FRAMEBUFFER_ACCELERATION) can still choose another.
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw SdlError("cannot open a window");
-  const int n = options.scale > 0 ? options.scale : DefaultScale();
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  StartVideo();
+  const int n = options.scale > 0 ? FittingScale(options.scale) : DefaultScale();
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   d.window = SDL_CreateWindow("Zododuri", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureWidth * n,
                               kPictureHeight * n, flags);
   if (!d.window) throw SdlError("cannot open a window");
-  if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+  // Made fullscreen once the window exists, when it can be told whether a window manager will
+  // do it.
+  if (options.fullscreen) EnterFullscreen(d);
   d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!d.renderer) d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
   if (!d.renderer) throw SdlError("cannot draw in the window");
@@ -161,8 +232,9 @@ void PresentFrame(Display& d, const Frame& frame) {
 }
 
 void ToggleFullscreen(Display& d) {
-  const bool full = SDL_GetWindowFlags(d.window) & SDL_WINDOW_FULLSCREEN;
-  if (SDL_SetWindowFullscreen(d.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
-    SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+  if (d.handFullscreen || (SDL_GetWindowFlags(d.window) & SDL_WINDOW_FULLSCREEN)) {
+    LeaveFullscreen(d);
+  } else {
+    EnterFullscreen(d);
   }
 }

@@ -28,10 +28,15 @@ struct Display {
   SDL_Texture* sharp = nullptr;
   int sharpWidth = 0, sharpHeight = 0;
   double refreshSeconds = 1.0 / 60;
+  // Fullscreen made by hand, with no window manager to ask: a borderless window over the whole
+  // display, and the place and size to go back to.
+  bool handFullscreen = false;
+  SDL_Rect windowed{};
   std::array<std::uint32_t, 256> colours{};  // ARGB8888 of each palette index
 };
 
-// Throws std::runtime_error when no window can be opened.
+// Throws std::runtime_error ("cannot open a window: ...") when no window can be opened. SDL's
+// offscreen and dummy drivers, which show nothing, are used only when SDL_VIDEODRIVER asks.
 void OpenDisplay(Display& display, const SdlOptions& options);
 void CloseDisplay(Display& display);
 // The textures are lost (a reset render device); made again before the next frame.

@@ -1,0 +1,92 @@
+#include "support/x_server.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
+
+// A window that goes away while it is looked at is no failure of the test; Xlib's own handler
+// would end the process.
+int IgnoreError(::Display*, XErrorEvent*) { return 0; }
+
+::Display* Open(const std::string& display) {
+  XSetErrorHandler(IgnoreError);
+  return XOpenDisplay(display.c_str());
+}
+
+}  // namespace
+
+bool XServerAnswers(const std::string& display) {
+  ::Display* x = Open(display);
+  if (x) XCloseDisplay(x);
+  return x != nullptr;
+}
+
+bool WaitForWindowManager(const std::string& display) {
+  ::Display* x = Open(display);
+  if (!x) return false;
+  const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+  bool found = false;
+  for (int i = 0; i < 1000 && !found; ++i) {
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, AnyPropertyType, &type, &format, &count,
+                       &after, &data);
+    if (data) XFree(data);
+    found = count > 0;
+    if (!found) Pause();
+  }
+  XCloseDisplay(x);
+  return found;
+}
+
+bool WaitForShownWindow(const std::string& display) {
+  ::Display* x = Open(display);
+  if (!x) return false;
+  bool found = false;
+  for (int i = 0; i < 1000 && !found; ++i) {
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count);
+    for (unsigned int c = 0; c < count; ++c) {
+      XWindowAttributes a;
+      if (XGetWindowAttributes(x, children[c], &a) && a.map_state == IsViewable) found = true;
+    }
+    if (children) XFree(children);
+    if (!found) Pause();
+  }
+  XCloseDisplay(x);
+  return found;
+}
+
+SDL_Rect ServerGeometry(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+  ::Display* x = info.info.x11.display;
+  XSync(x, False);
+  XWindowAttributes attributes;
+  XGetWindowAttributes(x, info.info.x11.window, &attributes);
+  int rootX = 0, rootY = 0;
+  Window child;
+  XTranslateCoordinates(x, info.info.x11.window, DefaultRootWindow(x), 0, 0, &rootX, &rootY, &child);
+  return {rootX, rootY, attributes.width, attributes.height};
+}
+
+unsigned long ScreenPixel(const std::string& display, int px, int py) {
+  ::Display* x = Open(display);
+  if (!x) return 0;
+  XImage* image = XGetImage(x, DefaultRootWindow(x), px, py, 1, 1, AllPlanes, ZPixmap);
+  const unsigned long pixel = image ? XGetPixel(image, 0, 0) & 0xffffff : 0;
+  if (image) XDestroyImage(image);
+  XCloseDisplay(x);
+  return pixel;
+}
