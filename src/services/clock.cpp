@@ -1,6 +1,6 @@
-#include <cmath>
-
 #include "services/clock.h"
+
+#include <cmath>
 
 #include "services/services.h"
 
@@ -14,6 +14,8 @@ double TickOf(double seconds) { return std::floor(seconds / kTickSeconds); }
 }  // namespace
 
 double ReadClock(Services& services) { return TickOf(services.host->Now()) * kTickSeconds; }
+
+double NextClockChange(Services& services) { return (TickOf(services.host->Now()) + 1) * kTickSeconds; }
 
 void WaitForClockChange(Services& services, double clock) {
   ShowScreen(services);

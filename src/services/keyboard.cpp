@@ -1,5 +1,6 @@
 #include "services/keyboard.h"
 
+#include "services/clock.h"
 #include "services/services.h"
 
 void ShowScreen(Services& services) {
@@ -13,9 +14,11 @@ std::string PollKey(Services& services) {
   services.host->PumpEvents(services.keys);
   if (services.input) services.input->OnKeyPoll(services.keys);
   if (services.keys.keys.empty()) {
-    // Nothing waiting: give the processor back for about a millisecond.
-    services.host->IdleWait(services.keys);
-    return "";
+    // Nothing waiting: give the processor back until something can change. A key that comes
+    // meanwhile is taken now, as a poll right after the wait would take it, so a flush that
+    // follows an empty poll (the exploration loop's) never drops a key the sleep let arrive.
+    services.host->IdleWait(services.keys, NextClockChange(services));
+    if (services.keys.keys.empty()) return "";
   }
   std::string key = std::move(services.keys.keys.front());
   services.keys.keys.pop_front();
