@@ -93,8 +93,12 @@ class MeasuringHost final : public Host, public InputSource {
   std::vector<double> polls;
   bool endAtFirstFrame = false;
   double firstFrameRealtime = 0;
+  // When each changed frame was handed over (steady clock).
+  std::vector<Steady::time_point> changedFrames;
 
   void Show(const Frame& frame) override {
+    if (frame != last_) changedFrames.push_back(Steady::now());
+    last_ = frame;
     inner_->Show(frame);
     if (firstFrameRealtime == 0) {
       firstFrameRealtime = RealtimeSeconds();
@@ -111,6 +115,7 @@ class MeasuringHost final : public Host, public InputSource {
 
  private:
   std::unique_ptr<Host> inner_;
+  Frame last_{};
 };
 
 SdlOptions WindowOptions() {
@@ -239,7 +244,8 @@ void MeasureDeviceOpen() {
     }
     opening.push_back(1000 * Since(start));
     QueueTone(speaker, 440, 0.5, 0, 0);
-    const Uint32 queued = SDL_GetQueuedAudioSize(speaker.device);
+    // The device starts as the tone is queued, so it may have taken samples already.
+    const double queued = (speaker.latency + 0.5) * speaker.rate * sizeof(std::int16_t) - 16;
     while (SDL_GetQueuedAudioSize(speaker.device) >= queued && Since(start) < 1) {
       std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
@@ -362,6 +368,26 @@ int MeasureWaits() {
   };
   Report("exploration (DelayTicks(2) a pass)", late(windows[3].from, windows[3].to));
   Report("title menu (DelayTicks(1) a pass)", late(windows[2].from, windows[2].to));
+  // Keys in the menus that poll without a delay of their own (the status, items and skills
+  // menus): from the key's moment to the changed frame handed to the window, which presents it
+  // at once, or when one display refresh has passed since the last present.
+  std::vector<double> keyToFrame;
+  for (const KeyAt& k : keys) {
+    if (k.at < 20 || k.at > 29.8) continue;
+    const Steady::time_point pressed =
+        start + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(k.at));
+    for (Steady::time_point shown : host->changedFrames) {
+      if (shown >= pressed) {
+        keyToFrame.push_back(std::chrono::duration<double, std::milli>(shown - pressed).count());
+        break;
+      }
+    }
+  }
+  std::sort(keyToFrame.begin(), keyToFrame.end());
+  if (!keyToFrame.empty()) {
+    std::printf("key to changed frame in the menus, %zu keys: median %.3f ms, max %.3f ms\n",
+                keyToFrame.size(), keyToFrame[keyToFrame.size() / 2], keyToFrame.back());
+  }
   std::printf(
       "peak memory: %.1f MB resident (at the end %.1f MB of the process's own, %.1f MB of mapped files)\n",
       StatusMegabytes("VmHWM"), StatusMegabytes("RssAnon"), StatusMegabytes("RssFile"));

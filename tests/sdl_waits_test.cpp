@@ -3,7 +3,7 @@
 // menu, exploration and the status menu, all reach the game. The exploration loop flushes the
 // keyboard right after each poll, so a wait that slept past a key there and then reported an
 // empty keyboard would lose it. Run on SDL's dummy drivers, the keys coming from SDL's timer
-// thread as the window system's would.
+// thread as the window system's would. And the speaker's device is open only while it sounds.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,6 +16,7 @@
 #include "game.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/sdl_simulate.h"
+#include "host/sdl/sdl_speaker.h"
 #include "support/fixture.h"
 
 namespace {
@@ -127,6 +128,36 @@ TEST(SdlWaits, KeysPressedAtRandomMomentsAreAllTaken) {
   EXPECT_EQ(game->state.heroX, kStartX + 12 - 5);
   EXPECT_EQ(game->state.heroY, kStartY - 6 + 3);
   EXPECT_EQ(game->state.facing, "SOUTH");
+}
+
+// On the game's clock, given to the speaker: tones that follow each other keep the device; a
+// silence of some seconds after everything has played releases it, and the next tone opens it
+// again.
+TEST(SdlSpeaker, TheDeviceIsOpenWhileTonesPlayAndReleasedInSilence) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_EQ(SDL_Init(0), 0);
+  Speaker speaker;
+  StartSpeaker(speaker);
+  ASSERT_TRUE(speaker.available);
+  EXPECT_EQ(speaker.device, 0u) << "no device before the first tone";
+  QueueTone(speaker, 440, 0.5, 10, 10);
+  const SDL_AudioDeviceID first = speaker.device;
+  ASSERT_NE(first, 0u);
+  EXPECT_EQ(SDL_GetAudioDeviceStatus(first), SDL_AUDIO_PLAYING);
+  const double played = speaker.queuedUntil;
+  EXPECT_GT(played, 10.5);
+  QueueTone(speaker, 0, 0.1, 10.5, 10.5);  // a rest
+  QueueTone(speaker, 523, 0.5, 10.6, 10.6);
+  EXPECT_EQ(speaker.device, first);
+  ReleaseSpeakerWhenSilent(speaker, speaker.queuedUntil + 1);
+  EXPECT_EQ(speaker.device, first) << "a pause between a menu's tones keeps the device";
+  ReleaseSpeakerWhenSilent(speaker, speaker.queuedUntil + 3);
+  EXPECT_EQ(speaker.device, 0u);
+  QueueTone(speaker, 440, 0.2, 30, 30);
+  EXPECT_NE(speaker.device, 0u);
+  EXPECT_EQ(SDL_GetAudioDeviceStatus(speaker.device), SDL_AUDIO_PLAYING);
+  StopSpeaker(speaker);
+  SDL_Quit();
 }
 
 }  // namespace

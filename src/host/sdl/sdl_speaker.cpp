@@ -68,7 +68,8 @@ bool OpenSpeakerDevice(Speaker& s, double now) {
   s.queuedUntil = now;
   s.phase = 0;
   s.carry = 0;
-  SDL_PauseAudioDevice(s.device, 0);
+  // It starts when the first tone is queued: a device started empty would take a buffer of its
+  // own silence first, and play the tone that much late.
   return true;
 }
 
@@ -114,4 +115,5 @@ void QueueTone(Speaker& s, double hz, double seconds, double start, double now) 
   if (due > playedUntil) QueueWave(s, 0, due - playedUntil);
   QueueWave(s, hz, seconds);
   s.queuedUntil = std::max(due, playedUntil) + seconds;
+  if (SDL_GetAudioDeviceStatus(s.device) == SDL_AUDIO_PAUSED) SDL_PauseAudioDevice(s.device, 0);
 }

@@ -28,8 +28,8 @@ struct Speaker {
 // Starts the audio subsystem; leaves `available` false when there is none. Opens no device.
 void StartSpeaker(Speaker& speaker);
 void StopSpeaker(Speaker& speaker);
-// Opens the default device (the first tone after a silence starts that much later); false when
-// it cannot be opened, and then the speaker stays silent.
+// Opens the default device, paused until a tone is queued (the first tone after a silence starts
+// that much later); false when it cannot be opened, and then the speaker stays silent.
 bool OpenSpeakerDevice(Speaker& speaker, double now);
 // Queues `seconds` of a square wave of `hz` (0: silence) that the game starts at `start` on its
 // clock (`now` or earlier), opening the device when it is closed; silence fills any pause since
