@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -299,6 +300,22 @@ Window MeasureBarePollLoop() {
   return w;
 }
 
+// The moments at which SDL's timer thread pushes the simulated key-downs.
+struct PushedKeys {
+  std::mutex lock;
+  std::vector<Steady::time_point> keyDowns;
+  SDL_threadID mainThread = 0;
+};
+
+int NoteKeyDown(void* data, SDL_Event* event) {
+  auto& pushed = *static_cast<PushedKeys*>(data);
+  if (event->type == SDL_KEYDOWN && SDL_ThreadID() != pushed.mainThread) {
+    const std::lock_guard<std::mutex> lock(pushed.lock);
+    pushed.keyDowns.push_back(Steady::now());
+  }
+  return 1;
+}
+
 int MeasureWaits() {
   MeasureDeviceOpen();
   auto host = std::make_unique<MeasuringHost>(MakeSdlHost(WindowOptions()));
@@ -327,6 +344,9 @@ int MeasureWaits() {
   };
   const double closeAt = 37.0;
 
+  PushedKeys pushed;
+  pushed.mainThread = SDL_ThreadID();
+  SDL_AddEventWatch(&NoteKeyDown, &pushed);
   const Steady::time_point start = Steady::now();
   const double gameStart = host->Now();
   for (const KeyAt& k : keys) {
@@ -352,6 +372,7 @@ int MeasureWaits() {
     status = 1;
   }
   sampler.join();
+  SDL_DelEventWatch(&NoteKeyDown, &pushed);
   std::printf("the game ended with status %d after %.1f s\n", status, Since(start));
   PrintHeader();
   for (const Window& w : windows) PrintWindow(w);
@@ -369,17 +390,19 @@ int MeasureWaits() {
   Report("exploration (DelayTicks(2) a pass)", late(windows[3].from, windows[3].to));
   Report("title menu (DelayTicks(1) a pass)", late(windows[2].from, windows[2].to));
   // Keys in the menus that poll without a delay of their own (the status, items and skills
-  // menus): from the key's moment to the changed frame handed to the window, which presents it
-  // at once, or when one display refresh has passed since the last present.
+  // menus): from the moment the key is pushed to the changed frame handed to the window, which
+  // presents it at once, or when one display refresh has passed since the last present.
   std::vector<double> keyToFrame;
-  for (const KeyAt& k : keys) {
-    if (k.at < 20 || k.at > 29.8) continue;
-    const Steady::time_point pressed =
-        start + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(k.at));
-    for (Steady::time_point shown : host->changedFrames) {
-      if (shown >= pressed) {
-        keyToFrame.push_back(std::chrono::duration<double, std::milli>(shown - pressed).count());
-        break;
+  {
+    const std::lock_guard<std::mutex> lock(pushed.lock);
+    for (const Steady::time_point at : pushed.keyDowns) {
+      const double s = std::chrono::duration<double>(at - start).count();
+      if (s < 20 || s > 29.8) continue;
+      for (const Steady::time_point shown : host->changedFrames) {
+        if (shown >= at) {
+          keyToFrame.push_back(std::chrono::duration<double, std::milli>(shown - at).count());
+          break;
+        }
       }
     }
   }

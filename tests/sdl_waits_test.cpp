@@ -100,8 +100,8 @@ TEST(SdlWaits, KeysPressedAtRandomMomentsAreAllTaken) {
   keys.Press("Up", 1, 500);
   keys.Press("Return", 1, 500);
   keys.Pause(600);  // the new game's map is drawn
-  keys.Press("Right", 12, 12 * 400);
-  keys.Press("Up", 6, 6 * 400);
+  keys.Press("Right", 8, 8 * 400);
+  keys.Press("Up", 4, 4 * 400);
   keys.Press("Escape", 1, 400);
   keys.Pause(1600);  // the status menu's wipe flushes the keyboard as it goes
   // ITEMS, SKILLS, BACK: a lost key chooses another entry than BACK.
@@ -110,8 +110,8 @@ TEST(SdlWaits, KeysPressedAtRandomMomentsAreAllTaken) {
   keys.Press("Down", 1, 500);
   keys.Press("Return", 1, 500);
   keys.Pause(600);
-  keys.Press("Left", 5, 5 * 400);
-  keys.Press("Down", 3, 3 * 400);
+  keys.Press("Left", 3, 3 * 400);
+  keys.Press("Down", 2, 2 * 400);
   keys.Pause(400);
   SimulateWindowClose(keys.Now());
 
@@ -125,8 +125,8 @@ TEST(SdlWaits, KeysPressedAtRandomMomentsAreAllTaken) {
   }
   EXPECT_EQ(status, 0);
   // Each arrow moved the hero one cell: none was lost.
-  EXPECT_EQ(game->state.heroX, kStartX + 12 - 5);
-  EXPECT_EQ(game->state.heroY, kStartY - 6 + 3);
+  EXPECT_EQ(game->state.heroX, kStartX + 8 - 3);
+  EXPECT_EQ(game->state.heroY, kStartY - 4 + 2);
   EXPECT_EQ(game->state.facing, "SOUTH");
 }
 

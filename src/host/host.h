@@ -54,7 +54,7 @@ class Host {
   // wake before it, the sleep may run on to shortly before the one after: the loops that poll
   // in a row read no clock (key waits, menus), and the paced loops poll just after a tick. A
   // key that came during the wait is in `keys` when it returns, so the poll takes it before
-  // any flush. A host without real time lets about a millisecond pass.
+  // any flush. A host with a virtual clock (the headless one) lets one millisecond pass.
   virtual void IdleWait(KeyBuffer& keys, double clockChange) = 0;
   // Seconds since midnight, not quantised.
   virtual double Now() = 0;

@@ -30,6 +30,8 @@ constexpr double kJoinSeconds = 0.005;
 // An idle wait ends this long before the next tick, so that the game polling again still reads
 // the clock it read before it: more than a wake comes late on a busy machine.
 constexpr double kBeforeTick = 0.003;
+// A poll this soon after a wait need not ask the window system again.
+constexpr double kJustWaited = 0.001;
 
 // Seconds since local midnight at this moment, to the microsecond.
 double SecondsSinceMidnight() {
@@ -86,7 +88,7 @@ class SdlHost final : public Host {
   bool sdlStarted_ = false;
   Display display_;
   EventWait wait_;
-  bool justWaited_ = false;  // the last thing done was a wait, which asked the window system
+  double waitEnded_ = -std::numeric_limits<double>::infinity();  // when the last wait ended
   Speaker speaker_;
   Frame frame_{};
   bool framePending_ = true;
@@ -191,7 +193,7 @@ void SdlHost::PumpAll(KeyBuffer& keys) {
 void SdlHost::PumpEvents(KeyBuffer& keys) {
   // Right after a wait the window system has just been asked; what has come since is seen at
   // the next wait, which asks first. Events that threads pushed are taken all the same.
-  if (std::exchange(justWaited_, false)) {
+  if (Now() - std::exchange(waitEnded_, -std::numeric_limits<double>::infinity()) < kJustWaited) {
     SDL_Event event;
     while (TakeQueuedEvent(event)) Handle(event, keys);
     return;
@@ -205,7 +207,7 @@ void SdlHost::WaitForEvents(int ms, KeyBuffer& keys) {
     Handle(event, keys);
     while (TakeQueuedEvent(event)) Handle(event, keys);
   }
-  justWaited_ = true;
+  waitEnded_ = Now();
 }
 
 void SdlHost::IdleWait(KeyBuffer& keys, double clockChange) {

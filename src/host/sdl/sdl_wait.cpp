@@ -102,7 +102,8 @@ bool WaitOnX11(EventWait& wait, SDL_Event& event, int ms) {
     const int ready = poll(fds, 2, ms);
     if (ready == 0) return false;
     // The connection has something, or a signal came (SDL turns it into a quit when pumped).
-    if (ready < 0 || fds[0].revents != 0) Pump(wait);
+    const bool fromConnection = fds[0].revents != 0;
+    if (ready < 0 || fromConnection) Pump(wait);
     if (TakeQueuedEvent(event)) return true;
     // Something that SDL does not report (or a post for an event already taken): with an end,
     // the caller waits again for what is left of its time.
