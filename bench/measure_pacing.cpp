@@ -397,7 +397,7 @@ int MeasureWaits() {
     const std::lock_guard<std::mutex> lock(pushed.lock);
     for (const Steady::time_point at : pushed.keyDowns) {
       const double s = std::chrono::duration<double>(at - start).count();
-      if (s < 20 || s > 29.8) continue;
+      if (s < 19.9 || s > 29.8) continue;
       for (const Steady::time_point shown : host->changedFrames) {
         if (shown >= at) {
           keyToFrame.push_back(std::chrono::duration<double, std::milli>(shown - at).count());
