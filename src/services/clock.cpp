@@ -1,6 +1,6 @@
-#include "services/clock.h"
-
 #include <cmath>
+
+#include "services/clock.h"
 
 #include "services/services.h"
 
