@@ -4,13 +4,18 @@
 //   zodo_pacing first-frame   the time from the process's launch (ZODO_LAUNCH_NS, the realtime
 //                             clock in nanoseconds, taken by the shell just before it) to the
 //                             first frame presented in the window
-//   zodo_pacing waits         DelayTicks(18) against the clock's ideal; then a small game played
-//                             by keys sent on a timeline: the processor use of the whole process
-//                             in each kind of wait, the lateness of every exploration and title
-//                             pass against its tick, and the peak memory
+//   zodo_pacing waits         the opening time of the audio device; DelayTicks(18) against the
+//                             clock's ideal; the tune; then a small game played by keys sent on
+//                             a timeline: in each kind of wait the processor time of all the
+//                             process's threads and their wake-ups (voluntary context switches)
+//                             a second, the lateness of every exploration and title pass against
+//                             its tick, and the peak memory; last a bare loop of one-millisecond
+//                             polls, for comparison
 //
 // Keys reach the game as the window system would send them (SimulateKey from SDL's timer
 // thread); the game runs on the main thread exactly as zododuri runs it.
+#include <poll.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -20,6 +25,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -29,14 +35,32 @@
 #include "world/game.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/sdl_simulate.h"
+#include "host/sdl/sdl_speaker.h"
 #include "support/fixture.h"
 
 namespace {
 
-double CpuSeconds() {
+double ClockSeconds(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+// Processor time and wake-ups (voluntary context switches: each is a sleep that ended) of the
+// whole process, every thread that ever ran in it included, or of the calling thread.
+struct Usage {
+  double cpu = 0;
+  long wakeups = 0;
+};
+Usage ProcessUsage() {
+  rusage r{};
+  getrusage(RUSAGE_SELF, &r);
+  return {ClockSeconds(CLOCK_PROCESS_CPUTIME_ID), r.ru_nvcsw};
+}
+Usage ThreadUsage() {
+  rusage r{};
+  getrusage(RUSAGE_THREAD, &r);
+  return {ClockSeconds(CLOCK_THREAD_CPUTIME_ID), r.ru_nvcsw};
 }
 
 double RealtimeSeconds() {
@@ -70,8 +94,12 @@ class MeasuringHost final : public Host, public InputSource {
   std::vector<double> polls;
   bool endAtFirstFrame = false;
   double firstFrameRealtime = 0;
+  // When each changed frame was handed over (steady clock).
+  std::vector<Steady::time_point> changedFrames;
 
   void Show(const Frame& frame) override {
+    if (frame != last_) changedFrames.push_back(Steady::now());
+    last_ = frame;
     inner_->Show(frame);
     if (firstFrameRealtime == 0) {
       firstFrameRealtime = RealtimeSeconds();
@@ -80,7 +108,7 @@ class MeasuringHost final : public Host, public InputSource {
   }
   void PumpEvents(KeyBuffer& keys) override { inner_->PumpEvents(keys); }
   void OnKeyPoll(KeyBuffer&) override { polls.push_back(inner_->Now()); }
-  void IdleWait(KeyBuffer& keys) override { inner_->IdleWait(keys); }
+  void IdleWait(KeyBuffer& keys, double clockChange) override { inner_->IdleWait(keys, clockChange); }
   double Now() override { return inner_->Now(); }
   void SleepUntil(double seconds, KeyBuffer& keys) override { inner_->SleepUntil(seconds, keys); }
   void Sound(double hz, double seconds, KeyBuffer& keys) override { inner_->Sound(hz, seconds, keys); }
@@ -88,6 +116,7 @@ class MeasuringHost final : public Host, public InputSource {
 
  private:
   std::unique_ptr<Host> inner_;
+  Frame last_{};
 };
 
 SdlOptions WindowOptions() {
@@ -128,10 +157,34 @@ void WriteGame(const FixtureGame& g) {
 }
 
 struct Window {
+  Window(const char* what, double start, double end) : wait(what), from(start), to(end) {}
   const char* wait;
   double from, to;  // seconds after the start of the game
-  double cpuFrom = 0, cpuTo = 0, wallFrom = 0, wallTo = 0;
+  Usage used;       // in the window, the measuring thread's own left out
+  double wall = 0;
 };
+
+void PrintHeader() { std::printf("%-28s %12s %12s\n", "wait", "% of a core", "wake-ups/s"); }
+void PrintWindow(const Window& w) {
+  std::printf("%-28s %11.3f%% %12.1f\n", w.wait, 100 * w.used.cpu / w.wall, w.used.wakeups / w.wall);
+}
+
+// Measures the process in each window of `windows` (seconds after `start`) from a thread of its
+// own, which leaves its own processor time and wake-ups out.
+std::thread MeasureWindows(std::vector<Window>& windows, Steady::time_point start) {
+  return std::thread([&windows, start] {
+    for (Window& w : windows) {
+      std::this_thread::sleep_until(start + std::chrono::duration<double>(w.from));
+      const Usage process = ProcessUsage(), self = ThreadUsage();
+      const double wallFrom = Since(start);
+      std::this_thread::sleep_until(start + std::chrono::duration<double>(w.to));
+      const Usage processEnd = ProcessUsage(), selfEnd = ThreadUsage();
+      w.wall = Since(start) - wallFrom;
+      w.used.cpu = (processEnd.cpu - process.cpu) - (selfEnd.cpu - self.cpu);
+      w.used.wakeups = (processEnd.wakeups - process.wakeups) - (selfEnd.wakeups - self.wakeups);
+    }
+  });
+}
 
 struct KeyAt {
   double at;
@@ -174,9 +227,100 @@ void Report(const char* what, const std::vector<double>& lateMs) {
               sorted.size(), sum / sorted.size(), sorted[sorted.size() / 2], sorted.back());
 }
 
+// The first tone after a silence waits for the device to open: SDL_OpenAudioDevice with its
+// thread started, and then until the device has taken the tone's first samples.
+void MeasureDeviceOpen() {
+  Speaker speaker;
+  StartSpeaker(speaker);
+  if (!speaker.available) {
+    std::printf("no audio device\n");
+    return;
+  }
+  std::vector<double> opening, taking;
+  for (int i = 0; i < 10; ++i) {
+    const Steady::time_point start = Steady::now();
+    if (!OpenSpeakerDevice(speaker, 0)) {
+      std::printf("the audio device cannot be opened\n");
+      break;
+    }
+    opening.push_back(1000 * Since(start));
+    QueueTone(speaker, 440, 0.5, 0, 0);
+    // The device starts as the tone is queued, so it may have taken samples already.
+    const double queued = (speaker.latency + 0.5) * speaker.rate * sizeof(std::int16_t) - 16;
+    while (SDL_GetQueuedAudioSize(speaker.device) >= queued && Since(start) < 1) {
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    taking.push_back(1000 * Since(start));
+    ReleaseSpeakerWhenSilent(speaker, 1e9);
+    // The game opens the device again only after seconds of silence: the closing (which waits
+    // for the device's thread) is long done then.
+    if (speaker.closing.joinable()) speaker.closing.join();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  const std::string driver = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "no";
+  StopSpeaker(speaker);
+  if (opening.empty()) return;
+  std::sort(opening.begin(), opening.end());
+  std::sort(taking.begin(), taking.end());
+  std::printf(
+      "audio device (%s driver), 10 openings: open in %.3f ms (median; %.3f to %.3f), first samples "
+      "taken %.3f ms after the call (median; %.3f to %.3f)\n",
+      driver.c_str(), opening[opening.size() / 2], opening.front(), opening.back(), taking[taking.size() / 2],
+      taking.front(), taking.back());
+}
+
+// The first lines of the game's theme (about 5.8 s), measured from its second to its fifth.
+Window MeasureTune(Host& host) {
+  auto game = std::make_unique<Game>();
+  game->services.host = &host;
+  OpenScreen(game->services.screen);
+  ShowScreen(game->services);
+  std::vector<Window> windows = {{"tune (@MUSIC)", 1.0, 4.0}};
+  const Steady::time_point start = Steady::now();
+  std::thread sampler = MeasureWindows(windows, start);
+  for (int line = 0; line < 3; ++line) PlayMusic(game->services, kThemeMusic[line]);
+  sampler.join();
+  // Long enough a silence for the speaker to release its device before the game starts.
+  host.SleepUntil(host.Now() + 2.5, game->services.keys);
+  return windows.front();
+}
+
+// A bare loop of poll(NULL, 0, 1) on a thread of its own, for three seconds.
+Window MeasureBarePollLoop() {
+  Window w{"bare 1 ms poll loop", 0, 3};
+  std::thread loop([&w] {
+    const Steady::time_point start = Steady::now();
+    const Usage from = ThreadUsage();
+    while (Since(start) < w.to) poll(nullptr, 0, 1);
+    const Usage to = ThreadUsage();
+    w.wall = Since(start);
+    w.used = {to.cpu - from.cpu, to.wakeups - from.wakeups};
+  });
+  loop.join();
+  return w;
+}
+
+// The moments at which SDL's timer thread pushes the simulated key-downs.
+struct PushedKeys {
+  std::mutex lock;
+  std::vector<Steady::time_point> keyDowns;
+  SDL_threadID mainThread = 0;
+};
+
+int NoteKeyDown(void* data, SDL_Event* event) {
+  auto& pushed = *static_cast<PushedKeys*>(data);
+  if (event->type == SDL_KEYDOWN && SDL_ThreadID() != pushed.mainThread) {
+    const std::lock_guard<std::mutex> lock(pushed.lock);
+    pushed.keyDowns.push_back(Steady::now());
+  }
+  return 1;
+}
+
 int MeasureWaits() {
+  MeasureDeviceOpen();
   auto host = std::make_unique<MeasuringHost>(MakeSdlHost(WindowOptions()));
   MeasureDelay(*host);
+  const Window tune = MeasureTune(*host);
 
   FixtureGame fixture;
   WriteGame(fixture);
@@ -185,16 +329,24 @@ int MeasureWaits() {
       {7.0, "Return"},   // the second key wait ends; the title menu
       {11.0, "Return"},  // NEW GAME: exploration
       {15.0, "Escape"},  // the status menu (its wipe takes a second)
-      {20.0, "Down"},   {20.3, "Down"}, {20.6, "Return"},  // BACK to the map
-      {21.5, "Return"},                                    // talk: the battle's wipe and opening message
-      {23.5, "Return"},                                    // the message is read: the battle menu
+      {20.0, "Return"},  // ITEMS
+      {24.0, "Escape"},  // back in the status menu
+      {24.5, "Down"},   {25.0, "Return"},  // SKILLS
+      {29.0, "Escape"},                    // back in the status menu
+      {29.5, "Down"},   {30.0, "Return"},  // BACK to the map
+      {31.0, "Return"},                    // talk: the battle's wipe and opening message
+      {33.0, "Return"},                    // the message is read: the battle menu
   };
   std::vector<Window> windows = {
       {"key wait (start)", 0.5, 2.3}, {"delay (@DELAY-A)", 3.0, 6.0}, {"title menu", 7.5, 10.5},
-      {"exploration", 11.5, 14.5},    {"status menu", 16.5, 19.5},    {"battle menu", 24.0, 27.0},
+      {"exploration", 11.5, 14.5},    {"status menu", 16.5, 19.5},    {"items menu", 20.5, 23.5},
+      {"skills menu", 25.5, 28.5},    {"battle menu", 33.5, 36.5},
   };
-  const double closeAt = 27.5;
+  const double closeAt = 37.0;
 
+  PushedKeys pushed;
+  pushed.mainThread = SDL_ThreadID();
+  SDL_AddEventWatch(&NoteKeyDown, &pushed);
   const Steady::time_point start = Steady::now();
   const double gameStart = host->Now();
   for (const KeyAt& k : keys) {
@@ -203,16 +355,7 @@ int MeasureWaits() {
     SimulateKey(key, static_cast<int>(k.at * 1000));
   }
   SimulateWindowClose(static_cast<int>(closeAt * 1000));
-  std::thread sampler([&] {
-    for (Window& w : windows) {
-      std::this_thread::sleep_until(start + std::chrono::duration<double>(w.from));
-      w.cpuFrom = CpuSeconds();
-      w.wallFrom = Since(start);
-      std::this_thread::sleep_until(start + std::chrono::duration<double>(w.to));
-      w.cpuTo = CpuSeconds();
-      w.wallTo = Since(start);
-    }
-  });
+  std::thread sampler = MeasureWindows(windows, start);
 
   auto game = std::make_unique<Game>();
   game->services.host = host.get();
@@ -229,12 +372,12 @@ int MeasureWaits() {
     status = 1;
   }
   sampler.join();
+  SDL_DelEventWatch(&NoteKeyDown, &pushed);
   std::printf("the game ended with status %d after %.1f s\n", status, Since(start));
-  for (const Window& w : windows) {
-    std::printf("%-18s %5.2f %% of one core (%.1f ms of processor in %.2f s)\n", w.wait,
-                100 * (w.cpuTo - w.cpuFrom) / (w.wallTo - w.wallFrom), 1000 * (w.cpuTo - w.cpuFrom),
-                w.wallTo - w.wallFrom);
-  }
+  PrintHeader();
+  for (const Window& w : windows) PrintWindow(w);
+  PrintWindow(tune);
+  PrintWindow(MeasureBarePollLoop());
   // Polls in the windows of the two paced loops: each pass waits for a tick and then polls once.
   const auto late = [&](double from, double to) {
     std::vector<double> ms;
@@ -246,6 +389,28 @@ int MeasureWaits() {
   };
   Report("exploration (DelayTicks(2) a pass)", late(windows[3].from, windows[3].to));
   Report("title menu (DelayTicks(1) a pass)", late(windows[2].from, windows[2].to));
+  // Keys in the menus that poll without a delay of their own (the status, items and skills
+  // menus): from the moment the key is pushed to the changed frame handed to the window, which
+  // presents it at once, or when one display refresh has passed since the last present.
+  std::vector<double> keyToFrame;
+  {
+    const std::lock_guard<std::mutex> lock(pushed.lock);
+    for (const Steady::time_point at : pushed.keyDowns) {
+      const double s = std::chrono::duration<double>(at - start).count();
+      if (s < 19.9 || s > 29.8) continue;
+      for (const Steady::time_point shown : host->changedFrames) {
+        if (shown >= at) {
+          keyToFrame.push_back(std::chrono::duration<double, std::milli>(shown - at).count());
+          break;
+        }
+      }
+    }
+  }
+  std::sort(keyToFrame.begin(), keyToFrame.end());
+  if (!keyToFrame.empty()) {
+    std::printf("key to changed frame in the menus, %zu keys: median %.3f ms, max %.3f ms\n",
+                keyToFrame.size(), keyToFrame[keyToFrame.size() / 2], keyToFrame.back());
+  }
   std::printf(
       "peak memory: %.1f MB resident (at the end %.1f MB of the process's own, %.1f MB of mapped files)\n",
       StatusMegabytes("VmHWM"), StatusMegabytes("RssAnon"), StatusMegabytes("RssFile"));

@@ -539,7 +539,7 @@ class RecordingHost final : public Host, public InputSource {
       keys.pop_front();
     }
   }
-  void IdleWait(KeyBuffer&) override {
+  void IdleWait(KeyBuffer&, double) override {
     now += 0.001;
     if (now > 40000) throw ProgramEnd{3};
   }

@@ -422,6 +422,7 @@ TEST(RecordFormat, EveryStepReadsBackInOrder) {
         keys.keys.clear();
         if (!key.empty()) keys.Push(key);
         recorder.OnKeyPoll(keys);
+        EXPECT_EQ(recorder.OnKeyPolled(keys.keys.empty() ? "" : keys.keys.front()), key);
         given.push_back("k " + key);
       }
     };

@@ -47,8 +47,15 @@ class Host {
   virtual void Show(const Frame& frame) = 0;
   // Moves key events that have arrived into the type-ahead buffer. Never waits.
   virtual void PumpEvents(KeyBuffer& keys) = 0;
-  // The keyboard was found empty: wait at most about a millisecond, or until an event comes.
-  virtual void IdleWait(KeyBuffer& keys) = 0;
+  // The keyboard was found empty. Between two ticks of the clock the game can observe nothing
+  // new but a key, so a host may sleep until a key or other event comes, a frame is due to be
+  // presented, or shortly before `clockChange` (Now()'s time of the next tick), whichever is
+  // first; never until the tick itself, which the game would see. When the tick is too near to
+  // wake before it, the sleep may run on to shortly before the one after: the loops that poll
+  // in a row read no clock (key waits, menus), and the paced loops poll just after a tick. A
+  // key that came during the wait is in `keys` when it returns, so the poll takes it before
+  // any flush. A host with a virtual clock (the headless one) lets one millisecond pass.
+  virtual void IdleWait(KeyBuffer& keys, double clockChange) = 0;
   // Seconds since midnight, not quantised.
   virtual double Now() = 0;
   // Sleeps until Now() >= seconds, staying responsive.

@@ -19,6 +19,10 @@ class InputSource {
   // The game polls the keyboard: the source may put keys into the buffer (the poll then returns
   // the first), end the run by throwing ProgramEnd, or leave the buffer as it is.
   virtual void OnKeyPoll(KeyBuffer& keys) = 0;
+  // The poll is about to return `key` (the buffer's first, or "" when it stayed empty, an idle
+  // wait included): the source may give the game another result (a replay gives the recorded
+  // one, whatever the window's keyboard did meanwhile); a record writes down the result.
+  virtual std::string OnKeyPolled(std::string key) { return key; }
   // The game reads the clock, which the host puts at `hostTick` ticks after midnight: a replay
   // gives the recorded reading instead.
   virtual long long OnClockRead(long long hostTick) { return hostTick; }

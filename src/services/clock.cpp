@@ -26,6 +26,8 @@ double ReadClock(Services& services) {
   return static_cast<double>(tick) * kTickSeconds;
 }
 
+double NextClockChange(Services& services) { return (TickOf(services.host->Now()) + 1) * kTickSeconds; }
+
 void WaitForClockChange(Services& services, double clock) {
   ShowScreen(services);
   const double next = (TickOf(clock + kTickSeconds / 2) + 1) * kTickSeconds + kPastBoundary;

@@ -1,5 +1,6 @@
 #include "services/keyboard.h"
 
+#include "services/clock.h"
 #include "services/services.h"
 
 void ShowScreen(Services& services) {
@@ -18,14 +19,18 @@ std::string PollKey(Services& services) {
   WaitEnded(services);
   if (services.input) services.input->OnKeyPoll(services.keys);
   if (services.keys.keys.empty()) {
-    // Nothing waiting: give the processor back for about a millisecond.
-    services.host->IdleWait(services.keys);
+    // Nothing waiting: give the processor back until something can change. A key that comes
+    // meanwhile is taken now, as a poll right after the wait would take it, so a flush that
+    // follows an empty poll (the exploration loop's) never drops a key the sleep let arrive.
+    services.host->IdleWait(services.keys, NextClockChange(services));
     WaitEnded(services);
-    return "";
   }
-  std::string key = std::move(services.keys.keys.front());
-  services.keys.keys.pop_front();
-  return key;
+  std::string key;
+  if (!services.keys.keys.empty()) {
+    key = std::move(services.keys.keys.front());
+    services.keys.keys.pop_front();
+  }
+  return services.input ? services.input->OnKeyPolled(std::move(key)) : key;
 }
 
 void FlushKeyboard(Services& services) {

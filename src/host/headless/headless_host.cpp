@@ -30,7 +30,8 @@ void HeadlessHost::Advance(double seconds) {
   if (now_ > deadline_) throw ProgramEnd{3};
 }
 
-void HeadlessHost::IdleWait(KeyBuffer&) { Advance(0.001); }
+// The virtual clock's rule: each empty poll lets one millisecond pass, wherever the next tick is.
+void HeadlessHost::IdleWait(KeyBuffer&, double) { Advance(0.001); }
 
 void HeadlessHost::SleepUntil(double seconds, KeyBuffer&) {
   if (seconds > now_) Advance(seconds - now_);

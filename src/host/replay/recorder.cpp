@@ -56,9 +56,14 @@ void Recorder::Observe(const std::string& step, bool sameAsBefore) {
 
 void Recorder::OnKeyPoll(KeyBuffer& keys) {
   if (inner_) inner_->OnKeyPoll(keys);
-  // The poll returns the first key of the buffer, or none.
-  const std::string step = "key " + RecordKeyName(keys.keys.empty() ? "" : keys.keys.front());
+}
+
+// The key the poll returns, after any idle wait of it.
+std::string Recorder::OnKeyPolled(std::string key) {
+  if (inner_) key = inner_->OnKeyPolled(std::move(key));
+  const std::string step = "key " + RecordKeyName(key);
   Observe(step, step == pending_);
+  return key;
 }
 
 long long Recorder::OnClockRead(long long hostTick) {

@@ -25,6 +25,7 @@ class Recorder final : public InputSource {
   Recorder& operator=(const Recorder&) = delete;
 
   void OnKeyPoll(KeyBuffer& keys) override;
+  std::string OnKeyPolled(std::string key) override;
   long long OnClockRead(long long hostTick) override;
   double HostSeconds(double clockSeconds) override;
   void OnFileRead(const std::string& dosPath, const std::vector<std::uint8_t>& bytes) override;

@@ -219,12 +219,19 @@ void Replay::Done() {
   }
 }
 
+// The recorded poll's key is put in the buffer; the step is done when the poll returns, after any
+// idle wait of it, as the record took it then.
 void Replay::OnKeyPoll(KeyBuffer& keys) {
   const RecordStep& step = Take(RecordStep::Kind::Key, "polled the keyboard");
-  // The host's keys are dropped: the poll returns what the recorded one returned.
   keys.keys.clear();
   if (!step.text.empty()) keys.Push(step.text);
+}
+
+// The host's keys are dropped: the poll returns what the recorded one returned.
+std::string Replay::OnKeyPolled(std::string) {
+  const std::string key = record_.steps[next_].text;
   Done();
+  return key;
 }
 
 long long Replay::OnClockRead(long long) {

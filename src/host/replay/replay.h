@@ -53,6 +53,7 @@ class Replay final : public InputSource {
   Replay(Record record, Host& host, ReplayOptions options);
 
   void OnKeyPoll(KeyBuffer& keys) override;
+  std::string OnKeyPolled(std::string key) override;
   long long OnClockRead(long long hostTick) override;
   double HostSeconds(double clockSeconds) override { return clockSeconds + shift_; }
   void OnFileRead(const std::string& dosPath, const std::vector<std::uint8_t>& bytes) override;

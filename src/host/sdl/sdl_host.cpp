@@ -1,6 +1,8 @@
-// The window's host: every wait sleeps in SDL's event wait, so the process uses no processor
+// The window's host: every wait sleeps until something can change (an event, a frame due, the
+// time waited for, shortly before the next tick of the clock), so the process uses no processor
 // while the game waits, and events (keys, the close button, exposure) are handled inside each
-// wait. A changed frame is presented at most once per display refresh.
+// wait. A changed frame is presented at most once per display refresh. The speaker's device is
+// open only while it sounds, and a little after.
 #include "host/sdl/sdl_host.h"
 
 #include <SDL.h>
@@ -25,8 +27,11 @@ using SteadyClock = std::chrono::steady_clock;
 // A sound that starts no later than this after the last one ended continues the last one's
 // timeline, so the small lateness of each wake never piles up into gaps between notes.
 constexpr double kJoinSeconds = 0.005;
-// SDL does some of its work (signals, focus changes, the screen saver) only when pumped.
-constexpr double kHousekeepingSeconds = 0.025;
+// An idle wait ends this long before the next tick, so that the game polling again still reads
+// the clock it read before it: more than a wake comes late on a busy machine.
+constexpr double kBeforeTick = 0.003;
+// A poll this soon after a wait need not ask the window system again.
+constexpr double kJustWaited = 0.001;
 
 // Seconds since local midnight at this moment, to the microsecond.
 double SecondsSinceMidnight() {
@@ -43,13 +48,15 @@ double SteadySeconds() {
   return std::chrono::duration<double>(SteadyClock::now().time_since_epoch()).count();
 }
 
-// A wait in SDL's whole milliseconds that does not end before `seconds` have passed.
-int WaitMilliseconds(double seconds) {
-  const double ms = std::ceil(seconds * 1000);
+// A wait in SDL's whole milliseconds, at least one: `ms` rounded up ends no sooner than the
+// time waited for, rounded down no later.
+int WaitMilliseconds(double ms) {
   if (ms < 1) return 1;
   if (ms > INT_MAX / 2) return INT_MAX / 2;
   return static_cast<int>(ms);
 }
+int AtLeast(double seconds) { return WaitMilliseconds(std::ceil(seconds * 1000)); }
+int AtMost(double seconds) { return WaitMilliseconds(std::floor(seconds * 1000)); }
 
 class SdlHost final : public Host {
  public:
@@ -59,7 +66,7 @@ class SdlHost final : public Host {
 
   void Show(const Frame& frame) override;
   void PumpEvents(KeyBuffer& keys) override;
-  void IdleWait(KeyBuffer& keys) override;
+  void IdleWait(KeyBuffer& keys, double clockChange) override;
   double Now() override { return clockOffset_ + SteadySeconds(); }
   void SleepUntil(double seconds, KeyBuffer& keys) override;
   void Sound(double hz, double seconds, KeyBuffer& keys) override;
@@ -70,10 +77,12 @@ class SdlHost final : public Host {
 
  private:
   void Handle(const SDL_Event& event, KeyBuffer& keys);
-  // Pumps SDL's events and handles them all; returns how many there were.
-  int PumpAll(KeyBuffer& keys);
+  // Pumps SDL's events and handles them all.
+  void PumpAll(KeyBuffer& keys);
   // Waits up to `ms` for an event, then handles every event that has come.
   void WaitForEvents(int ms, KeyBuffer& keys);
+  // What every wake does: the frame when due, the speaker's device after a silence.
+  void Housekeep();
   void PresentIfDue();
   // When the frame waiting to be presented is due, or infinity when none is waiting.
   double PresentDue() const;
@@ -81,10 +90,8 @@ class SdlHost final : public Host {
   SdlOptions options_;
   bool sdlStarted_ = false;
   Display display_;
-  WindowSystemWait wait_;
-  bool pumpDue_ = true;             // a present may have read events off the connection
-  bool justWaitedQuietly_ = false;  // the last idle wait saw nothing come
-  double lastPump_ = 0;
+  EventWait wait_;
+  double waitEnded_ = -std::numeric_limits<double>::infinity();  // when the last wait ended
   Speaker speaker_;
   Frame frame_{};
   bool framePending_ = true;
@@ -94,7 +101,8 @@ class SdlHost final : public Host {
 };
 
 SdlHost::~SdlHost() {
-  CloseSpeaker(speaker_);
+  StopSpeaker(speaker_);
+  CloseEventWait(wait_);
   CloseDisplay(display_);
   if (sdlStarted_) SDL_Quit();
 }
@@ -105,9 +113,9 @@ void SdlHost::Open() {
   }
   sdlStarted_ = true;
   OpenDisplay(display_, options_);
-  OpenWindowSystemWait(wait_, display_.window);
+  OpenEventWait(wait_, display_.window);
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
-  if (!options_.mute) OpenSpeaker(speaker_);
+  if (!options_.mute) StartSpeaker(speaker_);
   SDL_StartTextInput();
   clockOffset_ = SecondsSinceMidnight() - SteadySeconds();
 }
@@ -131,7 +139,12 @@ void SdlHost::PresentIfDue() {
   PresentFrame(display_, frame_);
   lastPresent_ = now;
   framePending_ = false;
-  pumpDue_ = true;
+  wait_.pumpDue = true;
+}
+
+void SdlHost::Housekeep() {
+  PresentIfDue();
+  ReleaseSpeakerWhenSilent(speaker_, Now());
 }
 
 void SdlHost::Handle(const SDL_Event& event, KeyBuffer& keys) {
@@ -163,7 +176,6 @@ void SdlHost::Handle(const SDL_Event& event, KeyBuffer& keys) {
       if (IsAltEnter(event.key.keysym)) {
         if (!event.key.repeat) ToggleFullscreen(display_);
         framePending_ = true;
-        pumpDue_ = true;
       } else if (std::string key = KeyTextOfKeyDown(event.key.keysym); !key.empty()) {
         keys.Push(std::move(key));
       }
@@ -176,57 +188,50 @@ void SdlHost::Handle(const SDL_Event& event, KeyBuffer& keys) {
   }
 }
 
-int SdlHost::PumpAll(KeyBuffer& keys) {
-  pumpDue_ = false;
-  lastPump_ = Now();
-  int count = 0;
+void SdlHost::PumpAll(KeyBuffer& keys) {
   SDL_Event event;
-  while (SDL_PollEvent(&event)) {
-    ++count;
-    Handle(event, keys);
-  }
-  return count;
+  while (SDL_PollEvent(&event)) Handle(event, keys);
 }
 
 void SdlHost::PumpEvents(KeyBuffer& keys) {
-  // Right after an idle wait that saw nothing, asking the connection again would only double
-  // the system calls of a key wait; whatever comes now is seen after the next wait.
-  const bool quiet = std::exchange(justWaitedQuietly_, false);
-  if (pumpDue_ || SDL_HasEvents(SDL_QUIT, SDL_RENDER_DEVICE_RESET) ||
-      (!quiet && WindowSystemMayHaveEvents(wait_)) || Now() - lastPump_ >= kHousekeepingSeconds) {
-    PumpAll(keys);
+  // Right after a wait the window system has just been asked; what has come since is seen at
+  // the next wait, which asks first. Events that threads pushed are taken all the same.
+  if (Now() - std::exchange(waitEnded_, -std::numeric_limits<double>::infinity()) < kJustWaited) {
+    SDL_Event event;
+    while (TakeQueuedEvent(event)) Handle(event, keys);
+    return;
   }
+  PumpAll(keys);
 }
 
 void SdlHost::WaitForEvents(int ms, KeyBuffer& keys) {
   SDL_Event event;
-  if (!SDL_WaitEventTimeout(&event, ms)) return;
-  Handle(event, keys);
-  PumpAll(keys);
+  if (WaitForEvent(wait_, event, ms)) {
+    Handle(event, keys);
+    while (TakeQueuedEvent(event)) Handle(event, keys);
+  }
+  waitEnded_ = Now();
 }
 
-void SdlHost::IdleWait(KeyBuffer& keys) {
-  PresentIfDue();
-  switch (WaitForWindowSystem(wait_, 1)) {
-    case WaitOutcome::Quiet:
-      justWaitedQuietly_ = true;
-      break;
-    case WaitOutcome::Ready:
-      // When it was nothing that SDL reports, sleep all the same, so that a connection that
-      // stays readable can never make the game's key wait spin.
-      if (PumpAll(keys) == 0) SDL_Delay(1);
-      break;
-    case WaitOutcome::Unknown:
-      break;  // the next poll pumps
+void SdlHost::IdleWait(KeyBuffer& keys, double clockChange) {
+  double until = clockChange - kBeforeTick;
+  // Too near to sleep before this tick: the loop polling again reads no clock, so sleep on to
+  // shortly before the next one.
+  if (until - Now() < 0.001) until += kTickSeconds;
+  while (keys.keys.empty()) {
+    Housekeep();
+    const double now = Now();
+    if (until - now < 0.001) return;
+    WaitForEvents(std::min(AtMost(until - now), AtLeast(PresentDue() - now)), keys);
   }
 }
 
 void SdlHost::SleepUntil(double seconds, KeyBuffer& keys) {
   for (;;) {
-    PresentIfDue();
+    Housekeep();
     const double now = Now();
     if (now >= seconds) return;
-    WaitForEvents(WaitMilliseconds(std::min(seconds, PresentDue()) - now), keys);
+    WaitForEvents(AtLeast(std::min(seconds, PresentDue()) - now), keys);
   }
 }
 
@@ -252,9 +257,7 @@ void SdlHost::ShowFatal(const Frame& screen) {
     PresentIfDue();
     const double due = PresentDue();
     SDL_Event event;
-    const int got =
-        std::isinf(due) ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, WaitMilliseconds(due - Now()));
-    if (!got) {
+    if (!WaitForEvent(wait_, event, std::isinf(due) ? -1 : AtLeast(due - Now()))) {
       if (std::isinf(due)) return;  // the event queue has failed; nothing more can be seen
       continue;
     }

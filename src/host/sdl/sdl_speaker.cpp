@@ -10,6 +10,9 @@ namespace {
 constexpr std::int16_t kLoudness = 4000;
 // More than this much waiting in the queue means the device has stopped taking samples.
 constexpr double kStalledSeconds = 1.0;
+// Silence this long after the last tone has played releases the device: a tune's notes and a
+// menu's tones follow each other much sooner, and keep it.
+constexpr double kReleaseSeconds = 2.0;
 
 void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
@@ -27,29 +30,53 @@ void QuietAlsa() {
 
 }  // namespace
 
-void OpenSpeaker(Speaker& s) {
+void StartSpeaker(Speaker& s) {
   QuietAlsa();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  s.available = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
+void StopSpeaker(Speaker& s) {
+  if (s.closing.joinable()) s.closing.join();
+  if (s.device != 0) SDL_CloseAudioDevice(s.device);
+  s.device = 0;
+  if (s.available) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  s.available = false;
+}
+
+bool OpenSpeakerDevice(Speaker& s, double now) {
+  if (s.device != 0) return true;
+  if (!s.available) return false;
+  if (s.closing.joinable()) s.closing.join();
   SDL_AudioSpec want{};
   want.freq = 44100;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
-  want.samples = 512;
+  // The device's thread wakes once a buffer: 2048 samples, about 46 ms, keeps a playing tune
+  // at some 20 wake-ups a second.
+  want.samples = 2048;
   SDL_AudioSpec have{};
   s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (s.device == 0) {
+    // Not tried again: each try could cost as long as an opening.
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;
+    s.available = false;
+    return false;
   }
   s.rate = have.freq;
-  s.latency = 2.0 * have.samples / have.freq;
-  SDL_PauseAudioDevice(s.device, 0);
+  // One buffer, which the device takes whole, and room for the game's wake to come late.
+  s.latency = static_cast<double>(have.samples) / have.freq + 0.02;
+  s.queuedUntil = now;
+  s.phase = 0;
+  s.carry = 0;
+  // It starts when the first tone is queued: a device started empty would take a buffer of its
+  // own silence first, and play the tone that much late.
+  return true;
 }
 
-void CloseSpeaker(Speaker& s) {
-  if (s.device == 0) return;
-  SDL_CloseAudioDevice(s.device);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+void ReleaseSpeakerWhenSilent(Speaker& s, double now) {
+  if (s.device == 0 || now < s.queuedUntil + kReleaseSeconds) return;
+  if (s.closing.joinable()) s.closing.join();
+  s.closing = std::thread([device = s.device] { SDL_CloseAudioDevice(device); });
   s.device = 0;
 }
 
@@ -77,7 +104,7 @@ void QueueWave(Speaker& s, double hz, double seconds) {
 }  // namespace
 
 void QueueTone(Speaker& s, double hz, double seconds, double start, double now) {
-  if (s.device == 0 || seconds <= 0) return;
+  if (seconds <= 0 || !OpenSpeakerDevice(s, now)) return;
   if (SDL_GetQueuedAudioSize(s.device) > kStalledSeconds * s.rate * sizeof(std::int16_t)) {
     SDL_ClearQueuedAudio(s.device);
     s.queuedUntil = now;
@@ -88,4 +115,5 @@ void QueueTone(Speaker& s, double hz, double seconds, double start, double now) 
   if (due > playedUntil) QueueWave(s, 0, due - playedUntil);
   QueueWave(s, hz, seconds);
   s.queuedUntil = std::max(due, playedUntil) + seconds;
+  if (SDL_GetAudioDeviceStatus(s.device) == SDL_AUDIO_PAUSED) SDL_PauseAudioDevice(s.device, 0);
 }

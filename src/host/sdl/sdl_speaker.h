@@ -1,27 +1,39 @@
-// The PC speaker: a square wave queued on an SDL audio device.
+// The PC speaker: a square wave queued on an SDL audio device. The device is open only while
+// tones play and for a little while after: an open device's thread wakes every buffer even when
+// nothing plays, so in silence it is released, and opened again when the next tone is due.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 struct Speaker {
-  SDL_AudioDeviceID device = 0;  // 0: no device, the game plays silently
+  bool available = false;        // the audio subsystem runs: a device can be opened
+  SDL_AudioDeviceID device = 0;  // 0: closed (silence, or no device: the game plays silently)
   int rate = 44100;
   double phase = 0;  // of the wave, in periods, kept across tones so repeated notes join cleanly
   double carry = 0;  // the part of a sample that the last tone's length left over
   // The output runs this far behind the game's clock, so that the next tone is always queued
-  // before the device has taken the last sample of the one before: two of its buffers.
+  // before the device takes the first of its samples.
   double latency = 0;
   // On the game's clock, when the device will have played everything queued so far.
   double queuedUntil = 0;
   std::vector<std::int16_t> samples;
+  // Closing a device waits for its thread to finish a buffer, so it is done beside the game.
+  std::thread closing;
 };
 
-// Opens the default audio device; leaves `device` 0 when there is none.
-void OpenSpeaker(Speaker& speaker);
-void CloseSpeaker(Speaker& speaker);
+// Starts the audio subsystem; leaves `available` false when there is none. Opens no device.
+void StartSpeaker(Speaker& speaker);
+void StopSpeaker(Speaker& speaker);
+// Opens the default device, paused until a tone is queued (the first tone after a silence starts
+// that much later); false when it cannot be opened, and then the speaker stays silent.
+bool OpenSpeakerDevice(Speaker& speaker, double now);
 // Queues `seconds` of a square wave of `hz` (0: silence) that the game starts at `start` on its
-// clock (`now` or earlier); silence fills any pause since the last tone.
+// clock (`now` or earlier), opening the device when it is closed; silence fills any pause since
+// the last tone.
 void QueueTone(Speaker& speaker, double hz, double seconds, double start, double now);
+// Releases the device once it has played everything and some seconds of silence have followed.
+void ReleaseSpeakerWhenSilent(Speaker& speaker, double now);
