@@ -1,5 +1,6 @@
 // DOS paths and files: backslashes become the host's separator, and each part of a path is
 // matched case-insensitively when the exact name is absent.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -36,6 +37,15 @@ fs::path MatchPart(const fs::path& dir, const std::string& part) {
     if (SameLetters(name, part)) return it->path();
   }
   return dir / part;
+}
+
+// The rename lasts only once the directory itself is synced; in a browser this is also what
+// stores the save in the page's lasting storage. The save has been made either way.
+void SyncDirectory(const fs::path& dir) {
+  const int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
 }
 
 }  // namespace
@@ -110,5 +120,6 @@ bool ReplaceFile(const Files& files, const std::string& dosPath, const std::stri
     fs::remove(temp, ec);
     return false;
   }
+  SyncDirectory(target.parent_path());
   return true;
 }

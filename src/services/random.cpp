@@ -1,5 +1,5 @@
 // A 64-bit generator (splitmix64) giving 53-bit uniform reals, reseeded from a real's bits.
-#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "services/random.h"
@@ -20,6 +20,10 @@ double RandomNumber(RandomState& random) {
 }
 
 void SeedRandom(RandomState& random, double seed) {
-  random.state = std::bit_cast<std::uint64_t>(seed + 0.0) ^ 0x6a09e667f3bcc909ULL;
+  // The seed's bits (memcpy rather than std::bit_cast, which the web build's library lacks).
+  const double value = seed + 0.0;
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  random.state = bits ^ 0x6a09e667f3bcc909ULL;
   Next(random);
 }
