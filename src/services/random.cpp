@@ -1,8 +1,8 @@
 // A 64-bit generator (splitmix64) giving 53-bit uniform reals, reseeded from a real's bits.
+#include "services/random.h"
+
 #include <cstdint>
 #include <cstring>
-
-#include "services/random.h"
 
 namespace {
 
@@ -15,9 +15,7 @@ std::uint64_t Next(RandomState& r) {
 
 }  // namespace
 
-double RandomNumber(RandomState& random) {
-  return static_cast<double>(Next(random) >> 11) * 0x1.0p-53;
-}
+double RandomNumber(RandomState& random) { return static_cast<double>(Next(random) >> 11) * 0x1.0p-53; }
 
 void SeedRandom(RandomState& random, double seed) {
   // The seed's bits (memcpy rather than std::bit_cast, which the web build's library lacks).

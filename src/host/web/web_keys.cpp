@@ -16,14 +16,12 @@ struct NamedKey {
 // The extended keys with their PC scan codes. The keypad without Num Lock reports these names
 // too, and with it the digits, as the PC's keypad does.
 constexpr NamedKey kExtendedKeys[] = {
-    {"ArrowUp", kScanUp},     {"ArrowDown", kScanDown},     {"ArrowLeft", kScanLeft},
-    {"ArrowRight", kScanRight}, {"Home", kScanHome},        {"End", kScanEnd},
-    {"PageUp", kScanPageUp},  {"PageDown", kScanPageDown},  {"Insert", kScanInsert},
-    {"Delete", kScanDelete},  {"F1", kScanF1},              {"F2", kScanF1 + 1},
-    {"F3", kScanF1 + 2},      {"F4", kScanF1 + 3},          {"F5", kScanF1 + 4},
-    {"F6", kScanF1 + 5},      {"F7", kScanF1 + 6},          {"F8", kScanF1 + 7},
-    {"F9", kScanF1 + 8},      {"F10", kScanF10},            {"F11", kScanF11},
-    {"F12", kScanF12},
+    {"ArrowUp", kScanUp},    {"ArrowDown", kScanDown}, {"ArrowLeft", kScanLeft}, {"ArrowRight", kScanRight},
+    {"Home", kScanHome},     {"End", kScanEnd},        {"PageUp", kScanPageUp},  {"PageDown", kScanPageDown},
+    {"Insert", kScanInsert}, {"Delete", kScanDelete},  {"F1", kScanF1},          {"F2", kScanF1 + 1},
+    {"F3", kScanF1 + 2},     {"F4", kScanF1 + 3},      {"F5", kScanF1 + 4},      {"F6", kScanF1 + 5},
+    {"F7", kScanF1 + 6},     {"F8", kScanF1 + 7},      {"F9", kScanF1 + 8},      {"F10", kScanF10},
+    {"F11", kScanF11},       {"F12", kScanF12},
 };
 
 // The PC's code of one character given as UTF-8, or 0 when it has none.
