@@ -4,6 +4,7 @@
 'use strict';
 
 const assert = require('node:assert/strict');
+const childProcess = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { after, before, describe, test } = require('node:test');
@@ -138,6 +139,74 @@ describe('the sample game', () => {
     assert.ok(battle, 'no battle in 12 steps through the meadow');
     const differences = headless.battles.map((b) => web.Difference(battle, b));
     assert.ok(differences.includes(''), 'the battle differs from each of the headless host\'s: ' + differences.join('; '));
+    assert.deepEqual(page.problems, []);
+  });
+});
+
+// A game folder of the player's, as the folder picker gives it to the page.
+function GameFolder(name, damage = () => {}) {
+  const dir = web.CopyGame();
+  fs.renameSync(path.join(dir, 'game'), path.join(dir, name));
+  damage(path.join(dir, name));
+  return path.join(dir, name);
+}
+
+async function OpenFolder(page, folder, reloads = true) {
+  const input = await page.$('#folder');
+  const loaded = reloads ? page.waitForNavigation({ timeout: 30000 }) : null;
+  await input.uploadFile(folder);
+  if (loaded) await loaded;
+}
+
+function MessageOf(page) {
+  return page.evaluate(() => document.getElementById('message').textContent);
+}
+
+describe('a player\'s own game', () => {
+  let page;
+
+  test('plays from its folder with its saves apart from the sample game\'s', async () => {
+    page = await web.OpenPage(browser, server.url);
+    await web.WaitForKeyWait(page);
+    await OpenFolder(page, GameFolder('My Game'));
+    assert.match(page.url(), /\?game=own-My_Game$/);
+    // The sample game's save (at the well stone) is in this browser; this game has only its own.
+    await web.PressKeys(page, kContinue);
+    AssertSameScreen(await web.ScreenAtKeyWait(page), headless.shippedContinue, 'continued in the own game');
+    assert.deepEqual(page.problems, []);
+  });
+
+  test('a damaged folder shows its failure on the page', async () => {
+    const folder = GameFolder('Broken', (dir) => fs.rmSync(path.join(dir, 'DATA/STARTUP/INTRO.SPT')));
+    // What the headless host says about the same folder.
+    let line = '';
+    const script = path.join(path.dirname(folder), 'input.txt');
+    fs.writeFileSync(script, 'ENTER\n');
+    try {
+      childProcess.execFileSync(path.join(web.desktopDir, 'zododuri'), ['--game', folder, '--headless', '--input', script],
+        { stdio: ['ignore', 'ignore', 'pipe'] });
+    } catch (error) {
+      line = error.stderr.toString().trim().replace(/^zododuri: /, '');
+    }
+    assert.match(line, /INTRO\.SPT/);
+    await OpenFolder(page, folder);
+    await web.PressKeys(page, ['ENTER']);
+    await page.waitForFunction(() => document.getElementById('message').textContent !== '', { timeout: 30000 });
+    assert.equal(await MessageOf(page), line);
+    // The failure's screen: the message in a panel, not a blank picture.
+    await web.WaitForStillPicture(page);
+    const screen = await web.ReadScreen(page);
+    assert.ok(screen.some((value, i) => i % 4 !== 3 && value !== 0), 'the failure\'s screen is blank');
+    assert.deepEqual(page.problems, []);
+  });
+
+  test('a folder without a game says so', async () => {
+    const empty = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'zodo-notgame-'));
+    fs.mkdirSync(path.join(empty, 'Holiday'));
+    fs.writeFileSync(path.join(empty, 'Holiday/photo.txt'), 'not a game');
+    await OpenFolder(page, path.join(empty, 'Holiday'), false);
+    await page.waitForFunction(() => /holds no game/.test(document.getElementById('message').textContent), { timeout: 10000 });
+    assert.equal(await MessageOf(page), 'The folder "Holiday" holds no game: open the folder that holds the game\'s DATA folder.');
     assert.deepEqual(page.problems, []);
   });
 });

@@ -107,6 +107,16 @@ async function WaitForKeyWait(page, quietMs = 250, timeout = 90000) {
     { timeout, polling: 20 }, quietMs);
 }
 
+// Waits until the picture has been drawn and left unchanged for a while.
+async function WaitForStillPicture(page, quietMs = 250) {
+  await page.waitForFunction(
+    (quiet) => {
+      const z = window.Module && window.Module.zodo;
+      return z && z.framesDrawn && performance.now() - z.presentedAt > quiet;
+    },
+    { timeout: 30000, polling: 20 }, quietMs);
+}
+
 const kPuppeteerKeys = {
   ENTER: 'Enter', ESC: 'Escape', SPACE: 'Space', UP: 'ArrowUp', DOWN: 'ArrowDown', LEFT: 'ArrowLeft',
   RIGHT: 'ArrowRight', BACKSPACE: 'Backspace', TAB: 'Tab',
@@ -223,6 +233,6 @@ function Difference(actual, expected) {
 }
 
 module.exports = {
-  root, webDir, desktopDir, StartServer, LaunchBrowser, OpenPage, WaitForKeyWait, PressKeys,
+  root, webDir, desktopDir, StartServer, LaunchBrowser, OpenPage, WaitForKeyWait, WaitForStillPicture, PressKeys,
   ReadScreen, ScreenAtKeyWait, DecodePng, CopyGame, RunHeadless, Difference, kPuppeteerKeys,
 };
