@@ -67,6 +67,17 @@ function Median(values) {
       console.log(`  ${name}: ${(raw.length / 1024).toFixed(0)} KiB, ${(gz.length / 1024).toFixed(0)} KiB gzipped`);
     }
 
+    // The same browser with an empty page, for what chromium spends by itself.
+    const blank = await browser.newPage();
+    await blank.goto('about:blank');
+    await new Promise((resolve) => setTimeout(resolve, 2000));
+    const idle0 = BrowserCpuSeconds(browser.process().pid);
+    const idleWall0 = Date.now();
+    await new Promise((resolve) => setTimeout(resolve, 20000));
+    const idle = (BrowserCpuSeconds(browser.process().pid) - idle0) / ((Date.now() - idleWall0) / 1000);
+    console.log(`chromium with an empty page: ${(100 * idle).toFixed(2)} % of a core`);
+    await blank.close();
+
     // At the title, waiting for a key.
     const page = await browser.newPage();
     await page.goto(server.url);

@@ -95,10 +95,10 @@ describe('the sample game', () => {
       pressed = checkpoint.keys;
       AssertSameScreen(await web.ScreenAtKeyWait(page), headless.save[`at${checkpoint.keys}`], checkpoint.name);
       if (checkpoint.name === 'introduction') {
-        // The introduction's tune has played on a running AudioContext.
-        const audio = await page.evaluate(() => ({ state: Module.zodo.audio.state, played: Module.zodo.tonesPlayed }));
-        assert.equal(audio.state, 'running');
-        assert.ok(audio.played > 20, `only ${audio.played} tones reached the AudioContext`);
+        // The introduction's tune: its notes started on a running AudioContext (which rests
+        // again a second after the last).
+        const played = await page.evaluate(() => Module.zodo.tonesPlayed);
+        assert.ok(played > 20, `only ${played} tones reached a running AudioContext`);
       }
     }
     assert.deepEqual(page.problems, []);

@@ -20,9 +20,38 @@ mergeInto(LibraryManager.library, {
       var zodo = Module.zodo;
       if (!zodo.framesDrawn++) zodo.firstFrameMs = performance.now();
     },
+    resting: false,  // the page suspended the output itself after the last tone
+    waking: null,    // the output's resume under way, or null
+    rest: 0,         // the timer that suspends the output
     // The first key is a user gesture: the browser lets the audio start then.
     resumeAudio: function() {
-      if (ZodoWeb.audio && ZodoWeb.audio.state === 'suspended') ZodoWeb.audio.resume();
+      if (ZodoWeb.audio && ZodoWeb.audio.state === 'suspended' && !ZodoWeb.resting) ZodoWeb.audio.resume();
+    },
+    play: function(hz, seconds, joined) {
+      var audio = ZodoWeb.audio;
+      if (audio.state !== 'running') return;
+      ZodoWeb.waking = null;
+      var now = audio.currentTime;
+      // A small lead, so that a tone is never scheduled in the past of the output.
+      var start = joined && ZodoWeb.audioEnd > now ? ZodoWeb.audioEnd : now + 0.02;
+      ZodoWeb.audioEnd = start + seconds;
+      if (hz > 0) {
+        var wave = audio.createOscillator();
+        wave.type = 'square';
+        wave.frequency.value = hz;
+        wave.connect(ZodoWeb.gain);
+        wave.start(start);
+        wave.stop(start + seconds);
+        Module.zodo.tonesPlayed++;
+      }
+      // A running output costs the browser a few per cent of a core even in silence: it rests
+      // a second after the last tone has ended.
+      clearTimeout(ZodoWeb.rest);
+      ZodoWeb.rest = setTimeout(function() {
+        if (audio.state !== 'running' || ZodoWeb.waking) return;
+        ZodoWeb.resting = true;
+        audio.suspend();
+      }, (ZodoWeb.audioEnd - now + 1) * 1000);
     },
   },
 
@@ -33,6 +62,7 @@ mergeInto(LibraryManager.library, {
     zodo.waitingForKey = false;
     zodo.keysCame = 0;
     zodo.keysTaken = 0;
+    zodo.sleeps = 0;
     zodo.takenAt = 0;
     zodo.tones = 0;
     zodo.tonesPlayed = 0;
@@ -84,7 +114,10 @@ mergeInto(LibraryManager.library, {
         ZodoWeb.wake = null;
         wakeUp();
       };
-      timer = setTimeout(done, Math.max(0, Math.min(ms, 2147483647)));
+      Module.zodo.sleeps++;
+      // Whole milliseconds, rounded up: a browser cuts the fraction off, and a sleep that ended
+      // before the time it was for would only be followed by another.
+      timer = setTimeout(done, Math.max(0, Math.min(Math.ceil(ms), 2147483647)));
       if (untilKey) ZodoWeb.wake = done;
     });
   },
@@ -111,19 +144,16 @@ mergeInto(LibraryManager.library, {
   zodo_web_tone: function(hz, seconds, joined) {
     var audio = ZodoWeb.audio;
     Module.zodo.tones++;
-    // A suspended context plays nothing; the game goes on by its own clock all the same.
-    if (!audio || audio.state !== 'running') return;
-    var now = audio.currentTime;
-    // A small lead, so that a tone is never scheduled in the past of the output.
-    var start = joined && ZodoWeb.audioEnd > now ? ZodoWeb.audioEnd : now + 0.02;
-    ZodoWeb.audioEnd = start + seconds;
-    if (hz <= 0) return;
-    var wave = audio.createOscillator();
-    wave.type = 'square';
-    wave.frequency.value = hz;
-    wave.connect(ZodoWeb.gain);
-    wave.start(start);
-    wave.stop(start + seconds);
-    Module.zodo.tonesPlayed++;
+    if (!audio) return;
+    if (audio.state === 'running') {
+      ZodoWeb.play(hz, seconds, joined);
+    } else if (ZodoWeb.resting) {
+      // Resting between tunes: wake the output, then play (a moment late, after a silence).
+      ZodoWeb.resting = false;
+      ZodoWeb.waking = audio.resume();
+    }
+    // A context that the browser holds suspended plays nothing; the game goes on by its own
+    // clock all the same.
+    if (ZodoWeb.waking) ZodoWeb.waking.then(function() { ZodoWeb.play(hz, seconds, joined); });
   },
 });
