@@ -84,6 +84,36 @@ after(async () => {
   if (server) server.close();
 });
 
+test('gives the game the PC\'s keys', async () => {
+  const page = await web.OpenPage(browser, server.url);
+  await web.WaitForKeyWait(page);
+  const cases = [
+    { press: ['Enter'], text: [13] }, { press: ['Escape'], text: [27] }, { press: ['Backspace'], text: [8] },
+    { press: ['Tab'], text: [9] }, { press: ['Shift', 'Tab'], text: [0, 15] }, { press: ['ArrowUp'], text: [0, 72] },
+    { press: ['ArrowLeft'], text: [0, 75] }, { press: ['PageDown'], text: [0, 81] }, { press: ['Delete'], text: [0, 83] },
+    { press: ['F1'], text: [0, 59] }, { press: ['F10'], text: [0, 68] }, { press: ['F12'], text: [0, 134] },
+    { press: ['Control', 'KeyA'], text: [1] }, { press: ['KeyZ'], text: [122] }, { press: ['Shift', 'KeyZ'], text: [90] },
+    { press: ['Digit7'], text: [55] }, { press: ['Space'], text: [32] }, { press: ['Shift', 'Digit7'], text: [38] },
+  ];
+  for (const { press, text } of cases) {
+    for (const key of press) await page.keyboard.down(key);
+    for (const key of [...press].reverse()) await page.keyboard.up(key);
+    assert.deepEqual(await page.evaluate(() => Module.zodo.keyTexts.at(-1)), text, press.join('+'));
+  }
+  // A letter beyond ASCII, as another keyboard layout types it: its code on the PC.
+  await page.evaluate(() => window.dispatchEvent(new KeyboardEvent('keydown', { key: '\u00e9', code: 'Slash' })));
+  assert.deepEqual(await page.evaluate(() => Module.zodo.keyTexts.at(-1)), [130]);
+  // Shift alone and Alt+Enter (the page's fullscreen) are no keys of the game's.
+  const count = await page.evaluate(() => Module.zodo.keysCame);
+  await page.keyboard.press('Shift');
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('Alt');
+  assert.equal(await page.evaluate(() => Module.zodo.keysCame), count);
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
 describe('the sample game', () => {
   let page;
 

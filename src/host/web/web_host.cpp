@@ -22,8 +22,8 @@ void zodo_web_close();
 void zodo_web_present(const std::uint8_t* rgba);
 // Sleeps up to `ms`, giving the page back; with `untilKey`, a key-down ends it early.
 void zodo_web_sleep(double ms, int untilKey);
-// A key has come: ends a sleep that waits for one.
-void zodo_web_key_came();
+// A key has come (its key text, `length` bytes): ends a sleep that waits for one.
+void zodo_web_key_came(const char* text, int length);
 // Schedules a square wave of `hz` (0: silence) for `seconds`, right after the last one when
 // `joined`, else as soon as the audio output can start it.
 void zodo_web_tone(double hz, double seconds, int joined);
@@ -99,8 +99,8 @@ EM_BOOL WebHost::OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* self
   std::string key = KeyTextOfDomKey(down);
   if (key.empty()) return EM_FALSE;
   auto& host = *static_cast<WebHost*>(self);
+  zodo_web_key_came(key.data(), static_cast<int>(key.size()));
   if (host.pending_.size() < kMaxPendingKeys) host.pending_.push_back(std::move(key));
-  zodo_web_key_came();
   // The browser keeps its own F5 (reload), F11 (fullscreen) and F12 (tools); the game gets them too.
   const std::string name = event->key;
   return name != "F5" && name != "F11" && name != "F12";

@@ -62,6 +62,7 @@ mergeInto(LibraryManager.library, {
     zodo.waitingForKey = false;
     zodo.keysCame = 0;
     zodo.keysTaken = 0;
+    zodo.keyTexts = [];
     zodo.sleeps = 0;
     zodo.takenAt = 0;
     zodo.tones = 0;
@@ -123,8 +124,12 @@ mergeInto(LibraryManager.library, {
   },
 
   zodo_web_key_came__deps: ['$ZodoWeb'],
-  zodo_web_key_came: function() {
-    Module.zodo.keysCame++;
+  zodo_web_key_came: function(text, length) {
+    var zodo = Module.zodo;
+    zodo.keysCame++;
+    // The last few key texts, as the game will read them (byte values), for the tests.
+    zodo.keyTexts.push(Array.from(HEAPU8.subarray(text, text + length)));
+    if (zodo.keyTexts.length > 16) zodo.keyTexts.shift();
     var wake = ZodoWeb.wake;
     // Called from inside the game's key callback: the sleep ends once that has returned.
     if (wake) Promise.resolve().then(wake);
