@@ -1,8 +1,8 @@
 // A 64-bit generator (splitmix64) giving 53-bit uniform reals, reseeded from a real's bits.
-#include <bit>
-#include <cstring>
-
 #include "services/random.h"
+
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -15,11 +15,13 @@ std::uint64_t Next(RandomState& r) {
 
 }  // namespace
 
-double RandomNumber(RandomState& random) {
-  return static_cast<double>(Next(random) >> 11) * 0x1.0p-53;
-}
+double RandomNumber(RandomState& random) { return static_cast<double>(Next(random) >> 11) * 0x1.0p-53; }
 
 void SeedRandom(RandomState& random, double seed) {
-  random.state = std::bit_cast<std::uint64_t>(seed + 0.0) ^ 0x6a09e667f3bcc909ULL;
+  // The seed's bits (memcpy rather than std::bit_cast, which the web build's library lacks).
+  const double value = seed + 0.0;
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  random.state = bits ^ 0x6a09e667f3bcc909ULL;
   Next(random);
 }

@@ -1,0 +1,103 @@
+// Benchmarks of the browser version (see bench/README.md), in Debian's headless chromium:
+//   node bench/web/web_bench.js [LOADS]
+// the time from the page's navigation to its first frame drawn (over LOADS fresh loads, from a
+// local server), the bytes transferred gzipped, and the processor time the page and the whole
+// browser use while the game waits for a key at the title.
+'use strict';
+
+const fs = require('node:fs');
+const web = require('../../tests/web/support.js');
+
+// Processor seconds of the browser's processes so far (user and system), from /proc.
+function BrowserCpuSeconds(rootPid) {
+  const ticks = 100;  // USER_HZ on Linux
+  let total = 0;
+  const pending = [rootPid];
+  while (pending.length) {
+    const pid = pending.pop();
+    let stat;
+    try {
+      stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+    } catch (e) {
+      continue;
+    }
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    total += (Number(fields[11]) + Number(fields[12])) / ticks;
+    try {
+      for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
+        const children = fs.readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8').trim();
+        if (children) pending.push(...children.split(' ').map(Number));
+      }
+    } catch (e) {
+      // the process has ended
+    }
+  }
+  return total;
+}
+
+function Median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+(async () => {
+  const loads = Number(process.argv[2] || 10);
+  const server = await web.StartServer();
+  const browser = await web.LaunchBrowser();
+  try {
+    const firstFrames = [];
+    let bytes = 0;
+    for (let i = 0; i < loads; ++i) {
+      const page = await browser.newPage();
+      await page.setCacheEnabled(false);
+      const before = server.stats.bytes;
+      await page.goto(server.url);
+      await page.waitForFunction(() => window.Module && Module.zodo && Module.zodo.firstFrameMs, { polling: 10 });
+      firstFrames.push(await page.evaluate(() => Module.zodo.firstFrameMs));
+      await web.WaitForKeyWait(page);
+      bytes = server.stats.bytes - before;
+      await page.close();
+    }
+    console.log(`page load to first frame: median ${Median(firstFrames).toFixed(0)} ms, ` +
+      `min ${Math.min(...firstFrames).toFixed(0)}, max ${Math.max(...firstFrames).toFixed(0)} (${loads} loads)`);
+    console.log(`transferred, gzipped: ${(bytes / 1024).toFixed(0)} KiB`);
+    for (const name of ['index.html', 'page.css', 'page.js', 'zododuri.js', 'zododuri.wasm', 'zododuri.data']) {
+      const raw = fs.readFileSync(`${web.webDir}/${name}`);
+      const gz = require('node:zlib').gzipSync(raw, { level: 9 });
+      console.log(`  ${name}: ${(raw.length / 1024).toFixed(0)} KiB, ${(gz.length / 1024).toFixed(0)} KiB gzipped`);
+    }
+
+    // The same browser with an empty page, for what chromium spends by itself.
+    const blank = await browser.newPage();
+    await blank.goto('about:blank');
+    await new Promise((resolve) => setTimeout(resolve, 2000));
+    const idle0 = BrowserCpuSeconds(browser.process().pid);
+    const idleWall0 = Date.now();
+    await new Promise((resolve) => setTimeout(resolve, 20000));
+    const idle = (BrowserCpuSeconds(browser.process().pid) - idle0) / ((Date.now() - idleWall0) / 1000);
+    console.log(`chromium with an empty page: ${(100 * idle).toFixed(2)} % of a core`);
+    await blank.close();
+
+    // At the title, waiting for a key.
+    const page = await browser.newPage();
+    await page.goto(server.url);
+    await web.PressKeys(page, ['ENTER', 'ENTER']);
+    await web.WaitForKeyWait(page, 1000);
+    const session = await page.createCDPSession();
+    await session.send('Performance.enable');
+    const metric = async (name) => (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
+    const seconds = 20;
+    const task0 = await metric('TaskDuration');
+    const cpu0 = BrowserCpuSeconds(browser.process().pid);
+    const wall0 = Date.now();
+    await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+    const wall = (Date.now() - wall0) / 1000;
+    const task = (await metric('TaskDuration')) - task0;
+    const cpu = BrowserCpuSeconds(browser.process().pid) - cpu0;
+    console.log(`waiting for a key (${seconds} s at the title): the page's main thread ${(100 * task / wall).toFixed(2)} % ` +
+      `of a core, all of chromium's processes ${(100 * cpu / wall).toFixed(2)} %`);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+})();
