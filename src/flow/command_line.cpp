@@ -14,6 +14,8 @@
 #include "host/fatal_screen.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/input_script.h"
+#include "host/player_folders.h"
+#include "host/settings.h"
 #include "host/screen_file.h"
 #include "host/sdl/sdl_host.h"
 #include "flow/probes.h"
@@ -35,6 +37,12 @@ struct Options {
   int scale = 0;
   bool fullscreen = false;
   bool mute = false;
+  // The player's settings and folders.
+  std::string config;
+  bool printConfig = false;
+  std::string saveDir;
+  Settings settings;  // the file's, with the command line's choices over them
+  std::string title = "Zododuri";
 };
 
 bool HasDataDir(const fs::path& dir) {
@@ -77,9 +85,63 @@ std::string OneLine(const std::string& message) {
   return line;
 }
 
+// The player's settings and folders: the settings file, the window's title, the save folder.
+
+// A settings file is read in a window (the usual place, or --config); headless, only --config,
+// so that a headless run never depends on the machine it runs on.
+Settings ReadPlayerSettings(const Options& options) {
+  if (!options.config.empty()) return ReadSettingsFile(options.config, false, std::cerr);
+  if (options.headless) return Settings{};
+  const fs::path usual = DefaultSettingsPath();
+  return usual.empty() ? Settings{} : ReadSettingsFile(usual, true, std::cerr);
+}
+
+// The command line's choices win over the file's.
+void ApplyCommandLine(const CLI::App& app, Options& options) {
+  if (app.count("--scale")) options.settings.scale = options.scale;
+  if (options.fullscreen) options.settings.fullscreen = true;
+  if (options.mute) options.settings.mute = true;
+}
+
+bool IsBundledSample(const fs::path& gameDir) {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return !ec && fs::equivalent(gameDir, exe.parent_path() / "game", ec);
+}
+
+// The game's name in the window's title: the sample's own, else the game directory's name.
+std::string WindowTitle(const fs::path& gameDir) {
+  if (IsBundledSample(gameDir)) return "Zododuri and the Corked Spring";
+  std::error_code ec;
+  fs::path full = fs::weakly_canonical(fs::absolute(gameDir, ec), ec);
+  if (!full.has_filename()) full = full.parent_path();
+  const std::string name = full.filename().string();
+  return name.empty() ? "Zododuri" : name + " - Zododuri";
+}
+
+// The saved game stays in the game directory when that can be written, as always; otherwise,
+// or when --save-dir names one, it lives in the player's folder.
+void ChooseSaveFolder(Files& files, const Options& options) {
+  const std::string saveFile = "DATA\\SAVE.DAT";
+  fs::path folder = options.saveDir;
+  if (folder.empty() && !DirectoryWritable(ResolvePath(files, saveFile).parent_path())) {
+    folder = PlayerSaveFolder(files.gameDir);
+  }
+  if (folder.empty()) return;
+  files.saveFile = saveFile;
+  files.saveFolder = folder;
+}
+
+SdlOptions PlayerSdlOptions(const Options& options) {
+  SdlOptions sdl{options.settings.scale, options.settings.fullscreen, options.settings.mute};
+  sdl.settings = options.settings;
+  sdl.title = options.title;
+  return sdl;
+}
+
 std::unique_ptr<Host> MakeHost(const Options& options) {
   if (!options.headless) {
-    return MakeSdlHost(SdlOptions{options.scale, options.fullscreen, options.mute});
+    return MakeSdlHost(PlayerSdlOptions(options));
   }
   HeadlessOptions headless;
   headless.clockStart = options.clock;
@@ -107,6 +169,7 @@ int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const f
   auto game = std::make_unique<Game>();
   game->services.host = &host;
   game->services.files.gameDir = gameDir;
+  ChooseSaveFolder(game->services.files, options);
   std::unique_ptr<InputScript> input;
   if (script) {
     input = std::make_unique<InputScript>(std::move(*script), host, GameProbes(*game));
@@ -153,6 +216,13 @@ int ZododuriMain(int argc, char** argv) {
   app.add_option("--scale", options.scale, "window: N times the 320 x 200 screen")->check(CLI::Range(1, 16));
   app.add_flag("--fullscreen", options.fullscreen, "window: start in fullscreen");
   app.add_flag("--mute", options.mute, "no sound");
+  app.add_option("--config", options.config,
+                 "read the player's settings from FILE (default ~/.config/zododuri/zododuri.conf; "
+                 "headless runs read one only when named)");
+  app.add_flag("--print-config", options.printConfig, "print every setting with its default, ready to save as the file");
+  app.add_option("--save-dir", options.saveDir,
+                 "keep the saved game in DIR (default: the game directory, or "
+                 "~/.local/share/zododuri/saves/GAME when that cannot be written)");
   app.set_version_flag("--version", kVersion);
   try {
     app.parse(argc, argv);
@@ -160,12 +230,19 @@ int ZododuriMain(int argc, char** argv) {
     const int status = app.exit(error);
     return status == 0 ? 0 : 2;
   }
+  if (options.printConfig) {
+    std::fputs(DefaultSettingsText().c_str(), stdout);
+    return 0;
+  }
+  options.settings = ReadPlayerSettings(options);
+  ApplyCommandLine(app, options);
   fs::path gameDir = options.gameDir.empty() ? DefaultGameDir() : fs::path(options.gameDir);
   std::error_code ec;
   if (!fs::is_directory(gameDir, ec)) {
     std::fprintf(stderr, "zododuri: no game directory %s\n", gameDir.string().c_str());
     return 2;
   }
+  options.title = WindowTitle(gameDir);
   std::unique_ptr<Host> host;
   std::optional<std::vector<InputCommand>> script;
   try {

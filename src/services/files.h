@@ -13,6 +13,13 @@
 struct Files {
   std::filesystem::path gameDir = ".";
   int openFiles = 0;
+  // Where the saved game lives when the game directory cannot be written (an installed game):
+  // `saveFile` names it as the game does ("DATA\SAVE.DAT") and `saveFolder` is the player's
+  // folder that holds it under its own name. Reading it finds the folder's file once there is
+  // one, else the game's own; writing it goes to the folder (ReplaceSavedFile). Empty: the saved
+  // game is in the game directory, as always.
+  std::string saveFile;
+  std::filesystem::path saveFolder;
 };
 
 std::filesystem::path ResolvePath(const Files& files, const std::string& dosPath);
@@ -35,3 +42,6 @@ struct OpenTextFile {
 // Writes `bytes` to the DOS path so that an existing file is replaced only once the new one is
 // complete and flushed. Returns false (and leaves any old file as it was) when it cannot.
 bool ReplaceFile(const Files& files, const std::string& dosPath, const std::string& bytes);
+// ReplaceFile for a file the game saves: in the save folder when `dosPath` is the saved game
+// that lives there (the folder is made when first needed), else at the DOS path.
+bool ReplaceSavedFile(const Files& files, const std::string& dosPath, const std::string& bytes);

@@ -62,7 +62,7 @@ std::string SaveFileText(const GameState& state) {
 
 // The new file is written beside the old one and takes its place only once it is complete, so a
 // save that cannot be written keeps the previous saved game; the player is told and plays on.
-void SaveGame(Game& game) { ShowSaveResult(game, ReplaceFile(game.services.files, kSaveFile, SaveFileText(game.state))); }
+void SaveGame(Game& game) { ShowSaveResult(game, ReplaceSavedFile(game.services.files, kSaveFile, SaveFileText(game.state))); }
 
 bool RestoreGame(Game& game) {
   if (!FileExists(game.services.files, kSaveFile)) return false;

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "host/sdl/sdl_comforts.h"
 #include "host/sdl/sdl_display.h"
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/sdl_speaker.h"
@@ -83,6 +84,7 @@ class SdlHost final : public Host {
   bool justWaitedQuietly_ = false;  // the last idle wait saw nothing come
   double lastPump_ = 0;
   Speaker speaker_;
+  Comforts comforts_;  // extra keys, the gamepad, screenshots, the pointer
   Frame frame_{};
   bool framePending_ = true;
   double lastPresent_ = -std::numeric_limits<double>::infinity();
@@ -91,6 +93,7 @@ class SdlHost final : public Host {
 };
 
 SdlHost::~SdlHost() {
+  CloseComforts(comforts_);
   CloseSpeaker(speaker_);
   CloseDisplay(display_);
   if (sdlStarted_) SDL_Quit();
@@ -103,7 +106,8 @@ void SdlHost::Open() {
   sdlStarted_ = true;
   OpenDisplay(display_, options_);
   OpenWindowSystemWait(wait_, display_.window);
-  SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+  OpenComforts(comforts_, options_, display_.window);
+  SetSpeakerVolume(speaker_, options_.settings.volume);
   if (!options_.mute) OpenSpeaker(speaker_);
   SDL_StartTextInput();
   clockOffset_ = SecondsSinceMidnight() - SteadySeconds();
@@ -132,6 +136,7 @@ void SdlHost::PresentIfDue() {
 }
 
 void SdlHost::Handle(const SDL_Event& event, KeyBuffer& keys) {
+  if (HandleComfortEvent(comforts_, event, frame_, keys)) return;
   switch (event.type) {
     case SDL_QUIT:
       throw ProgramEnd{0};

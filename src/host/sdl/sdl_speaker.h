@@ -17,8 +17,11 @@ struct Speaker {
   // On the game's clock, when the device will have played everything queued so far.
   double queuedUntil = 0;
   std::vector<std::int16_t> samples;
+  std::int16_t loudness = 4000;  // the wave's height at full volume
 };
 
+// The player's volume, 0 to 100 of the full loudness.
+void SetSpeakerVolume(Speaker& speaker, int percent);
 // Opens the default audio device; leaves `device` 0 when there is none.
 void OpenSpeaker(Speaker& speaker);
 void CloseSpeaker(Speaker& speaker);
