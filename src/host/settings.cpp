@@ -113,14 +113,14 @@ void ReadNumber(const LineReader& r, const std::string& key, const std::string& 
                 int& field) {
   if (!ParseInt(value, low, high, field)) {
     r.Warn(key, "\"" + value + "\" is not a whole number from " + std::to_string(low) + " to " +
-                    std::to_string(high) + "; the default " + std::to_string(field) + " is used");
+                    std::to_string(high) + "; " + std::to_string(field) + " is used");
   }
 }
 
 void ReadFlag(const LineReader& r, const std::string& key, const std::string& value, bool& field) {
   if (!ParseBool(value, field)) {
-    r.Warn(key, "\"" + value + "\" is neither true nor false; the default " +
-                    std::string(field ? "true" : "false") + " is used");
+    r.Warn(key, "\"" + value + "\" is neither true nor false; " + std::string(field ? "true" : "false") +
+                    " is used");
   }
 }
 
@@ -131,7 +131,7 @@ void ReadChoice(const LineReader& r, const std::string& key, const std::string& 
     field = lower == whenTrue;
     return;
   }
-  r.Warn(key, "\"" + value + "\" is neither " + whenFalse + " nor " + whenTrue + "; the default " +
+  r.Warn(key, "\"" + value + "\" is neither " + whenFalse + " nor " + whenTrue + "; " +
                   (field ? whenTrue : whenFalse) + " is used");
 }
 
@@ -155,8 +155,7 @@ void ReadPadButton(const LineReader& r, const std::string& key, int button, cons
                    Settings& settings) {
   const GameKey gameKey = GameKeyOfName(value);
   if (gameKey == static_cast<GameKey>(-1)) {
-    r.Warn(key, "\"" + value +
-                    "\" is not one of up, down, left, right, enter, space, escape, none; the default " +
+    r.Warn(key, "\"" + value + "\" is not one of up, down, left, right, enter, space, escape, none; " +
                     NameOfGameKey(settings.padButtons[button]) + " is used");
     return;
   }

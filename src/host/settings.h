@@ -20,6 +20,7 @@ const std::string& GameKeyText(GameKey key);
 struct KeyBinding {
   int scanCode = 0;
   GameKey key = GameKey::None;
+  bool operator==(const KeyBinding&) const = default;
 };
 
 // The gamepad's buttons, in the order of SDL's game-controller buttons (A = 0 ... D-pad right).
@@ -39,6 +40,7 @@ struct Settings {
   std::array<GameKey, kPadButtons> padButtons{};
   bool padStick = true;  // the left stick is the arrows
   Settings();
+  bool operator==(const Settings&) const = default;
 };
 
 // Reads settings text. Every bad line writes one warning to `warnings`, naming `fileName`, the
