@@ -124,7 +124,9 @@ std::string WindowTitle(const fs::path& gameDir) {
 void ChooseSaveFolder(Files& files, const Options& options) {
   const std::string saveFile = "DATA\\SAVE.DAT";
   fs::path folder = options.saveDir;
-  if (folder.empty() && !DirectoryWritable(ResolvePath(files, saveFile).parent_path())) {
+  const fs::path saveDir = ResolvePath(files, saveFile).parent_path();
+  std::error_code ec;
+  if (folder.empty() && fs::is_directory(saveDir, ec) && !DirectoryWritable(saveDir)) {
     folder = PlayerSaveFolder(files.gameDir);
   }
   if (folder.empty()) return;
