@@ -13,8 +13,8 @@ std::filesystem::path PlayerDataFolder();
 // is the game directory's name followed by a short digest of its full path, so that two games
 // of the same name keep apart ("corked-spring-3f9a01c2").
 std::filesystem::path PlayerSaveFolder(const std::filesystem::path& gameDir);
-// True when the game may write the directory that holds `dir`'s files: it allows writing and
-// is not marked read-only (a root player included).
+// True when files may be written in `dir`: it allows writing and is not marked read-only (for
+// a player who is root too, whom the system would let write anywhere).
 bool DirectoryWritable(const std::filesystem::path& dir);
 // $XDG_PICTURES_DIR/zododuri (from the environment or the desktop's user-dirs.dirs), else
 // $XDG_DATA_HOME/zododuri/screenshots.

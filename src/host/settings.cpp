@@ -4,7 +4,6 @@
 #include <cctype>
 #include <charconv>
 #include <fstream>
-#include <functional>
 #include <ostream>
 #include <sstream>
 #include <system_error>
@@ -220,36 +219,21 @@ const std::string& GameKeyText(GameKey key) {
 }
 
 const std::array<const char*, kPadButtons>& PadButtonNames() {
-  static const std::array<const char*, kPadButtons> kNames = {"a",
-                                                              "b",
-                                                              "x",
-                                                              "y",
-                                                              "back",
-                                                              "guide",
-                                                              "start",
-                                                              "leftstick",
-                                                              "rightstick",
-                                                              "leftshoulder",
-                                                              "rightshoulder",
-                                                              "dpup",
-                                                              "dpdown",
-                                                              "dpleft",
-                                                              "dpright"};
+  // clang-format off
+  static const std::array<const char*, kPadButtons> kNames = {
+      "a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick", "leftshoulder",
+      "rightshoulder", "dpup", "dpdown", "dpleft", "dpright"};
+  // clang-format on
   return kNames;
 }
 
 Settings::Settings() {
-  const auto& names = PadButtonNames();
   const std::pair<const char*, GameKey> defaults[] = {
       {"a", GameKey::Enter},      {"b", GameKey::Escape},      {"x", GameKey::Space},
       {"start", GameKey::Escape}, {"dpup", GameKey::Up},       {"dpdown", GameKey::Down},
       {"dpleft", GameKey::Left},  {"dpright", GameKey::Right},
   };
-  for (const auto& [name, key] : defaults) {
-    padButtons[std::find_if(names.begin(), names.end(),
-                            [&](const char* n) { return std::string(n) == name; }) -
-               names.begin()] = key;
-  }
+  for (const auto& [name, key] : defaults) padButtons[PadButtonOfName(name)] = key;
 }
 
 int ScanCodeOfKeyName(const std::string& name) {
@@ -291,12 +275,11 @@ Settings ReadSettingsFile(const std::filesystem::path& path, bool missingIsQuiet
   if (missingIsQuiet && !std::filesystem::exists(path, ec)) return Settings{};
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad()) {
-    warnings << "zododuri: cannot read the settings file " << path.string() << "; the defaults are used\n";
-    return Settings{};
+  if (std::filesystem::is_regular_file(path, ec) && in && (text << in.rdbuf() || in.peek() == EOF)) {
+    return ParseSettings(text.str(), path.string(), warnings);
   }
-  return ParseSettings(text.str(), path.string(), warnings);
+  warnings << "zododuri: cannot read the settings file " << path.string() << "; the defaults are used\n";
+  return Settings{};
 }
 
 std::string DefaultSettingsText() {
