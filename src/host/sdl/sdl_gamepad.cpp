@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int kStickSource = 100;
+// How often SDL's joystick drivers are asked for new pads while none is open.
+constexpr Uint32 kLookMs = 500;
 // The stick counts as pushed past half way, and as back once inside a quarter.
 constexpr int kStickPressed = 16384;
 constexpr int kStickReleased = 8192;
@@ -103,6 +105,18 @@ void MoveStick(Gamepads& pads, const SDL_ControllerAxisEvent& motion, KeyBuffer&
   if (now != 0) Press(pads, motion.which, kStickSource + axis, StickKey(axis, now), keys);
 }
 
+Uint32 PushLook(Uint32 interval, void* param) {
+  SDL_Event event{};
+  event.type = static_cast<Uint32>(reinterpret_cast<std::uintptr_t>(param));
+  SDL_PushEvent(&event);
+  return interval;
+}
+
+// With a pad open SDL reads the drivers at every pump; without, only at the look event.
+void ReadPadsAtEveryPump(const Gamepads& pads) {
+  SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, pads.open.empty() ? "0" : "1");
+}
+
 void Plug(Gamepads& pads, int deviceIndex) {
   SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
   if (!pad) return;
@@ -113,6 +127,7 @@ void Plug(Gamepads& pads, int deviceIndex) {
   }
   pads.open[id] = pad;
   pads.stickAt[id] = {0, 0};
+  ReadPadsAtEveryPump(pads);
 }
 
 // A pad pulled out: its held direction stops repeating and nothing else changes.
@@ -123,6 +138,7 @@ void Unplug(Gamepads& pads, SDL_JoystickID id) {
     SDL_GameControllerClose(it->second);
     pads.open.erase(it);
   }
+  ReadPadsAtEveryPump(pads);
 }
 
 }  // namespace
@@ -131,22 +147,40 @@ void OpenGamepads(Gamepads& pads, const Settings& settings, SDL_Window* window) 
   pads.buttons = settings.padButtons;
   pads.stick = settings.padStick;
   TakeKeyRepeatPace(pads, window);
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;  // no pads, the keyboard still plays
+  ReadPadsAtEveryPump(pads);
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    SDL_ResetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS);
+    return;  // no pads, the keyboard still plays
+  }
   pads.started = true;
-  const Uint32 type = SDL_RegisterEvents(1);
-  pads.repeatEvent = type == static_cast<Uint32>(-1) ? 0 : type;
+  const Uint32 type = SDL_RegisterEvents(2);
+  if (type == static_cast<Uint32>(-1)) {
+    SDL_ResetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS);  // no events of its own: SDL looks at every pump
+    return;
+  }
+  pads.repeatEvent = type;
+  pads.lookEvent = type + 1;
+  pads.lookTimer =
+      SDL_AddTimer(kLookMs, PushLook, reinterpret_cast<void*>(static_cast<std::uintptr_t>(pads.lookEvent)));
 }
 
 void CloseGamepads(Gamepads& pads) {
   StopRepeat(pads);
+  if (pads.lookTimer) SDL_RemoveTimer(pads.lookTimer);
+  pads.lookTimer = 0;
   for (const auto& [id, pad] : pads.open) SDL_GameControllerClose(pad);
   pads.open.clear();
   pads.stickAt.clear();
   if (pads.started) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   pads.started = false;
+  SDL_ResetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS);
 }
 
 bool HandleGamepadEvent(Gamepads& pads, const SDL_Event& event, KeyBuffer& keys) {
+  if (pads.lookEvent != 0 && event.type == pads.lookEvent) {
+    if (pads.open.empty()) SDL_JoystickUpdate();  // a pad found now arrives as an event
+    return true;
+  }
   if (pads.repeatEvent != 0 && event.type == pads.repeatEvent) {
     if (static_cast<std::uint32_t>(event.user.code) == pads.repeatGeneration &&
         pads.repeatKey != GameKey::None) {

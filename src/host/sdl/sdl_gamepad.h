@@ -3,6 +3,10 @@
 // A Enter, B Escape, X Space, Start Escape, the D-pad the arrows) and the left stick is the
 // arrows; a held direction repeats at the keyboard's repeat pace, as a held key does. What the
 // game reads is the PC key text of the key a button stands for.
+//
+// SDL would ask its joystick drivers for new devices at every pump of its events, dozens of times
+// a second in every wait of the game. While no pad is open it looks twice a second instead, from
+// its timer; once a pad is open, every pump reads it as usual.
 #pragma once
 
 #include <SDL.h>
@@ -28,6 +32,8 @@ struct Gamepads {
   SDL_TimerID repeatTimer = 0;
   std::uint32_t repeatGeneration = 0;  // a repeat event of an earlier hold is stale
   std::uint32_t repeatEvent = 0;       // SDL's event type of a repeat, registered at the start
+  std::uint32_t lookEvent = 0;         // SDL's event type of "look for new pads"
+  SDL_TimerID lookTimer = 0;
   int repeatDelayMs = 660, repeatIntervalMs = 40;
 };
 
