@@ -15,8 +15,8 @@
 #include "host/headless/headless_host.h"
 #include "host/headless/input_script.h"
 #include "host/player_folders.h"
-#include "host/settings.h"
 #include "host/screen_file.h"
+#include "host/settings.h"
 #include "host/sdl/sdl_host.h"
 #include "flow/probes.h"
 

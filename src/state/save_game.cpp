@@ -61,8 +61,11 @@ std::string SaveFileText(const GameState& state) {
 }
 
 // The new file is written beside the old one and takes its place only once it is complete, so a
-// save that cannot be written keeps the previous saved game; the player is told and plays on.
-void SaveGame(Game& game) { ShowSaveResult(game, ReplaceSavedFile(game.services.files, kSaveFile, SaveFileText(game.state))); }
+// save that cannot be written keeps the previous saved game; the player is told and plays on. A
+// game whose directory cannot be written saves in the player's folder (Files::saveFolder).
+void SaveGame(Game& game) {
+  ShowSaveResult(game, ReplaceSavedFile(game.services.files, kSaveFile, SaveFileText(game.state)));
+}
 
 bool RestoreGame(Game& game) {
   if (!FileExists(game.services.files, kSaveFile)) return false;
