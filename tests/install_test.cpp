@@ -17,10 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Switch on when an installed game saves in the player's folder: the opening then ends by saving
-// at the well stone, and the save must land under $XDG_DATA_HOME/zododuri/saves/.
-constexpr bool kSavesGoToThePlayersFolder = false;
-
 const fs::path kBuild = ZODO_BINARY_DIR;
 const fs::path kSource = ZODO_SOURCE_DIR;
 const std::string kVersion = ZODO_VERSION;
@@ -141,12 +137,11 @@ std::set<std::string> SubcommandsOf(const std::string& help) {
 }
 
 // The input script of the sample game's opening: the title, the introduction, NEW GAME, then a
-// walk through the village to the well stone, where the hero's place is written down.
+// walk through the village to the well stone, where the hero's place is written down and the
+// stone saves the game.
 std::string OpeningScript(const fs::path& stateFile) {
-  std::string script =
-      "ENTER\nENTER\nENTER\nDOWN*4\nRIGHT*4\nDOWN*2\nRIGHT\nSTATE " + stateFile.string() + "\n";
-  if (kSavesGoToThePlayersFolder) script += "UP\nENTER\nENTER\nENTER\nENTER\n";  // the stone saves
-  return script;
+  return "ENTER\nENTER\nENTER\nDOWN*4\nRIGHT*4\nDOWN*2\nRIGHT\nSTATE " + stateFile.string() +
+         "\nUP\nENTER\nENTER\nENTER\nENTER\n";
 }
 
 }  // namespace
@@ -186,15 +181,14 @@ TEST(Install, TheMovedTreePlaysTheSampleGameAndStaysUnchanged) {
   EXPECT_NE(state.find(R"("mapSection":"!VILLAGE")"), std::string::npos) << state;
   EXPECT_TRUE(before == Snapshot(tree)) << "the run changed the installed tree";
 
-  if (kSavesGoToThePlayersFolder) {
-    const fs::path saves = home / ".local/share/zododuri/saves";
-    bool saved = false;
-    std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(saves, ec)) {
-      saved = saved || entry.path().filename() == "SAVE.DAT";
-    }
-    EXPECT_TRUE(saved) << "no SAVE.DAT under " << saves;
+  // The save went to the player's folder.
+  const fs::path saves = home / ".local/share/zododuri/saves";
+  bool saved = false;
+  std::error_code ec;
+  for (const auto& entry : fs::recursive_directory_iterator(saves, ec)) {
+    saved = saved || entry.path().filename() == "SAVE.DAT";
   }
+  EXPECT_TRUE(saved) << "no SAVE.DAT under " << saves;
 }
 
 TEST(Install, DesktopEntryMetadataAndIconsPassTheirChecks) {

@@ -1,5 +1,5 @@
-// The saved game: the 29-line file byte for byte, restoring by tags, and saves that cannot be
-// written.
+// The saved game: the 29-line file byte for byte, restoring by tags, saves that cannot be
+// written, and the player's save folder of a game whose directory cannot be written.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -19,8 +20,10 @@
 #include "flow/flow.h"
 #include "world/game.h"
 #include "host/headless/headless_host.h"
+#include "host/player_folders.h"
 #include "support/explore_fixture.h"
 #include "support/fixture.h"
+#include "support/scoped_env.h"
 #include "support/scripted.h"
 
 namespace {
@@ -69,6 +72,13 @@ std::string ReadFile(const std::filesystem::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+std::vector<std::string> FilesIn(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  return names;
 }
 
 std::string FixtureSave() { return ReadFile(std::filesystem::path(ZODO_FIXTURES) / "save" / "full.dat"); }
@@ -448,6 +458,93 @@ TEST(SaveDisk, TwoGamesSavingInOneDirectoryWhileKilledAtRandomLeaveOneCompleteSa
   EXPECT_EQ(failedSaves, 0) << "saves that failed with a healthy disk, of " << kills << " kills";
   EXPECT_GT(kills, 100);
   std::printf("%d kills\n", kills);
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file and folder under `dir` with its permissions and bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    const std::string mode = std::to_string(static_cast<int>(entry.status().permissions()));
+    files[entry.path().string()] = mode + ":" + (entry.is_regular_file() ? ReadFile(entry.path()) : "folder");
+  }
+  return files;
+}
+
+// Takes the write permission from `dir` and everything in it (or gives it back).
+void SetWritable(const fs::path& dir, bool writable) {
+  const fs::perms write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  const auto options = writable ? fs::perm_options::add : fs::perm_options::remove;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    if (writable) fs::permissions(entry.path(), fs::perms::owner_write, options);
+  }
+  fs::permissions(dir, writable ? fs::perms::owner_write : write, options);
+  if (!writable) {
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+      fs::permissions(entry.path(), write, options);
+  }
+}
+
+TEST(SaveFolder, AnInstalledGameContinuesItsShippedSaveThenSavesInThePlayersFolder) {
+  FixtureGame home;  // the player's data folder
+  ScopedEnv env;
+  env.Set("XDG_DATA_HOME", home.dir.string());
+  ExploreGame game(SavePoint(""), kSavePointNewGame);
+  game.WriteBytes(kSave, SeedSave());
+  const fs::path data = game.PathOf("DATA");
+  SetWritable(data, false);
+  const auto shipped = Snapshot(data);
+  const fs::path folder = PlayerSaveFolder(game.dir);
+  EXPECT_EQ(folder.parent_path(), home.dir / "zododuri" / "saves");
+  EXPECT_TRUE(folder.filename().string().starts_with(game.dir.filename().string() + "-")) << folder;
+  ASSERT_FALSE(fs::exists(folder));
+
+  const RunResult saving =
+      game.Run(kContinue + game.State("restored") + "ENTER\n" + game.Shot("box") + "ENTER\n");
+  ASSERT_EQ(saving.status, 0) << saving.err;
+  EXPECT_EQ(Field(game.StateJson("restored"), "hpMax"), "99") << "the game's own saved game";
+  EXPECT_EQ(BoxText(game.ShotFrame("box"), 11), "GAME SAVED ");
+  EXPECT_EQ(ReadFile(folder / "SAVE.DAT"), FixtureSave());
+  EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"SAVE.DAT"});
+
+  const RunResult continued = game.Run(kContinue + game.State("continued"));
+  ASSERT_EQ(continued.status, 0) << continued.err;
+  EXPECT_EQ(game.StateJson("continued"), GameStateJson(FixtureState()) + "\n") << "the player's saved game";
+  EXPECT_EQ(Snapshot(data), shipped) << "the game directory is as it was";
+  SetWritable(data, true);
+}
+
+TEST(SaveFolder, AWritableGameDirectoryKeepsItsSaveUnlessSaveDirNamesAFolder) {
+  const struct {
+    const char* name;
+    bool saveDir;
+  } cases[] = {{"writable game directory", false}, {"--save-dir", true}};
+  for (const auto& c : cases) {
+    FixtureGame home;
+    ScopedEnv env;
+    env.Set("XDG_DATA_HOME", (home.dir / "data").string());
+    ExploreGame game(SavePoint(""), kSavePointNewGame);
+    game.WriteBytes(kSave, SeedSave());
+    const fs::path chosen = home.dir / "chosen" / "saves";
+    const std::vector<std::string> args =
+        c.saveDir ? std::vector<std::string>{"--save-dir", chosen.string()} : std::vector<std::string>{};
+    const RunResult run = game.Run(kContinue + game.State("restored") + "ENTER\nENTER\n", args);
+    ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+    EXPECT_EQ(Field(game.StateJson("restored"), "hpMax"), "99") << c.name;
+    EXPECT_FALSE(fs::exists(home.dir / "data")) << c.name << ": nothing in the player's data folder";
+    if (c.saveDir) {
+      EXPECT_EQ(ReadFile(chosen / "SAVE.DAT"), FixtureSave()) << c.name;
+      EXPECT_EQ(game.ReadBytes(kSave), SeedSave()) << c.name;
+    } else {
+      EXPECT_EQ(game.ReadBytes(kSave), FixtureSave()) << c.name;
+      EXPECT_FALSE(fs::exists(chosen)) << c.name;
+    }
+  }
 }
 
 }  // namespace

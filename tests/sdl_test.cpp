@@ -1,10 +1,15 @@
 // The SDL window's host, run on SDL's dummy video and audio drivers: key codes, the type-ahead
-// buffer, the close button, tones, a whole fixture game, and the picture's placement.
+// buffer, the close button, tones, a whole fixture game, the picture's placement, and the
+// player's comforts (extra keys, the gamepad on SDL's virtual joystick, the screenshot key, the
+// settings file, the window's title and pointer).
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "flow/flow.h"
 #include "world/game.h"
@@ -12,13 +17,18 @@
 #include "host/sdl/sdl_display.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/sdl_simulate.h"
+#include "host/settings.h"
 #include "support/fixture.h"
+#include "support/scoped_env.h"
 
 namespace {
 
 void UseDummyDrivers() {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // The dummy driver's window never has the focus; without this a pad's events would be left out
+  // as meant for another program.
+  setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
 }
 
 class SdlHostTest : public testing::Test {
@@ -233,6 +243,392 @@ TEST_F(SdlHostTest, TheGameDefinitionNamesTheWindow) {
   EXPECT_STREQ(SDL_GetWindowTitle(window), "Zododuri");
   host->SetTitle("KIRA'S TALE");
   EXPECT_STREQ(SDL_GetWindowTitle(window), "KIRA'S TALE");
+}
+
+TEST(PictureRect, SquarePixelsAndSharpScalingGiveTheirShapes) {
+  struct Case {
+    const char* name;
+    PictureShape shape;
+    int width, height;
+    PictureRect place;
+  };
+  const Case cases[] = {
+      {"1:1 smooth", {true, false}, 1920, 1080, {160, 40, 1600, 1000}},
+      {"1:1 smooth, small", {true, false}, 160, 200, {0, 50, 160, 100}},
+      // Each pixel 4 wide and 5 tall: the nearest whole numbers to 1 by 1.2 that fit.
+      {"4:3 sharp", {false, true}, 1920, 1080, {320, 40, 1280, 1000}},
+      {"4:3 sharp, 3 by 4", {false, true}, 1000, 800, {20, 0, 960, 800}},
+      {"4:3 sharp, 1 by 1", {false, true}, 500, 300, {90, 50, 320, 200}},
+      {"1:1 sharp", {true, true}, 1000, 700, {20, 50, 960, 600}},
+      {"sharp, smaller than one pixel each", {false, true}, 300, 300, {0, 37, 300, 225}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PlacePicture(c.width, c.height, c.shape), c.place) << c.name;
+}
+
+// The player's comforts on a window host opened with the settings of a test.
+class SdlComfortsTest : public SdlHostTest {
+ protected:
+  void SetUp() override {}
+  void Open(const std::string& settingsText, const std::string& title = "Zododuri") {
+    UseDummyDrivers();
+    std::ostringstream warnings;
+    SdlOptions options(1, false, true);
+    options.settings = ParseSettings(settingsText, "test.conf", warnings);
+    options.title = title;
+    ASSERT_EQ(warnings.str(), "");
+    host = MakeSdlHost(options);
+    game = std::make_unique<Game>();
+    game->services.host = host.get();
+    OpenScreen(game->services.screen);
+  }
+  // Every key that arrives within `ms` of polling.
+  std::vector<std::string> KeysWithin(Uint32 ms) {
+    std::vector<std::string> keys;
+    for (const Uint32 end = SDL_GetTicks() + ms; SDL_GetTicks() < end;) {
+      if (std::string key = PollKey(game->services); !key.empty()) keys.push_back(key);
+    }
+    return keys;
+  }
+};
+
+// A gamepad plugged in through SDL's virtual joystick, with every button and axis of a game
+// controller.
+class VirtualPad {
+ public:
+  VirtualPad()
+      : index_(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                         SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1, 0)),
+        joystick_(SDL_JoystickOpen(index_)) {}
+  ~VirtualPad() { Unplug(); }
+  VirtualPad(const VirtualPad&) = delete;
+  VirtualPad& operator=(const VirtualPad&) = delete;
+  bool Plugged() const { return joystick_ != nullptr; }
+  // SDL has quit and taken the pad with it.
+  void Forget() { joystick_ = nullptr; }
+  void Button(SDL_GameControllerButton button, bool down) {
+    SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0);
+  }
+  void Axis(SDL_GameControllerAxis axis, Sint16 value) { SDL_JoystickSetVirtualAxis(joystick_, axis, value); }
+  void Unplug() {
+    if (!joystick_) return;
+    SDL_JoystickClose(joystick_);
+    SDL_JoystickDetachVirtual(index_);
+    joystick_ = nullptr;
+  }
+
+ private:
+  int index_;
+  SDL_Joystick* joystick_;
+};
+
+TEST_F(SdlComfortsTest, BoundKeysArriveAsTheGamesOwnKeysAndTheirOwnTextDoesNot) {
+  Open(
+      "bind.up = W, KP_8\nbind.enter = J\nbind.escape = q\nbind.space = LCTRL\nbind.left = F5\n"
+      "bind.down = Down\nbind.right = RIGHT");
+  const KeyCase cases[] = {
+      {Key("W", "w"), kKeyUp},
+      {With(Key("Keypad 8", "8"), &SimulatedKey::numLock), kKeyUp},
+      {Key("Keypad 8"), kKeyUp},
+      {With(Key("W", "W"), &SimulatedKey::shift), kKeyUp},
+      {Key("J", "j"), kKeyEnter},
+      {Key("Q", "q"), kKeyEsc},
+      {Key("Left Ctrl"), kKeySpace},
+      {Key("F5"), kKeyLeft},
+      {With(Key("W", "w"), &SimulatedKey::repeat), kKeyUp},
+      // The game's own keys stay, and an unbound key is as it was.
+      {Key("Up"), kKeyUp},
+      {Key("Return"), kKeyEnter},
+      {Key("Space", " "), kKeySpace},
+      {Key("A", "a"), "a"},
+      {Key("F6"), ExtendedKey(64)},
+  };
+  for (const KeyCase& c : cases) {
+    SimulateKey(c.key);
+    EXPECT_EQ(TakeKeys(), std::vector<std::string>{c.keyText}) << c.key.sdlName;
+  }
+}
+
+TEST_F(SdlComfortsTest, EachPadButtonAndTheStickArriveAsTheirKeys) {
+  Open("pad.y = space\npad.x = none\npad.leftshoulder = left");
+  VirtualPad pad;
+  ASSERT_TRUE(pad.Plugged()) << SDL_GetError();
+  EXPECT_TRUE(TakeKeys().empty());  // plugging in is no key
+  const struct {
+    SDL_GameControllerButton button;
+    std::string keyText;  // "" for none
+  } buttons[] = {
+      {SDL_CONTROLLER_BUTTON_A, kKeyEnter},
+      {SDL_CONTROLLER_BUTTON_B, kKeyEsc},
+      {SDL_CONTROLLER_BUTTON_START, kKeyEsc},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, kKeyUp},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kKeyDown},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kKeyLeft},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kKeyRight},
+      {SDL_CONTROLLER_BUTTON_Y, kKeySpace},
+      {SDL_CONTROLLER_BUTTON_X, ""},
+      {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kKeyLeft},
+      {SDL_CONTROLLER_BUTTON_BACK, ""},
+  };
+  for (const auto& b : buttons) {
+    const std::string name = SDL_GameControllerGetStringForButton(b.button);
+    pad.Button(b.button, true);
+    const std::vector<std::string> expected =
+        b.keyText.empty() ? std::vector<std::string>{} : std::vector<std::string>{b.keyText};
+    EXPECT_EQ(TakeKeys(), expected) << name;
+    pad.Button(b.button, false);
+    EXPECT_TRUE(TakeKeys().empty()) << name << " released";
+  }
+  const struct {
+    SDL_GameControllerAxis axis;
+    Sint16 value;
+    std::string keyText;
+  } pushes[] = {
+      {SDL_CONTROLLER_AXIS_LEFTX, -32768, kKeyLeft},
+      {SDL_CONTROLLER_AXIS_LEFTX, 32767, kKeyRight},
+      {SDL_CONTROLLER_AXIS_LEFTY, -20000, kKeyUp},
+      {SDL_CONTROLLER_AXIS_LEFTY, 20000, kKeyDown},
+  };
+  for (const auto& p : pushes) {
+    pad.Axis(p.axis, p.value);
+    EXPECT_EQ(TakeKeys(), std::vector<std::string>{p.keyText}) << p.axis << " to " << p.value;
+    pad.Axis(p.axis, 0);
+    EXPECT_TRUE(TakeKeys().empty());
+  }
+  // A small push, and the right stick, are no keys.
+  pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 6000);
+  pad.Axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+  EXPECT_TRUE(TakeKeys().empty());
+}
+
+TEST_F(SdlComfortsTest, AHeldDirectionRepeatsAndPullingThePadOutChangesNothingElse) {
+  Open("");
+  auto pad = std::make_unique<VirtualPad>();
+  TakeKeys();
+  pad->Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+  const std::vector<std::string> held = KeysWithin(1500);
+  // The first at once, then repeats once the keyboard's repeat delay has passed.
+  ASSERT_GE(held.size(), 3u);
+  EXPECT_EQ(std::count(held.begin(), held.end(), kKeyDown), static_cast<long>(held.size()));
+  pad->Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+  TakeKeys();
+  EXPECT_TRUE(KeysWithin(300).empty()) << "a released direction repeats no more";
+
+  pad->Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  pad->Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+  EXPECT_EQ(TakeKeys(), (std::vector<std::string>{kKeyRight, kKeyUp}));
+  pad.reset();  // pulled out with the stick and the D-pad held
+  EXPECT_TRUE(KeysWithin(1000).empty()) << "nothing repeats, and no key for the pad's going";
+  SimulateKey(Key("Left"));
+  EXPECT_EQ(TakeKeys(), std::vector<std::string>{kKeyLeft});
+  VirtualPad again;
+  TakeKeys();
+  again.Button(SDL_CONTROLLER_BUTTON_A, true);
+  EXPECT_EQ(TakeKeys(), std::vector<std::string>{kKeyEnter}) << "a pad plugged in again plays";
+}
+
+std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& dir) {
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    files.push_back(it->path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The width and height in a PNG's header.
+std::pair<int, int> PngSize(const std::string& png) {
+  const auto word = [&](std::size_t at) {
+    return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+           (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+  };
+  return png.size() < 24 ? std::pair{0, 0} : std::pair{word(16), word(20)};
+}
+
+TEST_F(SdlComfortsTest, ScreenshotsGoToThePicturesFolderElseTheDataFolderAndAFailureIsOneLine) {
+  FixtureGame folders;  // a temporary directory
+  const auto pictures = folders.dir / "pictures";
+  const auto data = folders.dir / "data";
+  const auto config = folders.dir / "config";
+  const auto aFile = folders.dir / "DATA" / "STARTUP" / "a-file";
+  folders.WriteBytes("DATA\\STARTUP\\a-file", "x");
+  const struct {
+    const char* name;
+    std::string picturesDir;               // the variable; "" unset
+    std::filesystem::path expectedFolder;  // empty: the screenshot fails
+  } cases[] = {
+      {"pictures folder", pictures.string(), pictures / "zododuri"},
+      {"no pictures folder", "", data / "zododuri" / "screenshots"},
+      {"a file in the way", (aFile / "pictures").string(), {}},
+  };
+  for (const auto& c : cases) {
+    ScopedEnv env;
+    env.Set("XDG_PICTURES_DIR", c.picturesDir)
+        .Set("XDG_DATA_HOME", data.string())
+        .Set("XDG_CONFIG_HOME", config.string());
+    Open("");
+    game->services.screen.pixels.fill(7);
+    game->services.screen.changed = true;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    SimulateKey(Key("PrintScreen"));
+    SimulateKey(Key("Down"));
+    EXPECT_EQ(TakeKeys(), std::vector<std::string>{kKeyDown}) << c.name << ": the game plays on";
+    testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (c.expectedFolder.empty()) {
+      EXPECT_NE(err.find("screenshot not saved"), std::string::npos) << c.name << ": " << err;
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.name << ": " << err;
+    } else {
+      EXPECT_EQ(err, "") << c.name;
+      const auto files = FilesIn(c.expectedFolder);
+      ASSERT_EQ(files.size(), 1u) << c.name;
+      EXPECT_EQ(files[0].extension(), ".png") << c.name;
+      EXPECT_EQ(PngSize(ReadFile(files[0])), std::pair(320, 200)) << c.name;
+    }
+    TearDown();
+    std::filesystem::remove_all(pictures);
+    std::filesystem::remove_all(data);
+  }
+}
+
+TEST_F(SdlComfortsTest, TheWindowShowsTheGamesNameAndThePointerHidesWhileKeysArePressed) {
+  Open("", "corked - Zododuri");
+  EXPECT_EQ(WindowTitle(), "corked - Zododuri");
+  SimulateKey(Key("A", "a"));
+  TakeKeys();
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  SDL_PushEvent(&motion);
+  EXPECT_TRUE(TakeKeys().empty());
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  SimulateKey(Key("Up"));
+  TakeKeys();
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+}
+
+// Whole runs of the program in a window. The intro draws the dialog box, so its screen shows
+// whether the key before it arrived, and the wait for a key after it ends the game (the fixture
+// has no title screen) should anything more reach it.
+struct WindowRun {
+  int status = -1;
+  std::string err;
+  Frame screen{};
+};
+
+WindowRun RunInWindow(const FixtureGame& fixture, std::vector<std::string> extraArgs, int closeAfterMs) {
+  const auto shot = fixture.dir / "end.raw";
+  std::vector<std::string> args = {"zododuri", "--game", fixture.dir.string(), "--scale",
+                                   "1",        "--mute", "--screenshot",       shot.string()};
+  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  SimulateWindowClose(closeAfterMs);
+  WindowRun run;
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  run.status = ZododuriMain(static_cast<int>(argv.size()), argv.data());
+  testing::internal::GetCapturedStdout();
+  run.err = testing::internal::GetCapturedStderr();
+  run.screen = ReadRaw(shot);
+  std::filesystem::remove(shot);
+  return run;
+}
+
+struct BoxFixture : FixtureGame {
+  BoxFixture() { WriteIntro("@DIALOGBOX"); }
+};
+
+TEST(SdlGame, ABoundKeyAndAPadButtonPlayAsTheKeyTheyStandFor) {
+  UseDummyDrivers();
+  BoxFixture fixture;
+  const RunResult headless = fixture.Run("ENTER\n");
+  ASSERT_EQ(headless.status, 0) << headless.err;
+  ASSERT_NE(headless.screen, Frame{}) << "the dialog box is drawn";
+  fixture.WriteBytes("bound.conf", "bind.enter = J\n");
+  fixture.WriteBytes("pad.conf", "pad.a = none\npad.y = enter\n");
+
+  SimulateKey(Key("Return"), 400);
+  const WindowRun plain = RunInWindow(fixture, {}, 1500);
+  SimulateKey(Key("J", "j"), 400);
+  const WindowRun bound = RunInWindow(fixture, {"--config", fixture.PathOf("bound.conf").string()}, 1500);
+  // The pad is plugged in before the window opens and its Y pressed 400 ms later.
+  SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+  VirtualPad pad;
+  ASSERT_TRUE(pad.Plugged()) << SDL_GetError();
+  SDL_AddTimer(
+      400,
+      [](Uint32, void* p) -> Uint32 {
+        static_cast<VirtualPad*>(p)->Button(SDL_CONTROLLER_BUTTON_Y, true);
+        return 0;
+      },
+      &pad);
+  const WindowRun padded = RunInWindow(fixture, {"--config", fixture.PathOf("pad.conf").string()}, 1500);
+  pad.Forget();  // the window's end quit SDL, which took the virtual pad away with it
+  const struct {
+    const char* name;
+    const WindowRun& run;
+  } runs[] = {{"Return", plain}, {"J bound to Enter", bound}, {"the pad's Y as Enter", padded}};
+  for (const auto& r : runs) {
+    EXPECT_EQ(r.run.status, 0) << r.name << ": " << r.run.err;
+    EXPECT_EQ(r.run.err, "") << r.name;
+    EXPECT_EQ(r.run.screen, headless.screen) << r.name;
+  }
+}
+
+TEST(SdlGame, ASettingsFileWithEveryKeyWarnsOfItsBadLinesAndTheGamePlays) {
+  UseDummyDrivers();
+  BoxFixture fixture;
+  const RunResult headless = fixture.Run("ENTER\n");
+  std::string conf =
+      "scale = 2\nfullscreen = false\nmute = true\nvolume = 40\naspect = 1:1\nscaling = sharp\n"
+      "screenshot_scale = 2\nbind.up = W\nbind.down = S\nbind.left = A\nbind.right = D\nbind.enter = J\n"
+      "bind.space = K\nbind.escape = L\npad.stick = none\n";
+  for (const char* button : PadButtonNames()) conf += std::string("pad.") + button + " = none\n";
+  conf += "colour = blue\nvolume = loud\n";
+  const int lines = static_cast<int>(std::count(conf.begin(), conf.end(), '\n'));
+  fixture.WriteBytes("every.conf", conf);
+  const std::string file = fixture.PathOf("every.conf").string();
+  SimulateKey(Key("J", "j"), 400);
+  const WindowRun run = RunInWindow(fixture, {"--config", file}, 1500);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "zododuri: " + file + ":" + std::to_string(lines - 1) +
+                ": colour: no such setting; the line is ignored (zododuri --print-config lists them)\n"
+                "zododuri: " +
+                file + ":" + std::to_string(lines) +
+                ": volume: \"loud\" is not a whole number from 0 to 100; 40 is used\n");
+  EXPECT_EQ(run.screen, headless.screen) << "J played as Enter";
+}
+
+TEST(SdlGame, PrintScreenSavesTheHeadlessShotOfThatMomentAndTheGameNeverSeesIt) {
+  UseDummyDrivers();
+  BoxFixture fixture;
+  const auto shot = fixture.dir / "shot.png";
+  const RunResult headless = fixture.Run("ENTER\nSHOT " + shot.string() + "\n");
+  ASSERT_EQ(headless.status, 0) << headless.err;
+  ScopedEnv env;
+  env.Set("XDG_PICTURES_DIR", (fixture.dir / "pictures").string());
+  fixture.WriteBytes("shots.conf", "screenshot_scale = 3\n");
+  SimulateKey(Key("Return"), 400);
+  SimulateKey(Key("PrintScreen"), 1000);
+  const WindowRun run = RunInWindow(fixture, {"--config", fixture.PathOf("shots.conf").string()}, 1700);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.screen, headless.screen) << "the game is still at its wait for a key";
+  const auto files = FilesIn(fixture.dir / "pictures" / "zododuri");
+  ASSERT_EQ(files.size(), 2u);
+  // zododuri-DATE-TIME-x3.png sorts before zododuri-DATE-TIME.png.
+  EXPECT_EQ(ReadFile(files[1]), ReadFile(shot)) << files[1];
+  EXPECT_TRUE(files[0].string().ends_with("-x3.png")) << files[0];
+  EXPECT_EQ(PngSize(ReadFile(files[0])), std::pair(960, 720)) << "three times, each row 1.2 times as tall";
 }
 
 }  // namespace

@@ -17,7 +17,9 @@
 #include "host/fatal_screen.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/input_script.h"
+#include "host/player_folders.h"
 #include "host/screen_file.h"
+#include "host/settings.h"
 #include "host/sdl/sdl_host.h"
 #include "flow/probes.h"
 #include "flow/run_sources.h"
@@ -50,6 +52,12 @@ struct Options {
   std::string record;
   std::string replay;
   bool replayLenient = false;
+  // The player's settings and folders.
+  std::string config;
+  bool printConfig = false;
+  std::string saveDir;
+  Settings settings;  // the file's, with the command line's choices over them
+  std::string title = "Zododuri";
 };
 
 bool HasDataDir(const fs::path& dir) {
@@ -106,9 +114,65 @@ std::string OneLine(const std::string& message) {
   return line;
 }
 
+// The player's settings and folders: the settings file, the window's title, the save folder.
+
+// A settings file is read in a window (the usual place, or --config); headless, only --config,
+// so that a headless run never depends on the machine it runs on.
+Settings ReadPlayerSettings(const Options& options) {
+  if (!options.config.empty()) return ReadSettingsFile(options.config, false, std::cerr);
+  if (options.headless) return Settings{};
+  const fs::path usual = DefaultSettingsPath();
+  return usual.empty() ? Settings{} : ReadSettingsFile(usual, true, std::cerr);
+}
+
+// The command line's choices win over the file's.
+void ApplyCommandLine(const CLI::App& app, Options& options) {
+  if (app.count("--scale")) options.settings.scale = options.scale;
+  if (options.fullscreen) options.settings.fullscreen = true;
+  if (options.mute) options.settings.mute = true;
+}
+
+bool IsBundledSample(const fs::path& gameDir) {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return !ec && fs::equivalent(gameDir, exe.parent_path() / "game", ec);
+}
+
+// The game's name in the window's title: the sample's own, else the game directory's name.
+std::string WindowTitle(const fs::path& gameDir) {
+  if (IsBundledSample(gameDir)) return "Zododuri and the Corked Spring";
+  std::error_code ec;
+  fs::path full = fs::weakly_canonical(fs::absolute(gameDir, ec), ec);
+  if (!full.has_filename()) full = full.parent_path();
+  const std::string name = full.filename().string();
+  return name.empty() ? "Zododuri" : name + " - Zododuri";
+}
+
+// The saved game stays in the game directory when that can be written, as always; otherwise,
+// or when --save-dir names one, it lives in the player's folder.
+void ChooseSaveFolder(Files& files, const Options& options) {
+  const std::string saveFile = "DATA\\SAVE.DAT";
+  fs::path folder = options.saveDir;
+  const fs::path saveDir = ResolvePath(files, saveFile).parent_path();
+  std::error_code ec;
+  if (folder.empty() && fs::is_directory(saveDir, ec) && !DirectoryWritable(saveDir)) {
+    folder = PlayerSaveFolder(files.gameDir);
+  }
+  if (folder.empty()) return;
+  files.saveFile = saveFile;
+  files.saveFolder = folder;
+}
+
+SdlOptions PlayerSdlOptions(const Options& options) {
+  SdlOptions sdl{options.settings.scale, options.settings.fullscreen, options.settings.mute};
+  sdl.settings = options.settings;
+  sdl.title = options.title;
+  return sdl;
+}
+
 std::unique_ptr<Host> MakeHost(const Options& options) {
   if (!options.headless) {
-    return MakeSdlHost(SdlOptions{options.scale, options.fullscreen, options.mute});
+    return MakeSdlHost(PlayerSdlOptions(options));
   }
   HeadlessOptions headless;
   headless.clockStart = options.clock;
@@ -144,6 +208,7 @@ int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const f
   auto game = std::make_unique<Game>();
   game->services.host = &host;
   game->services.files.gameDir = gameDir;
+  ChooseSaveFolder(game->services.files, options);
   RunSources sources;
   try {
     sources = AttachSources(*game, host, std::move(script), std::move(record),
@@ -270,6 +335,13 @@ int ZododuriMain(int argc, char** argv) {
   app.add_option("--replay", options.replay, "play a record back (headless: as fast as possible)");
   app.add_flag("--replay-lenient", options.replayLenient,
                "replay on past data that differs from the record's");
+  app.add_option("--config", options.config,
+                 "read the player's settings from FILE (default ~/.config/zododuri/zododuri.conf; "
+                 "headless runs read one only when named)");
+  app.add_flag("--print-config", options.printConfig, "print every setting with its default, ready to save as the file");
+  app.add_option("--save-dir", options.saveDir,
+                 "keep the saved game in DIR (default: the game directory, or "
+                 "~/.local/share/zododuri/saves/GAME when that cannot be written)");
   app.set_version_flag("--version", kVersion);
   // The game definition's built-in values, as a complete DATA\STARTUP\GAMEDEF.DAT.
   app.add_flag_callback(
@@ -296,6 +368,12 @@ int ZododuriMain(int argc, char** argv) {
       return 2;
     }
   }
+  if (options.printConfig) {
+    std::fputs(DefaultSettingsText().c_str(), stdout);
+    return 0;
+  }
+  options.settings = ReadPlayerSettings(options);
+  ApplyCommandLine(app, options);
   fs::path gameDir = options.gameDir.empty() ? DefaultGameDir() : fs::path(options.gameDir);
   std::error_code ec;
   if (!fs::is_directory(gameDir, ec)) {
@@ -309,6 +387,7 @@ int ZododuriMain(int argc, char** argv) {
                  gameDir.string().c_str(), gameDir.string().c_str());
     return 2;
   }
+  options.title = WindowTitle(gameDir);
   std::unique_ptr<Host> host;
   std::optional<std::vector<InputCommand>> script;
   std::optional<Record> record;

@@ -41,9 +41,30 @@ fs::path MatchPart(const fs::path& dir, const std::string& part) {
   return dir / part;
 }
 
+// True when `dosPath` names the saved game that lives in the player's save folder.
+bool InSaveFolder(const Files& files, const std::string& dosPath) {
+  if (files.saveFile.empty() || files.saveFolder.empty() || dosPath.size() != files.saveFile.size()) return false;
+  for (std::size_t i = 0; i < dosPath.size(); ++i) {
+    const auto oneSeparator = [](char c) { return c == '/' ? '\\' : c; };
+    const char a = oneSeparator(dosPath[i]), b = oneSeparator(files.saveFile[i]);
+    if (std::toupper(static_cast<unsigned char>(a)) != std::toupper(static_cast<unsigned char>(b))) return false;
+  }
+  return true;
+}
+
+// The save folder's file: the last part of the DOS path.
+fs::path SaveFolderFile(const Files& files) {
+  const std::string& dosPath = files.saveFile;
+  return files.saveFolder / dosPath.substr(dosPath.find_last_of("\\/") + 1);
+}
+
 }  // namespace
 
 fs::path ResolvePath(const Files& files, const std::string& dosPath) {
+  if (InSaveFolder(files, dosPath)) {
+    std::error_code ec;
+    if (fs::path moved = SaveFolderFile(files); fs::is_regular_file(moved, ec)) return moved;
+  }
   fs::path result = files.gameDir;
   std::string part;
   for (char c : dosPath + "\\") {
@@ -265,4 +286,14 @@ bool ReplaceFile(const Files& files, const std::string& dosPath, const std::stri
   }
   // The rename itself lasts only once the directory is synced.
   return calls.fsync(dir.fd) == 0;
+}
+
+bool ReplaceSavedFile(const Files& files, const std::string& dosPath, const std::string& bytes) {
+  if (!InSaveFolder(files, dosPath)) return ReplaceFile(files, dosPath, bytes);
+  std::error_code ec;
+  fs::create_directories(files.saveFolder, ec);
+  if (ec) return false;
+  Files folder;
+  folder.gameDir = files.saveFolder;
+  return ReplaceFile(folder, SaveFolderFile(files).filename().string(), bytes);
 }

@@ -18,6 +18,13 @@ struct Files {
   int openFiles = 0;
   // Told of every file read whole, as it was read (a record fingerprints the game's data).
   std::function<void(const std::string& dosPath, const std::vector<std::uint8_t>& bytes)> onRead;
+  // Where the saved game lives when the game directory cannot be written (an installed game):
+  // `saveFile` names it as the game does ("DATA\SAVE.DAT") and `saveFolder` is the player's
+  // folder that holds it under its own name. Reading it finds the folder's file once there is
+  // one, else the game's own; writing it goes to the folder (ReplaceSavedFile). Empty: the saved
+  // game is in the game directory, as always.
+  std::string saveFile;
+  std::filesystem::path saveFolder;
 };
 
 // The most a data file of a kind may hold. Far above any real game's files, it keeps a mistaken
@@ -65,3 +72,6 @@ struct ReplaceFileCalls {
   int (*renameat)(int fromDir, const char* from, int toDir, const char* to);
 };
 ReplaceFileCalls& ReplaceFileSystemCalls();
+// ReplaceFile for a file the game saves: in the save folder when `dosPath` is the saved game
+// that lives there (the folder is made when first needed), else at the DOS path.
+bool ReplaceSavedFile(const Files& files, const std::string& dosPath, const std::string& bytes);

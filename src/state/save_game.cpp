@@ -81,8 +81,11 @@ std::string SaveFileText(const GameState& state) {
 }
 
 // The new file is written beside the old one and takes its place only once it is complete, so a
-// save that cannot be written keeps the previous saved game; the player is told and plays on.
-void SaveGame(StateView game) { ShowSaveResult(game, ReplaceFile(game.services.files, kSaveFile, SaveFileText(game.state))); }
+// save that cannot be written keeps the previous saved game; the player is told and plays on. A
+// game whose directory cannot be written saves in the player's folder (Files::saveFolder).
+void SaveGame(StateView game) {
+  ShowSaveResult(game, ReplaceSavedFile(game.services.files, kSaveFile, SaveFileText(game.state)));
+}
 
 bool RestoreGame(StateView game) {
   if (!FileExists(game.services.files, kSaveFile)) return false;

@@ -17,20 +17,22 @@ std::runtime_error SdlError(const std::string& what) {
   return std::runtime_error(what + ": " + SDL_GetError());
 }
 
+int PictureHeight(PictureShape shape) { return shape.squarePixels ? kScreenHeight : kPictureHeight; }
+
 // The largest whole multiple of the picture that fills at most nine tenths of the desktop.
-int DefaultScale() {
+int DefaultScale(PictureShape shape) {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 2;
-  const int n = std::min(usable.w * 9 / 10 / kPictureWidth, usable.h * 9 / 10 / kPictureHeight);
+  const int n = std::min(usable.w * 9 / 10 / kPictureWidth, usable.h * 9 / 10 / PictureHeight(shape));
   return std::max(n, 1);
 }
 
 // The scale asked for, but no larger than the desktop holds: a window larger than the screen
 // would open at negative coordinates with its picture out of sight.
-int FittingScale(int asked) {
+int FittingScale(int asked, PictureShape shape) {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return asked;
-  const int fits = std::max(std::min(usable.w / kPictureWidth, usable.h / kPictureHeight), 1);
+  const int fits = std::max(std::min(usable.w / kPictureWidth, usable.h / PictureHeight(shape)), 1);
   return std::min(asked, fits);
 }
 
@@ -140,20 +142,40 @@ void FillScreenTexture(Display& d, const Frame& frame) {
   SDL_UnlockTexture(d.screen);
 }
 
+// Screen pixels down for each picture row when each is `across` wide: 1.2 times as many, the
+// nearest whole number, or as many for square pixels.
+int SharpRowHeight(int across, PictureShape shape) { return shape.squarePixels ? across : (12 * across + 5) / 10; }
+
+// The sharp shape: whole screen pixels for each picture pixel, the largest that fit.
+PictureRect PlaceSharp(int width, int height, PictureShape shape) {
+  PictureRect r;
+  for (int a = 1; kPictureWidth * a <= width && kScreenHeight * SharpRowHeight(a, shape) <= height; ++a) {
+    r.w = kPictureWidth * a;
+    r.h = kScreenHeight * SharpRowHeight(a, shape);
+  }
+  r.x = (width - r.w) / 2;
+  r.y = (height - r.h) / 2;
+  return r;
+}
+
 }  // namespace
 
-PictureRect PlacePicture(int width, int height) {
+PictureRect PlacePicture(int width, int height, PictureShape shape) {
+  if (shape.sharp) {
+    if (const PictureRect sharp = PlaceSharp(width, height, shape); sharp.w > 0) return sharp;
+  }
+  const int pictureHeight = PictureHeight(shape);
   PictureRect r;
-  const int n = std::min(width / kPictureWidth, height / kPictureHeight);
+  const int n = std::min(width / kPictureWidth, height / pictureHeight);
   if (n >= 1) {
     r.w = kPictureWidth * n;
-    r.h = kPictureHeight * n;
-  } else if (width * kPictureHeight >= height * kPictureWidth) {
+    r.h = pictureHeight * n;
+  } else if (width * pictureHeight >= height * kPictureWidth) {
     r.h = std::max(height, 0);
-    r.w = r.h * kPictureWidth / kPictureHeight;
+    r.w = r.h * kPictureWidth / pictureHeight;
   } else {
     r.w = std::max(width, 0);
-    r.h = r.w * kPictureHeight / kPictureWidth;
+    r.h = r.w * pictureHeight / kPictureWidth;
   }
   r.x = (width - r.w) / 2;
   r.y = (height - r.h) / 2;
@@ -169,10 +191,11 @@ void OpenDisplay(Display& d, const SdlOptions& options) {
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   StartVideo();
-  const int n = options.scale > 0 ? FittingScale(options.scale) : DefaultScale();
+  d.shape = PictureShape{options.settings.squarePixels, options.settings.sharpScaling};
+  const int n = options.scale > 0 ? FittingScale(options.scale, d.shape) : DefaultScale(d.shape);
   const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  d.window = SDL_CreateWindow("Zododuri", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureWidth * n,
-                              kPictureHeight * n, flags);
+  d.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              kPictureWidth * n, PictureHeight(d.shape) * n, flags);
   if (!d.window) throw SdlError("cannot open a window");
   // Made fullscreen once the window exists, when it can be told whether a window manager will
   // do it.
@@ -217,7 +240,7 @@ void PresentFrame(Display& d, const Frame& frame) {
   FillScreenTexture(d, frame);
   int width = 0, height = 0;
   if (SDL_GetRendererOutputSize(d.renderer, &width, &height) != 0) return;
-  const PictureRect place = PlacePicture(width, height);
+  const PictureRect place = PlacePicture(width, height, d.shape);
   const SDL_Rect target{place.x, place.y, place.w, place.h};
   SDL_Texture* picture = d.screen;
   if (SDL_Texture* sharp = SharpTexture(d, place); sharp && SDL_SetRenderTarget(d.renderer, sharp) == 0) {

@@ -17,7 +17,14 @@ struct PictureRect {
   int x = 0, y = 0, w = 0, h = 0;
   bool operator==(const PictureRect&) const = default;
 };
-PictureRect PlacePicture(int width, int height);
+// The picture's shape: `squarePixels` makes it 16:10 (320n x 200n); `sharp` gives every pixel
+// the same whole number of screen pixels: 320a x 200b, b the nearest whole number to 1.2a (a for
+// square pixels), for the largest a that fits. An area too small for a = 1 gets the smooth shape.
+struct PictureShape {
+  bool squarePixels = false;
+  bool sharp = false;
+};
+PictureRect PlacePicture(int width, int height, PictureShape shape = {});
 
 struct Display {
   SDL_Window* window = nullptr;
@@ -32,6 +39,7 @@ struct Display {
   // display, and the place and size to go back to.
   bool handFullscreen = false;
   SDL_Rect windowed{};
+  PictureShape shape;
   std::array<std::uint32_t, 256> colours{};  // ARGB8888 of each palette index
 };
 

@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "host/sdl/sdl_comforts.h"
 #include "host/sdl/sdl_display.h"
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/sdl_speaker.h"
@@ -93,6 +94,7 @@ class SdlHost final : public Host {
   EventWait wait_;
   double waitEnded_ = -std::numeric_limits<double>::infinity();  // when the last wait ended
   Speaker speaker_;
+  Comforts comforts_;  // extra keys, the gamepad, screenshots, the pointer
   Frame frame_{};
   bool framePending_ = true;
   double lastPresent_ = -std::numeric_limits<double>::infinity();
@@ -101,6 +103,7 @@ class SdlHost final : public Host {
 };
 
 SdlHost::~SdlHost() {
+  CloseComforts(comforts_);
   StopSpeaker(speaker_);
   CloseEventWait(wait_);
   CloseDisplay(display_);
@@ -114,7 +117,8 @@ void SdlHost::Open() {
   sdlStarted_ = true;
   OpenDisplay(display_, options_);
   OpenEventWait(wait_, display_.window);
-  SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+  OpenComforts(comforts_, options_, display_.window);
+  SetSpeakerVolume(speaker_, options_.settings.volume);
   if (!options_.mute) StartSpeaker(speaker_);
   SDL_StartTextInput();
   clockOffset_ = SecondsSinceMidnight() - SteadySeconds();
@@ -148,6 +152,7 @@ void SdlHost::Housekeep() {
 }
 
 void SdlHost::Handle(const SDL_Event& event, KeyBuffer& keys) {
+  if (HandleComfortEvent(comforts_, event, frame_, keys)) return;
   switch (event.type) {
     case SDL_QUIT:
       throw ProgramEnd{0};

@@ -66,3 +66,11 @@ void SimulateWindowClose(int afterMs) {
   };
   SDL_AddTimer(static_cast<Uint32>(afterMs), later, nullptr);
 }
+
+std::string WindowTitle() {
+  // Window ids count up from 1 over the process's life; the program has one window at a time.
+  for (Uint32 id = 1; id < (1u << 16); ++id) {
+    if (SDL_Window* window = SDL_GetWindowFromID(id)) return SDL_GetWindowTitle(window);
+  }
+  return "";
+}

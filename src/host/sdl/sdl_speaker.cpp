@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr std::int16_t kLoudness = 4000;
 // More than this much waiting in the queue means the device has stopped taking samples.
 constexpr double kStalledSeconds = 1.0;
 // Silence this long after the last tone has played releases the device: a tune's notes and a
@@ -29,6 +28,11 @@ void QuietAlsa() {
 }
 
 }  // namespace
+
+void SetSpeakerVolume(Speaker& s, int percent) {
+  constexpr int kFullLoudness = 4000;
+  s.loudness = static_cast<std::int16_t>(kFullLoudness * std::clamp(percent, 0, 100) / 100);
+}
 
 void StartSpeaker(Speaker& s) {
   QuietAlsa();
@@ -91,7 +95,7 @@ void QueueWave(Speaker& s, double hz, double seconds) {
   // Tones above half the sample rate cannot be played; the speaker is silent for them.
   if (step > 0 && step < 0.5) {
     for (std::int16_t& v : s.samples) {
-      v = s.phase < 0.5 ? kLoudness : static_cast<std::int16_t>(-kLoudness);
+      v = s.phase < 0.5 ? s.loudness : static_cast<std::int16_t>(-s.loudness);
       s.phase += step;
       if (s.phase >= 1) s.phase -= 1;
     }

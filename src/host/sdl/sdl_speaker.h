@@ -21,10 +21,13 @@ struct Speaker {
   // On the game's clock, when the device will have played everything queued so far.
   double queuedUntil = 0;
   std::vector<std::int16_t> samples;
+  std::int16_t loudness = 4000;  // the wave's height at full volume
   // Closing a device waits for its thread to finish a buffer, so it is done beside the game.
   std::thread closing;
 };
 
+// The player's volume, 0 to 100 of the full loudness.
+void SetSpeakerVolume(Speaker& speaker, int percent);
 // Starts the audio subsystem; leaves `available` false when there is none. Opens no device.
 void StartSpeaker(Speaker& speaker);
 void StopSpeaker(Speaker& speaker);

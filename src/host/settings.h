@@ -1,0 +1,55 @@
+// The player's settings: what the window, the speaker, the extra keys and the gamepad do, read
+// from a plain `key = value` file with `#` comments. A bad line is a warning, never a failure:
+// the setting keeps its default and the game plays on. Nothing here changes what the game
+// observes; bound keys and gamepad buttons stand for the game's own PC keys.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// The game's keys that can have extra keys and gamepad buttons.
+enum class GameKey { None, Up, Down, Left, Right, Enter, Space, Escape };
+// The PC key text the game reads for it ("" for None).
+const std::string& GameKeyText(GameKey key);
+
+// An extra key for one of the game's keys. `scanCode` is the key's USB HID usage, which is also
+// SDL's scan code of the key.
+struct KeyBinding {
+  int scanCode = 0;
+  GameKey key = GameKey::None;
+  bool operator==(const KeyBinding&) const = default;
+};
+
+// The gamepad's buttons, in the order of SDL's game-controller buttons (A = 0 ... D-pad right).
+inline constexpr int kPadButtons = 15;
+// The setting's name of each button ("a", "start", "dpup", ...), as SDL names them.
+const std::array<const char*, kPadButtons>& PadButtonNames();
+
+struct Settings {
+  int scale = 0;  // 0: the largest whole multiple that fits the desktop
+  bool fullscreen = false;
+  bool mute = false;
+  int volume = 100;           // the speaker's loudness, 0 to 100
+  bool squarePixels = false;  // aspect 1:1; else each pixel 1.2 times as tall as wide (4:3)
+  bool sharpScaling = false;  // whole multiples only, black borders; else one smooth scale to fit
+  int screenshotScale = 1;    // > 1: also a copy this many times the size
+  std::vector<KeyBinding> bindings;
+  std::array<GameKey, kPadButtons> padButtons{};
+  bool padStick = true;  // the left stick is the arrows
+  Settings();
+  bool operator==(const Settings&) const = default;
+};
+
+// Reads settings text. Every bad line writes one warning to `warnings`, naming `fileName`, the
+// line and the key; that setting keeps its default.
+Settings ParseSettings(const std::string& text, const std::string& fileName, std::ostream& warnings);
+// Reads the file; a file that cannot be read is a warning, and the defaults hold. With
+// `missingIsQuiet`, a file that does not exist is no warning (the usual place, never written).
+Settings ReadSettingsFile(const std::filesystem::path& path, bool missingIsQuiet, std::ostream& warnings);
+// Every setting with its default and a one-line comment, ready to be saved as the file.
+std::string DefaultSettingsText();
+// The scan code (USB HID usage) of a key's name in the file ("W", "KP_8", "Up"), 0 when unknown.
+int ScanCodeOfKeyName(const std::string& name);

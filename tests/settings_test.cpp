@@ -1,0 +1,230 @@
+// The player's settings file and folders: every setting read, bad lines as warnings that name
+// the file, the line and the key, --print-config's file, the key names, and where the player's
+// files go by the desktop's conventions.
+#include "host/settings.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "flow/flow.h"
+#include "host/player_folders.h"
+#include "support/fixture.h"
+#include "support/scoped_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+Settings Parse(const std::string& text, std::string* warnings = nullptr) {
+  std::ostringstream out;
+  Settings settings = ParseSettings(text, "my.conf", out);
+  if (warnings) *warnings = out.str();
+  return settings;
+}
+
+int Button(const char* name) {
+  const auto& names = PadButtonNames();
+  for (int i = 0; i < kPadButtons; ++i) {
+    if (std::string(names[i]) == name) return i;
+  }
+  return -1;
+}
+
+TEST(Settings, EverySettingIsRead) {
+  std::string warnings;
+  const Settings s = Parse(
+      "# a comment\n"
+      "  scale = 3   # the window\n"
+      "FULLSCREEN = yes\nmute=on\nvolume = 35\naspect = 1:1\nscaling = Sharp\nscreenshot_scale = 4\n\n"
+      "bind.up = W, KP_8\nbind.down = s\nbind.left = A\nbind.right = D\nbind.enter = J, kp_enter\n"
+      "bind.space = LCTRL\nbind.escape = Q\n"
+      "pad.a = space\npad.b = enter\npad.x = none\npad.y = escape\npad.back = escape\npad.guide = none\n"
+      "pad.start = enter\npad.leftstick = up\npad.rightstick = down\npad.leftshoulder = left\n"
+      "pad.rightshoulder = right\npad.dpup = down\npad.dpdown = up\npad.dpleft = right\npad.dpright = left\n"
+      "pad.stick = none\n",
+      &warnings);
+  EXPECT_EQ(warnings, "");
+  EXPECT_EQ(s.scale, 3);
+  EXPECT_TRUE(s.fullscreen);
+  EXPECT_TRUE(s.mute);
+  EXPECT_EQ(s.volume, 35);
+  EXPECT_TRUE(s.squarePixels);
+  EXPECT_TRUE(s.sharpScaling);
+  EXPECT_EQ(s.screenshotScale, 4);
+  const std::vector<KeyBinding> bindings = {
+      {26, GameKey::Up},    {96, GameKey::Up},     {22, GameKey::Down},
+      {4, GameKey::Left},   {7, GameKey::Right},   {13, GameKey::Enter},
+      {88, GameKey::Enter}, {224, GameKey::Space}, {20, GameKey::Escape}};
+  EXPECT_EQ(s.bindings, bindings);
+  EXPECT_EQ(s.padButtons[Button("a")], GameKey::Space);
+  EXPECT_EQ(s.padButtons[Button("x")], GameKey::None);
+  EXPECT_EQ(s.padButtons[Button("start")], GameKey::Enter);
+  EXPECT_EQ(s.padButtons[Button("dpright")], GameKey::Left);
+  EXPECT_EQ(s.padButtons[Button("rightshoulder")], GameKey::Right);
+  EXPECT_FALSE(s.padStick);
+  // A later line for the same keys replaces the earlier one.
+  EXPECT_EQ(Parse("bind.up = W\nbind.up = E\n").bindings, (std::vector<KeyBinding>{{8, GameKey::Up}}));
+}
+
+TEST(Settings, ABadLineWarnsNamingTheFileTheLineAndTheKeyAndTheDefaultHolds) {
+  const struct {
+    const char* name;
+    std::string line;
+    std::string warning;
+  } cases[] = {
+      {"unknown key", "colour = blue", "my.conf:2: colour: no such setting"},
+      {"no equals sign", "fullscreen", "my.conf:2: fullscreen: not a \"key = value\" line"},
+      {"scale too large", "scale = 17", "my.conf:2: scale: \"17\" is not a whole number from 0 to 16"},
+      {"volume a word", "volume = loud", "my.conf:2: volume: \"loud\" is not a whole number from 0 to 100"},
+      {"volume negative", "volume = -5", "my.conf:2: volume:"},
+      {"flag", "mute = maybe", "my.conf:2: mute: \"maybe\" is neither true nor false; false is used"},
+      {"aspect", "aspect = 16:9", "my.conf:2: aspect: \"16:9\" is neither 4:3 nor 1:1; 4:3 is used"},
+      {"scaling", "scaling = blurry", "my.conf:2: scaling: \"blurry\" is neither smooth nor sharp"},
+      {"screenshot scale", "screenshot_scale = 0", "my.conf:2: screenshot_scale:"},
+      {"key name", "bind.up = W, NOSUCHKEY", "my.conf:2: bind.up: no key is named \"NOSUCHKEY\""},
+      {"game key", "bind.jump = W", "my.conf:2: bind.jump: no such setting"},
+      {"pad button", "pad.z = enter", "my.conf:2: pad.z: no such setting"},
+      {"pad key", "pad.a = jump", "my.conf:2: pad.a: \"jump\" is not one of up, down"},
+      {"stick", "pad.stick = right", "my.conf:2: pad.stick: \"right\" is neither none nor arrows"},
+  };
+  for (const auto& c : cases) {
+    std::string warnings;
+    const Settings s = Parse("# first line\n" + c.line + "\n", &warnings);
+    EXPECT_NE(warnings.find(c.warning), std::string::npos) << c.name << ": " << warnings;
+    EXPECT_TRUE(warnings.starts_with("zododuri: my.conf:2: ")) << c.name << ": " << warnings;
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1) << c.name << ": " << warnings;
+    Settings expected;
+    if (c.line.starts_with("bind.up")) expected.bindings = {{26, GameKey::Up}};  // W is still bound
+    EXPECT_EQ(s, expected) << c.name;
+  }
+}
+
+TEST(Settings, PrintConfigIsAFileOfTheDefaults) {
+  std::string warnings;
+  EXPECT_EQ(Parse(DefaultSettingsText(), &warnings), Settings{});
+  EXPECT_EQ(warnings, "");
+  // Every setting is in it, each line after a comment.
+  for (const char* key :
+       {"scale =", "fullscreen =", "mute =", "volume = 100", "aspect = 4:3", "scaling = smooth",
+        "screenshot_scale = 1", "bind.up =", "bind.escape =", "pad.a = enter", "pad.b = escape",
+        "pad.x = space", "pad.start = escape", "pad.dpleft = left", "pad.stick = arrows"}) {
+    EXPECT_NE(DefaultSettingsText().find("\n" + std::string(key)), std::string::npos) << key;
+  }
+  std::vector<std::string> args = {"zododuri", "--print-config"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(ZododuriMain(static_cast<int>(argv.size()), argv.data()), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), DefaultSettingsText());
+}
+
+TEST(Settings, KeyNamesStandForSdlsScanCodes) {
+  const std::pair<const char*, const char*> names[] = {
+      {"W", "W"},
+      {"a", "A"},
+      {"0", "0"},
+      {"1", "1"},
+      {"9", "9"},
+      {"F1", "F1"},
+      {"f12", "F12"},
+      {"KP_0", "Keypad 0"},
+      {"KP_1", "Keypad 1"},
+      {"KP_8", "Keypad 8"},
+      {"KP_ENTER", "Keypad Enter"},
+      {"KP_PLUS", "Keypad +"},
+      {"KP_MINUS", "Keypad -"},
+      {"KP_PERIOD", "Keypad ."},
+      {"UP", "Up"},
+      {"down", "Down"},
+      {"LEFT", "Left"},
+      {"RIGHT", "Right"},
+      {"SPACE", "Space"},
+      {"RETURN", "Return"},
+      {"ESCAPE", "Escape"},
+      {"TAB", "Tab"},
+      {"BACKSPACE", "Backspace"},
+      {"HOME", "Home"},
+      {"END", "End"},
+      {"PAGEUP", "PageUp"},
+      {"PAGEDOWN", "PageDown"},
+      {"INSERT", "Insert"},
+      {"DELETE", "Delete"},
+      {"LCTRL", "Left Ctrl"},
+      {"RCTRL", "Right Ctrl"},
+      {"LSHIFT", "Left Shift"},
+      {"RSHIFT", "Right Shift"},
+      {"LALT", "Left Alt"},
+      {"RALT", "Right Alt"},
+      {"COMMA", ","},
+      {"PERIOD", "."},
+      {"SLASH", "/"},
+      {"SEMICOLON", ";"},
+      {"MINUS", "-"},
+  };
+  for (const auto& [ours, sdls] : names) {
+    EXPECT_EQ(ScanCodeOfKeyName(ours), static_cast<int>(SDL_GetScancodeFromName(sdls))) << ours;
+  }
+  EXPECT_EQ(ScanCodeOfKeyName("F13"), 0);
+  EXPECT_EQ(ScanCodeOfKeyName("KP_10"), 0);
+  EXPECT_EQ(ScanCodeOfKeyName(""), 0);
+}
+
+TEST(Settings, AHeadlessRunReadsNoSettingsFileUnlessOneIsNamed) {
+  FixtureGame fixture;
+  fixture.WriteIntro("");
+  fixture.WriteBytes("config\\zododuri\\zododuri.conf", "bogus = 1\n");
+  ScopedEnv env;
+  env.Set("XDG_CONFIG_HOME", fixture.PathOf("config").string());
+  const RunResult plain = fixture.Run("ENTER\n");
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(plain.err, "");
+  const fs::path named = fixture.PathOf("config\\zododuri\\zododuri.conf");
+  const RunResult configured = fixture.Run("ENTER\n", {"--config", named.string()});
+  EXPECT_EQ(configured.status, 0);
+  EXPECT_EQ(configured.err, "zododuri: " + named.string() +
+                                ":1: bogus: no such setting; the line is ignored "
+                                "(zododuri --print-config lists them)\n");
+  EXPECT_EQ(configured.screen, plain.screen);
+  // A named file that is not there is a warning too, and the game plays.
+  const RunResult missing = fixture.Run("ENTER\n", {"--config", (fixture.dir / "none.conf").string()});
+  EXPECT_EQ(missing.status, 0);
+  EXPECT_NE(missing.err.find("cannot read the settings file"), std::string::npos) << missing.err;
+}
+
+TEST(PlayerFolders, TheDesktopsFoldersElseTheHomeFolders) {
+  ScopedEnv env;
+  env.Set("HOME", "/home/player").Set("XDG_CONFIG_HOME", "/cfg").Set("XDG_DATA_HOME", "/data");
+  env.Set("XDG_PICTURES_DIR", "/pics");
+  EXPECT_EQ(DefaultSettingsPath(), fs::path("/cfg/zododuri/zododuri.conf"));
+  EXPECT_EQ(PlayerDataFolder(), fs::path("/data/zododuri"));
+  EXPECT_EQ(ScreenshotFolder(), fs::path("/pics/zododuri"));
+  // Unset, or not an absolute path: the home folder's.
+  env.Set("XDG_CONFIG_HOME", "").Set("XDG_DATA_HOME", "relative/data").Set("XDG_PICTURES_DIR", "");
+  EXPECT_EQ(DefaultSettingsPath(), fs::path("/home/player/.config/zododuri/zododuri.conf"));
+  EXPECT_EQ(PlayerDataFolder(), fs::path("/home/player/.local/share/zododuri"));
+  EXPECT_EQ(ScreenshotFolder(), fs::path("/home/player/.local/share/zododuri/screenshots"));
+  // The desktop's own list of folders names the pictures folder.
+  FixtureGame folders;
+  folders.WriteBytes("user-dirs.dirs", "# made by xdg-user-dirs\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+  env.Set("XDG_CONFIG_HOME", folders.PathOf("").string());
+  EXPECT_EQ(ScreenshotFolder(), fs::path("/home/player/Bilder/zododuri"));
+}
+
+TEST(PlayerFolders, AGamesSaveFolderIsNamedReadablyAndUniquely) {
+  ScopedEnv env;
+  env.Set("XDG_DATA_HOME", "/data");
+  const fs::path a = PlayerSaveFolder("/usr/share/games/corked spring");
+  const fs::path b = PlayerSaveFolder("/opt/corked spring/");
+  EXPECT_EQ(a.parent_path(), fs::path("/data/zododuri/saves"));
+  EXPECT_TRUE(a.filename().string().starts_with("corked_spring-")) << a;
+  EXPECT_TRUE(b.filename().string().starts_with("corked_spring-")) << b;
+  EXPECT_NE(a, b);
+  EXPECT_EQ(PlayerSaveFolder("/usr/share/games/corked spring/."), a);
+  EXPECT_EQ(PlayerSaveFolder("/"), PlayerSaveFolder("/"));
+  EXPECT_TRUE(PlayerSaveFolder("/").filename().string().starts_with("game-"));
+}
+
+}  // namespace
