@@ -3,16 +3,6 @@
 #include "services/clock.h"
 #include "services/services.h"
 
-void ShowScreen(Services& services) {
-  if (!services.screen.changed || !services.host) return;
-  services.host->Show(services.screen.pixels);
-  services.screen.changed = false;
-}
-
-void WaitEnded(Services& services) {
-  if (services.input) services.input->OnWaitEnd();
-}
-
 std::string PollKey(Services& services) {
   ShowScreen(services);
   services.host->PumpEvents(services.keys);

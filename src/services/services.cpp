@@ -1,0 +1,12 @@
+// What every wait of the services does: show the frame before it, tell the input source after it.
+#include "services/services.h"
+
+void ShowScreen(Services& services) {
+  if (!services.screen.changed || !services.host) return;
+  services.host->Show(services.screen.pixels);
+  services.screen.changed = false;
+}
+
+void WaitEnded(Services& services) {
+  if (services.input) services.input->OnWaitEnd();
+}
