@@ -105,13 +105,6 @@ void MoveStick(Gamepads& pads, const SDL_ControllerAxisEvent& motion, KeyBuffer&
   if (now != 0) Press(pads, motion.which, kStickSource + axis, StickKey(axis, now), keys);
 }
 
-Uint32 PushLook(Uint32 interval, void* param) {
-  SDL_Event event{};
-  event.type = static_cast<Uint32>(reinterpret_cast<std::uintptr_t>(param));
-  SDL_PushEvent(&event);
-  return interval;
-}
-
 // With a pad open SDL reads the drivers at every pump; without, only at the look event.
 void ReadPadsAtEveryPump(const Gamepads& pads) {
   SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, pads.open.empty() ? "0" : "1");
@@ -153,21 +146,24 @@ void OpenGamepads(Gamepads& pads, const Settings& settings, SDL_Window* window) 
     return;  // no pads, the keyboard still plays
   }
   pads.started = true;
-  const Uint32 type = SDL_RegisterEvents(2);
+  const Uint32 type = SDL_RegisterEvents(1);
   if (type == static_cast<Uint32>(-1)) {
     SDL_ResetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS);  // no events of its own: SDL looks at every pump
     return;
   }
   pads.repeatEvent = type;
-  pads.lookEvent = type + 1;
-  pads.lookTimer =
-      SDL_AddTimer(kLookMs, PushLook, reinterpret_cast<void*>(static_cast<std::uintptr_t>(pads.lookEvent)));
+}
+
+void LookForNewPads(Gamepads& pads) {
+  if (!pads.started || !pads.open.empty() || pads.repeatEvent == 0) return;
+  const Uint32 now = SDL_GetTicks();
+  if (now - pads.lastLook < kLookMs) return;
+  pads.lastLook = now;
+  SDL_JoystickUpdate();
 }
 
 void CloseGamepads(Gamepads& pads) {
   StopRepeat(pads);
-  if (pads.lookTimer) SDL_RemoveTimer(pads.lookTimer);
-  pads.lookTimer = 0;
   for (const auto& [id, pad] : pads.open) SDL_GameControllerClose(pad);
   pads.open.clear();
   pads.stickAt.clear();
@@ -177,10 +173,6 @@ void CloseGamepads(Gamepads& pads) {
 }
 
 bool HandleGamepadEvent(Gamepads& pads, const SDL_Event& event, KeyBuffer& keys) {
-  if (pads.lookEvent != 0 && event.type == pads.lookEvent) {
-    if (pads.open.empty()) SDL_JoystickUpdate();  // a pad found now arrives as an event
-    return true;
-  }
   if (pads.repeatEvent != 0 && event.type == pads.repeatEvent) {
     if (static_cast<std::uint32_t>(event.user.code) == pads.repeatGeneration &&
         pads.repeatKey != GameKey::None) {

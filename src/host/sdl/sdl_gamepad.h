@@ -5,8 +5,9 @@
 // game reads is the PC key text of the key a button stands for.
 //
 // SDL would ask its joystick drivers for new devices at every pump of its events, dozens of times
-// a second in every wait of the game. While no pad is open it looks twice a second instead, from
-// its timer; once a pad is open, every pump reads it as usual.
+// a second in every wait of the game. While no pad is open it looks at most twice a second
+// instead, as the game polls its keyboard (a timer would wake the process for it); once a pad is
+// open, every pump reads it as usual.
 #pragma once
 
 #include <SDL.h>
@@ -32,8 +33,7 @@ struct Gamepads {
   SDL_TimerID repeatTimer = 0;
   std::uint32_t repeatGeneration = 0;  // a repeat event of an earlier hold is stale
   std::uint32_t repeatEvent = 0;       // SDL's event type of a repeat, registered at the start
-  std::uint32_t lookEvent = 0;         // SDL's event type of "look for new pads"
-  SDL_TimerID lookTimer = 0;
+  Uint32 lastLook = 0;                 // SDL's ticks when new pads were last looked for
   int repeatDelayMs = 660, repeatIntervalMs = 40;
 };
 
@@ -43,3 +43,6 @@ void OpenGamepads(Gamepads& pads, const Settings& settings, SDL_Window* window);
 void CloseGamepads(Gamepads& pads);
 // Handles a gamepad event (plugging, buttons, the stick, a repeat); false for any other event.
 bool HandleGamepadEvent(Gamepads& pads, const SDL_Event& event, KeyBuffer& keys);
+// While no pad is open, asks the drivers for new pads when half a second has passed since the
+// last time; a pad found arrives as an event.
+void LookForNewPads(Gamepads& pads);

@@ -199,6 +199,7 @@ void SdlHost::PumpAll(KeyBuffer& keys) {
 }
 
 void SdlHost::PumpEvents(KeyBuffer& keys) {
+  LookForNewPads(comforts_.pads);
   // Right after a wait the window system has just been asked; what has come since is seen at
   // the next wait, which asks first. Events that threads pushed are taken all the same.
   if (Now() - std::exchange(waitEnded_, -std::numeric_limits<double>::infinity()) < kJustWaited) {
