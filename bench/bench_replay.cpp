@@ -8,12 +8,12 @@
 #include <sstream>
 
 #include "flow/flow.h"
-#include "world/game.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/input_script.h"
 #include "host/replay/recorder.h"
 #include "host/replay/replay.h"
 #include "support/fixture.h"
+#include "world/game.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <sstream>
 
 #include "flow/flow.h"
-#include "world/game.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/input_script.h"
 #include "support/fixture.h"
+#include "world/game.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "world/game.h"
 #include "host/headless/headless_host.h"
 #include "support/fixture.h"
+#include "world/game.h"
 
 namespace {
 

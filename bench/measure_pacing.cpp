@@ -32,11 +32,11 @@
 #include <vector>
 
 #include "flow/flow.h"
-#include "world/game.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/sdl_simulate.h"
 #include "host/sdl/sdl_speaker.h"
 #include "support/fixture.h"
+#include "world/game.h"
 
 namespace {
 

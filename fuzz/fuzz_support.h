@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "flow/flow.h"
-#include "world/game.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/input_script.h"
+#include "world/game.h"
 
 namespace fuzz {
 

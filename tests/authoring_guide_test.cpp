@@ -14,9 +14,9 @@
 #include <set>
 #include <sstream>
 
-#include "world/game.h"
 #include "services/services.h"
 #include "state/state.h"
+#include "world/game.h"
 
 namespace fs = std::filesystem;
 

@@ -303,8 +303,8 @@ const BadData kCases[] = {
 
     // A name from the data with line ends and other control characters inside its quotes: the
     // message stays one line.
-    {"NameWithLineBreaks", [](SoundGame& g) { g.WriteIntro("@BANNER,0,0,\"DATA\\NO\nNE\tPIC\x01\""); }, "ENTER\n",
-     "\"DATA\\NO\\r\\nNE\\tPIC\\x01\"", "cannot open file"},
+    {"NameWithLineBreaks", [](SoundGame& g) { g.WriteIntro("@BANNER,0,0,\"DATA\\NO\nNE\tPIC\x01\""); },
+     "ENTER\n", "\"DATA\\NO\\r\\nNE\\tPIC\\x01\"", "cannot open file"},
 
     // Items read past the end of a file.
     {"ScriptWithoutStart", [](SoundGame& g) { g.WriteText("DATA\\STARTUP\\INTRO.SPT", "@KEY\n"); }, "ENTER\n",

@@ -13,11 +13,11 @@
 #include <sstream>
 
 #include "flow/flow.h"
-#include "world/game.h"
-#include "host/text_glyphs.h"
 #include "host/headless/headless_host.h"
+#include "host/text_glyphs.h"
 #include "support/fixture.h"
 #include "support/scripted.h"
+#include "world/game.h"
 
 namespace {
 

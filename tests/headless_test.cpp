@@ -9,12 +9,12 @@
 #include <sstream>
 
 #include "flow/flow.h"
-#include "world/game.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/input_script.h"
 #include "host/palette.h"
 #include "support/fixture.h"
 #include "support/scripted.h"
+#include "world/game.h"
 
 namespace fs = std::filesystem;
 
@@ -29,7 +29,6 @@ std::string ReadFile(const fs::path& path) {
   return text.str();
 }
 
-
 // ---------------------------------------------------------------------------------------------
 // Parsing.
 
@@ -41,10 +40,10 @@ struct ParseCase {
 // The key vocabulary holds the PC's own codes: the texts every host delivers and the game reads.
 TEST(KeyVocabulary, HoldsThePcsCodes) {
   const std::string ext(1, '\0');
-  EXPECT_EQ(kKeyUp, ext + '\x48');     // 72
-  EXPECT_EQ(kKeyDown, ext + '\x50');   // 80
-  EXPECT_EQ(kKeyLeft, ext + '\x4b');   // 75
-  EXPECT_EQ(kKeyRight, ext + '\x4d');  // 77
+  EXPECT_EQ(kKeyUp, ext + '\x48');                 // 72
+  EXPECT_EQ(kKeyDown, ext + '\x50');               // 80
+  EXPECT_EQ(kKeyLeft, ext + '\x4b');               // 75
+  EXPECT_EQ(kKeyRight, ext + '\x4d');              // 77
   EXPECT_EQ(ExtendedKey(kScanF1), ext + '\x3b');   // 59
   EXPECT_EQ(ExtendedKey(kScanF10), ext + '\x44');  // 68
   EXPECT_EQ(kKeyEnter, "\r");
@@ -149,7 +148,9 @@ struct Headless {
   // The same with the state dump replaced by `state`.
   Headless(const std::string& input, const std::string& state) {
     ScriptProbes probes = GameProbes(*game);
-    probes.state = [state](const std::string& file) { std::ofstream(file, std::ios::binary) << state << "\n"; };
+    probes.state = [state](const std::string& file) {
+      std::ofstream(file, std::ios::binary) << state << "\n";
+    };
     script = std::make_unique<InputScript>(ParseInputScript(input), host, probes);
     game->services.host = &host;
     game->services.input = script.get();
@@ -216,11 +217,13 @@ TEST(InputScript, ShotsAndStatesTakeNoPollAndSeeTheGameAfterTheKey) {
              "{\"hp\":5}");
   EXPECT_EQ(h.Poll(), "A");
   EXPECT_FALSE(fs::exists(raw)) << "reading stops after a delivered key";
-  for (int i = 0; i < 64000; ++i) h.game->services.screen.pixels[i] = static_cast<std::uint8_t>(i * 31 + i / 320);
+  for (int i = 0; i < 64000; ++i)
+    h.game->services.screen.pixels[i] = static_cast<std::uint8_t>(i * 31 + i / 320);
   EXPECT_EQ(h.Poll(), "B") << "the dumps use up no poll";
   const std::string bytes = ReadFile(raw);
   ASSERT_EQ(bytes.size(), 64000u);
-  EXPECT_EQ(0, bytes.compare(0, 64000, reinterpret_cast<const char*>(h.game->services.screen.pixels.data()), 64000));
+  EXPECT_EQ(0, bytes.compare(0, 64000, reinterpret_cast<const char*>(h.game->services.screen.pixels.data()),
+                             64000));
   EXPECT_EQ(ReadFile(state), "{\"hp\":5}\n");
   // The PNG shows each index in the default palette's colour.
   png_image image{};
@@ -325,7 +328,8 @@ TEST(Headless, AScreenFileThatCannotBeWrittenIsOneLineNamingIt) {
       if (probe) {
         err = game.Run("SHOT " + file + "\nENTER\n").err;
       } else {
-        std::vector<std::string> args = {"zododuri", "--game", game.dir.string(), "--headless", "--screenshot", file};
+        std::vector<std::string> args = {"zododuri",   "--game",       game.dir.string(),
+                                         "--headless", "--screenshot", file};
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         testing::internal::CaptureStderr();

@@ -11,10 +11,10 @@
 #include <sstream>
 
 #include "flow/flow.h"
-#include "world/game.h"
 #include "host/headless/headless_host.h"
 #include "support/fixture.h"
 #include "support/scripted.h"
+#include "world/game.h"
 
 namespace fs = std::filesystem;
 

@@ -18,10 +18,10 @@
 #include <utility>
 
 #include "flow/flow.h"
-#include "world/game.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/input_script.h"
 #include "support/fixture.h"
+#include "world/game.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "world/game.h"
 #include "support/fixture.h"
+#include "world/game.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "world/game.h"
 #include "support/fixture.h"
+#include "world/game.h"
 
 namespace fs = std::filesystem;
 

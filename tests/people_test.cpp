@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "flow/flow.h"
-#include "world/game.h"
 #include "host/headless/headless_host.h"
 #include "support/explore_fixture.h"
 #include "support/fixture.h"
 #include "support/scripted.h"
+#include "world/game.h"
 
 namespace {
 

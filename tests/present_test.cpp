@@ -8,10 +8,10 @@
 #include <memory>
 #include <set>
 
-#include "world/game.h"
 #include "host/headless/headless_host.h"
 #include "support/fixture.h"
 #include "support/scripted.h"
+#include "world/game.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include <sstream>
 
 #include "flow/flow.h"
-#include "world/game.h"
 #include "host/headless/headless_host.h"
 #include "host/palette.h"
 #include "host/replay/record_format.h"
@@ -23,6 +22,7 @@
 #include "host/sdl/sdl_simulate.h"
 #include "support/explore_fixture.h"
 #include "support/fixture.h"
+#include "world/game.h"
 
 namespace fs = std::filesystem;
 

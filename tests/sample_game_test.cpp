@@ -16,11 +16,11 @@
 
 #include "battle/battle.h"
 #include "flow/flow.h"
-#include "world/game.h"
 #include "host/text_glyphs.h"
 #include "present/present.h"
 #include "support/fixture.h"
 #include "support/scripted.h"
+#include "world/game.h"
 
 namespace fs = std::filesystem;
 
@@ -56,8 +56,9 @@ std::vector<std::string> EngineTextsDrawn(const Game& game) {
   const EngineTexts& t = game.texts;
   std::vector<std::string> texts;
   for (const std::string& text : AllTexts(t)) {
-    texts.push_back(FillText(text, {{"HERO", t.heroName}, {"N", "-0123456789"}, {"MAX", "-0123456789"}, {"NAME", ""},
-                                    {"ENEMY", ""}}));
+    texts.push_back(FillText(
+        text,
+        {{"HERO", t.heroName}, {"N", "-0123456789"}, {"MAX", "-0123456789"}, {"NAME", ""}, {"ENEMY", ""}}));
   }
   for (const ItemEntry& item : game.definition.items)
     texts.insert(texts.end(), {item.name, item.description});
@@ -74,7 +75,8 @@ void ExpectLetters(Game& game, const std::string& text, const std::string& where
     if (c == ' ') continue;
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     const std::string base = "DATA\\FONT\\" + LetterBaseName(c);
-    EXPECT_TRUE(FileExists(game.services.files, base + ".LTR") && FileExists(game.services.files, base + ".LSH"))
+    EXPECT_TRUE(FileExists(game.services.files, base + ".LTR") &&
+                FileExists(game.services.files, base + ".LSH"))
         << "no letter for '" << c << "' in \"" << text << "\" (" << where << ")";
   }
 }
@@ -372,7 +374,7 @@ struct Step {
   std::vector<std::string> keys;  // Keys
   std::string section;            // Go, Talk: where
   int x = 0, y = 0;
-  std::string dir;  // Go: the edge to leave by (may be empty); Talk: the way to face
+  std::string dir;                  // Go: the edge to leave by (may be empty); Talk: the way to face
   int x2 = 0, y2 = 0, battles = 0;  // Grind: walk between (x, y) and (x2, y2) until this many battles here
 };
 

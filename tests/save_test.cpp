@@ -18,13 +18,13 @@
 #include <thread>
 
 #include "flow/flow.h"
-#include "world/game.h"
 #include "host/headless/headless_host.h"
 #include "host/player_folders.h"
 #include "support/explore_fixture.h"
 #include "support/fixture.h"
 #include "support/scoped_env.h"
 #include "support/scripted.h"
+#include "world/game.h"
 
 namespace {
 

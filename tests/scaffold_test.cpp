@@ -146,13 +146,14 @@ TEST(Scaffold, StartPutsTheHeroOnTheMapAtOnce) {
   const Output started = RunProgram(t.dir, "zododuri", run + "'\"DATA\\MAPS\\WORLD.MAP\",MEADOW,5,5'");
   ASSERT_EQ(started.status, 0) << started.out;
   const std::string json = Bytes(state);
-  for (const char* field : {"\"heroX\":5,", "\"heroY\":5,", "\"facing\":\"SOUTH\"", "\"mapSection\":\"!MEADOW\""}) {
+  for (const char* field :
+       {"\"heroX\":5,", "\"heroY\":5,", "\"facing\":\"SOUTH\"", "\"mapSection\":\"!MEADOW\""}) {
     EXPECT_NE(json.find(field), std::string::npos) << field << " in " << json;
   }
   const fs::path drawn = t.dir / "meadow.png";
   ASSERT_EQ(RunProgram(t.dir, "zodotool",
-                       "map2png 'DATA\\MAPS\\WORLD.MAP' '!MEADOW' " + drawn.string() + " --no-people --game " +
-                           build.string())
+                       "map2png 'DATA\\MAPS\\WORLD.MAP' '!MEADOW' " + drawn.string() +
+                           " --no-people --game " + build.string())
                 .status,
             0);
   const std::vector<std::uint8_t> map = PngIndices(drawn);
@@ -186,7 +187,8 @@ TEST(Scaffold, TraceTellsWhatTheScriptsDoAndChangesNothing) {
   const auto play = [&](const std::string& name, const std::string& extra) {
     const fs::path keys = t.dir / (name + ".txt"), shot = t.dir / (name + ".raw");
     std::ofstream(keys) << "ENTER\nENTER\nENTER\nENTER\nSHOT " << shot.string() << "\n";
-    Output run = RunProgram(t.dir, "zododuri", "--game " + build.string() + " --headless --input " + keys.string() + extra);
+    Output run = RunProgram(t.dir, "zododuri",
+                            "--game " + build.string() + " --headless --input " + keys.string() + extra);
     EXPECT_EQ(run.status, 0) << run.out;
     return std::pair{run.out, Bytes(shot)};
   };
@@ -194,8 +196,9 @@ TEST(Scaffold, TraceTellsWhatTheScriptsDoAndChangesNothing) {
   const auto [told, traced] = play("traced", " --trace");
   EXPECT_EQ(quiet, "");
   EXPECT_EQ(plain, traced) << "the trace changed the run";
-  for (const char* line : {"trace: DATA\\STARTUP\\DIBEGIN.SPT:", ": @INITMAP \"DATA\\MAPS\\WORLD.MAP\", \"MEADOW\"\n",
-                           "trace: map DATA\\MAPS\\WORLD.MAP !MEADOW, fighting "}) {
+  for (const char* line :
+       {"trace: DATA\\STARTUP\\DIBEGIN.SPT:", ": @INITMAP \"DATA\\MAPS\\WORLD.MAP\", \"MEADOW\"\n",
+        "trace: map DATA\\MAPS\\WORLD.MAP !MEADOW, fighting "}) {
     EXPECT_NE(told.find(line), std::string::npos) << line << " in\n" << told;
   }
   // The sources are not a playable tree: the program says how to build them.

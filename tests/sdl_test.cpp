@@ -12,7 +12,6 @@
 #include <sstream>
 
 #include "flow/flow.h"
-#include "world/game.h"
 #include "host/fatal_screen.h"
 #include "host/sdl/sdl_display.h"
 #include "host/sdl/sdl_host.h"
@@ -20,6 +19,7 @@
 #include "host/settings.h"
 #include "support/fixture.h"
 #include "support/scoped_env.h"
+#include "world/game.h"
 
 namespace {
 

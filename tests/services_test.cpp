@@ -81,12 +81,8 @@ TEST(ItemReader, NumbersSplitAtBlanksAndRoundHalvesToEven) {
 
 TEST(ItemReader, FailuresNameTheFile) {
   const std::pair<std::string, std::string> cases[] = {
-      {"40000", "number overflow"},
-      {"-32769", "number overflow"},
-      {"1E10", "number overflow"},
-      {"&H10000", "number overflow"},
-      {"", "past end of file"},
-      {"   ", "past end of file"},
+      {"40000", "number overflow"},   {"-32769", "number overflow"}, {"1E10", "number overflow"},
+      {"&H10000", "number overflow"}, {"", "past end of file"},      {"   ", "past end of file"},
   };
   for (const auto& [bytes, failure] : cases) {
     TextFile f = FileOf(bytes);
@@ -208,7 +204,9 @@ TEST(Screen, PrintTextPaintsWholeCellsAndMovesToTheNextRow) {
   PrintText(game.services.screen, "A ");
   // The blank's cell is painted in colour 0 too.
   for (int y = 72; y < 80; ++y) {
-    for (int x = 56; x < 72; ++x) EXPECT_TRUE(ScreenPixel(game.services.screen, x, y) == 0 || ScreenPixel(game.services.screen, x, y) == 31);
+    for (int x = 56; x < 72; ++x)
+      EXPECT_TRUE(ScreenPixel(game.services.screen, x, y) == 0 ||
+                  ScreenPixel(game.services.screen, x, y) == 31);
   }
   EXPECT_EQ(ScreenPixel(game.services.screen, 72, 72), 7);
   EXPECT_EQ(game.services.screen.text.row, 11);

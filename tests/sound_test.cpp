@@ -8,9 +8,9 @@
 #include <sstream>
 #include <vector>
 
-#include "world/game.h"
 #include "host/headless/headless_host.h"
 #include "support/fixture.h"
+#include "world/game.h"
 
 namespace {
 

@@ -75,8 +75,8 @@ struct PrivateDisplay {
   PrivateDisplay() {
     int ready[2];
     if (pipe(ready) != 0) return;
-    server = Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24", "-nolisten",
-                    "tcp"});
+    server = Spawn(
+        {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
     close(ready[1]);
     std::string number;
     char c = 0;

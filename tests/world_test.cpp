@@ -9,10 +9,10 @@
 #include <memory>
 #include <sstream>
 
-#include "world/game.h"
 #include "host/headless/headless_host.h"
 #include "support/fixture.h"
 #include "support/scripted.h"
+#include "world/game.h"
 
 namespace {
 
@@ -193,8 +193,9 @@ TEST(DrawMap, EachCodeIsDrawnInItsCellFromTheSecondMapOfTheFile) {
 // not end it.
 TEST(DrawMap, ItemsBetweenTheTilePairsAreSkipped) {
   World world;
-  world.game.WriteText(kMapPath, "!TILESET\n-1, DATA\\TILES\\GRASS.TIL\n\nA NOTE\n3, DATA\\TILES\\WALL.TIL\n" +
-                                     MapSection("TOWN", Filled(3), 0));
+  world.game.WriteText(kMapPath,
+                       "!TILESET\n-1, DATA\\TILES\\GRASS.TIL\n\nA NOTE\n3, DATA\\TILES\\WALL.TIL\n" +
+                           MapSection("TOWN", Filled(3), 0));
   world.Start(0, 0, "NORTH", "TOWN");
   const RunResult run = world.game.Run("ENTER\n");
   ASSERT_EQ(run.status, 0) << run.err;
@@ -382,8 +383,10 @@ TEST(ExploreMap, EdgeAndPositionFailures) {
     std::string message;
   } cases[] = {
       {"neighbour names no map", 7, 0, "NORTH", "UP", "W.MAP: !CAVE not found"},
-      {"hero right of the map", 20, 5, "NONE", "RIGHT", "W.MAP: the hero at (20, 5) stands outside the map !TOWN"},
-      {"hero below the map", 5, 12, "NONE", "DOWN", "W.MAP: the hero at (5, 12) stands outside the map !TOWN"},
+      {"hero right of the map", 20, 5, "NONE", "RIGHT",
+       "W.MAP: the hero at (20, 5) stands outside the map !TOWN"},
+      {"hero below the map", 5, 12, "NONE", "DOWN",
+       "W.MAP: the hero at (5, 12) stands outside the map !TOWN"},
       {"hero drawn outside the screen", 25, 3, "EAST", "LEFT", "the hero at (25, 3) stands outside the map"},
   };
   for (const auto& c : cases) {

@@ -90,7 +90,8 @@ EnemyResult EnemyAttack(Game& game, Battle& battle) {
   const double r2 = RandomNumber(game.services.random);
   battle.damage = StrikeDamage(battle.enemyAtk, hero.def, r1, r2);
   if (battle.action == "GUARD") battle.damage = GuardedDamage(battle.damage);
-  ShowBattleMessage(game, FillText(game.texts.enemyHits, {{"ENEMY", battle.enemyName}, {"N", NumberText(battle.damage)}}));
+  ShowBattleMessage(
+      game, FillText(game.texts.enemyHits, {{"ENEMY", battle.enemyName}, {"N", NumberText(battle.damage)}}));
   hero.hp = Checked16(hero.hp - battle.damage, "hp");
   if (hero.hp > 0) return EnemyResult::GoOn;
   hero.hp = 0;
@@ -102,7 +103,8 @@ EnemyResult EnemyAttack(Game& game, Battle& battle) {
 void Victory(Game& game, Battle& battle) {
   ClearScreen(game.services.screen);
   OpenDialogBox(game);
-  DrawFontText(game, 2, 17, FillText(game.texts.victory, {{"HERO", game.texts.heroName}, {"ENEMY", battle.enemyName}}));
+  DrawFontText(game, 2, 17,
+               FillText(game.texts.victory, {{"HERO", game.texts.heroName}, {"ENEMY", battle.enemyName}}));
   WaitForKey(game);
   Grow(game);
   Learn(game);

@@ -2,8 +2,8 @@
 #include <optional>
 
 #include "battle/battle.h"
-#include "world/game.h"
 #include "present/layout.h"
+#include "world/game.h"
 
 namespace {
 

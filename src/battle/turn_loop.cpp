@@ -3,8 +3,8 @@
 #include <array>
 
 #include "battle/battle.h"
-#include "world/game.h"
 #include "present/panel.h"
+#include "world/game.h"
 
 namespace {
 
@@ -99,8 +99,10 @@ void DrawPanels(Game& game, const Battle& battle) {
   FillBox(game.services.screen, 11, 152, 305, 161, 0);
   FillBox(game.services.screen, 11, 170, 305, 187, 0);
   const EngineTexts& t = game.texts;
-  DrawFontText(game, 2, 19, FillText(t.battleHp, {{"N", NumberText(hero.hp)}, {"MAX", NumberText(hero.hpMax)}}));
-  DrawFontText(game, 2, 20, FillText(t.battleSp, {{"N", NumberText(hero.sp)}, {"MAX", NumberText(hero.spMax)}}));
+  DrawFontText(game, 2, 19,
+               FillText(t.battleHp, {{"N", NumberText(hero.hp)}, {"MAX", NumberText(hero.hpMax)}}));
+  DrawFontText(game, 2, 20,
+               FillText(t.battleSp, {{"N", NumberText(hero.sp)}, {"MAX", NumberText(hero.spMax)}}));
   DrawPanel(game.services.screen, 8, 167, 308, 191);
   DrawPanel(game.services.screen, 8, 149, 308, 165);
   DrawFontText(game, 2, 17, MenuLine(t, game.state, battle));
@@ -148,5 +150,6 @@ void RunBattle(Game& game, const std::string& enemyFilePath) {
 }
 
 void AttachBattleCommands(Game& game) {
-  AttachCommand(game.commands, "@FIGHT", [&game](ScriptView, const Operands& o) { RunBattle(game, o.Text(0)); });
+  AttachCommand(game.commands, "@FIGHT",
+                [&game](ScriptView, const Operands& o) { RunBattle(game, o.Text(0)); });
 }

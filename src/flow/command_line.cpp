@@ -1,7 +1,6 @@
 // The command line of zododuri: picks the game directory and the host, runs the program and
 // turns the way it ended into the exit status.
 #include <CLI/CLI.hpp>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -13,16 +12,16 @@
 #include <sstream>
 
 #include "flow/flow.h"
-#include "world/game.h"
+#include "flow/probes.h"
+#include "flow/run_sources.h"
 #include "host/fatal_screen.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/input_script.h"
 #include "host/player_folders.h"
 #include "host/screen_file.h"
-#include "host/settings.h"
 #include "host/sdl/sdl_host.h"
-#include "flow/probes.h"
-#include "flow/run_sources.h"
+#include "host/settings.h"
+#include "world/game.h"
 
 namespace fs = std::filesystem;
 
@@ -251,7 +250,8 @@ int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const f
   }
   // An output that cannot be written is a failure of the run, whatever the game did.
   if (!options.screenshot.empty()) {
-    if (std::string error = WriteScreenFile(options.screenshot, game->services.screen.pixels); !error.empty()) {
+    if (std::string error = WriteScreenFile(options.screenshot, game->services.screen.pixels);
+        !error.empty()) {
       std::fprintf(stderr, "zododuri: %s\n", OneLine(error).c_str());
       status = 1;
     }
@@ -338,7 +338,8 @@ int ZododuriMain(int argc, char** argv) {
   app.add_option("--config", options.config,
                  "read the player's settings from FILE (default ~/.config/zododuri/zododuri.conf; "
                  "headless runs read one only when named)");
-  app.add_flag("--print-config", options.printConfig, "print every setting with its default, ready to save as the file");
+  app.add_flag("--print-config", options.printConfig,
+               "print every setting with its default, ready to save as the file");
   app.add_option("--save-dir", options.saveDir,
                  "keep the saved game in DIR (default: the game directory, or "
                  "~/.local/share/zododuri/saves/GAME when that cannot be written)");

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <system_error>
 
-#include "world/game.h"
 #include "host/screen_file.h"
+#include "world/game.h"
 
 ScriptProbes GameProbes(const Game& game) {
   ScriptProbes probes;

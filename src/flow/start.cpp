@@ -1,8 +1,8 @@
 // The program's start and the wiring of the subsystems.
 #include "battle/battle.h"
 #include "flow/flow.h"
-#include "world/game.h"
 #include "menus/menus.h"
+#include "world/game.h"
 
 void WireGame(Game& game) {
   AttachWorldCommands(game);

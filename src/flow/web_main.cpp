@@ -7,9 +7,9 @@
 #include <string>
 
 #include "flow/flow.h"
-#include "world/game.h"
 #include "host/fatal_screen.h"
 #include "host/web/web_host.h"
+#include "world/game.h"
 
 namespace {
 

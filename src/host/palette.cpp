@@ -5,7 +5,8 @@
 
 namespace {
 
-// 6-bit DAC values (0-63) for red, green, blue.
+// 6-bit DAC values (0-63) for red, green, blue, eight entries a line.
+// clang-format off
 constexpr unsigned char kDac[256][3] = {
     {0,0,0}, {0,0,42}, {0,42,0}, {0,42,42}, {42,0,0}, {42,0,42}, {42,21,0}, {42,42,42},
     {21,21,21}, {21,21,63}, {21,63,21}, {21,63,63}, {63,21,21}, {63,21,63}, {63,63,21}, {63,63,63},
@@ -40,6 +41,7 @@ constexpr unsigned char kDac[256][3] = {
     {11,16,11}, {11,16,12}, {11,16,13}, {11,16,15}, {11,16,16}, {11,15,16}, {11,13,16}, {11,12,16},
     {0,0,0}, {0,0,0}, {0,0,0}, {0,0,0}, {0,0,0}, {0,0,0}, {0,0,0}, {0,0,0},
 };
+// clang-format on
 
 }  // namespace
 
@@ -55,6 +57,4 @@ const std::array<Rgb, 256>& DefaultPalette() {
   return palette;
 }
 
-Rgb DacColour(int index) {
-  return {kDac[index & 255][0], kDac[index & 255][1], kDac[index & 255][2]};
-}
+Rgb DacColour(int index) { return {kDac[index & 255][0], kDac[index & 255][1], kDac[index & 255][2]}; }

@@ -45,8 +45,8 @@ std::FILE* CreateOutput(const std::string& path, std::string& error) {
 // libpng reports a failure by a long jump out of its calls: the guarded region between setjmp
 // and the end of the writing allocates nothing and changes no local, so the jump skips no
 // clean-up. Everything it needs is made before it. True when the whole image was written.
-bool WritePng(png_structp png, png_infop info, FILE* file, int width, int height,
-              const unsigned char* pixels, const png_color* colours) {
+bool WritePng(png_structp png, png_infop info, FILE* file, int width, int height, const unsigned char* pixels,
+              const png_color* colours) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_init_io(png, file);
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
@@ -69,8 +69,7 @@ bool IsScreenFileName(const std::string& path) {
   return tail == ".png" || tail == ".raw";
 }
 
-std::string WriteIndexedPng(const std::string& path, int width, int height,
-                            const unsigned char* pixels) {
+std::string WriteIndexedPng(const std::string& path, int width, int height, const unsigned char* pixels) {
   std::array<png_color, 256> colours{};
   for (int i = 0; i < 256; ++i) {
     const Rgb c = DefaultPalette()[i];

@@ -13,5 +13,4 @@ bool IsScreenFileName(const std::string& path);
 std::string WriteScreenFile(const std::string& path, const Frame& frame);
 
 // Writes an indexed image of any size as a PNG with the default palette; error text or empty.
-std::string WriteIndexedPng(const std::string& path, int width, int height,
-                            const unsigned char* pixels);
+std::string WriteIndexedPng(const std::string& path, int width, int height, const unsigned char* pixels);

@@ -1,8 +1,8 @@
 // The project's own 8 x 8 character set for the text cells (the fading texts): printable ASCII
 // drawn for this game, rows of seven-pixel-wide figures with a blank column and row for spacing.
-#include <string_view>
-
 #include "host/text_glyphs.h"
+
+#include <string_view>
 
 namespace {
 

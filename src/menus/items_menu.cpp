@@ -1,9 +1,9 @@
 // The inventory outside battle: one slot at a time, with a drink's description and banner, and
 // drinking it.
-#include "world/game.h"
 #include "menus/menus.h"
 #include "menus/slot_menu.h"
 #include "present/layout.h"
+#include "world/game.h"
 
 namespace {
 
@@ -28,7 +28,9 @@ void ItemsMenu(Game& game) {
   menu.lineRight = 132;
   menu.bannerRight = 45;
   menu.bannerBottom = 102;
-  menu.slotText = [&game](std::int16_t slotIndex) -> const std::string& { return game.state.items[slotIndex]; };
+  menu.slotText = [&game](std::int16_t slotIndex) -> const std::string& {
+    return game.state.items[slotIndex];
+  };
   menu.describe = [&game](const std::string& slot) {
     if (const ItemEntry* item = FindItem(game.definition, slot)) {
       DrawFontText(game, 2, 17, item->description);

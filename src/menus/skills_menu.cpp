@@ -1,9 +1,9 @@
 // The skills the hero knows, one slot at a time with cost, description and banner. It only
 // describes them: skills are used in battle.
-#include "world/game.h"
 #include "menus/menus.h"
 #include "menus/slot_menu.h"
 #include "present/layout.h"
+#include "world/game.h"
 
 void SkillsMenu(Game& game) {
   SlotMenu menu;
@@ -12,7 +12,9 @@ void SkillsMenu(Game& game) {
   menu.lineRight = 152;
   menu.bannerRight = 106;
   menu.bannerBottom = 140;
-  menu.slotText = [&game](std::int16_t slotIndex) -> const std::string& { return game.state.skills[slotIndex]; };
+  menu.slotText = [&game](std::int16_t slotIndex) -> const std::string& {
+    return game.state.skills[slotIndex];
+  };
   menu.describe = [&game](const std::string& slot) {
     if (const SkillEntry* skill = FindSkill(game.definition, slot)) {
       std::int16_t row = 17;

@@ -1,8 +1,8 @@
 #include "menus/slot_menu.h"
 
-#include "world/game.h"
 #include "present/layout.h"
 #include "present/panel.h"
+#include "world/game.h"
 
 namespace {
 

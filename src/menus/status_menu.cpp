@@ -1,9 +1,9 @@
 // The status screen of the exploration loop: the hero's name, his statistics, and a four-entry
 // menu chosen with a cursor.
-#include "world/game.h"
 #include "menus/menus.h"
 #include "menus/slot_menu.h"
 #include "present/panel.h"
+#include "world/game.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The framed message box along the bottom of the screen.
-#include "present/present.h"
 #include "present/layout.h"
 #include "present/panel.h"
+#include "present/present.h"
 
 namespace {
 

@@ -50,7 +50,8 @@ void QuitGame(PresentView game) {
 
 namespace {
 
-void PrintFaded(PresentView game, std::int16_t column, std::int16_t row, const std::string& text, int colour) {
+void PrintFaded(PresentView game, std::int16_t column, std::int16_t row, const std::string& text,
+                int colour) {
   SetTextPosition(game.services.screen, row, column);
   SetTextColour(game.services.screen, colour);
   PrintText(game.services.screen, text);

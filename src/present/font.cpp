@@ -25,13 +25,20 @@ void PutLetter(PresentView game, const std::string& dosPath, int x, int y, Raste
 
 std::string LetterBaseName(char c) {
   switch (c) {
-    case '\'': return "APS";
-    case '?': return "QCM";
-    case '!': return "ECM";
-    case ':': return "CLN";
-    case '.': return "PER";
-    case ',': return "CMA";
-    default: return std::string(1, c);
+    case '\'':
+      return "APS";
+    case '?':
+      return "QCM";
+    case '!':
+      return "ECM";
+    case ':':
+      return "CLN";
+    case '.':
+      return "PER";
+    case ',':
+      return "CMA";
+    default:
+      return std::string(1, c);
   }
 }
 

@@ -53,8 +53,6 @@ void WaitForKey(PresentView game);
 [[noreturn]] void QuitGame(PresentView game);
 
 void DrawSprite(PresentView game, std::int16_t x, std::int16_t y, const std::string& firstFile,
-                const std::string& secondFile, std::int16_t slot, std::int16_t masked,
-                std::int16_t units);
-void EraseSprite(PresentView game, std::int16_t x, std::int16_t y, std::int16_t slot,
-                 std::int16_t units);
+                const std::string& secondFile, std::int16_t slot, std::int16_t masked, std::int16_t units);
+void EraseSprite(PresentView game, std::int16_t x, std::int16_t y, std::int16_t slot, std::int16_t units);
 void ShowPicture(PresentView game, std::int16_t x, std::int16_t y, const std::string& file);

@@ -18,8 +18,7 @@ SpriteSlot* Slot(PresentView game, std::int16_t slot) {
 }  // namespace
 
 void DrawSprite(PresentView game, std::int16_t x, std::int16_t y, const std::string& firstFile,
-                const std::string& secondFile, std::int16_t slot, std::int16_t masked,
-                std::int16_t units) {
+                const std::string& secondFile, std::int16_t slot, std::int16_t masked, std::int16_t units) {
   x = InPixels(x, units);
   y = InPixels(y, units);
   SpriteSlot* s = Slot(game, slot);
@@ -38,7 +37,8 @@ void DrawSprite(PresentView game, std::int16_t x, std::int16_t y, const std::str
 void EraseSprite(PresentView game, std::int16_t x, std::int16_t y, std::int16_t slot, std::int16_t units) {
   x = InPixels(x, units);
   y = InPixels(y, units);
-  if (SpriteSlot* s = Slot(game, slot)) PutImage(game.services.screen, x, y, s->savedBackground, RasterOp::Pset);
+  if (SpriteSlot* s = Slot(game, slot))
+    PutImage(game.services.screen, x, y, s->savedBackground, RasterOp::Pset);
 }
 
 void ShowPicture(PresentView game, std::int16_t x, std::int16_t y, const std::string& file) {

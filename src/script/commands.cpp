@@ -28,18 +28,22 @@ CommandTable MakeCommandTable() {
   c.push_back(Make("@KILLSPRITE", {N, N, N, N}, kBothRunners, [](ScriptView g, const Operands& o) {
     EraseSprite(g, o.Number(0), o.Number(1), o.Number(2), o.Number(3));
   }));
-  c.push_back(Make("@DELAY-A", {N}, kBothRunners, [](ScriptView g, const Operands& o) { DelayTicks(g, o.Number(0)); }));
+  c.push_back(Make("@DELAY-A", {N}, kBothRunners,
+                   [](ScriptView g, const Operands& o) { DelayTicks(g, o.Number(0)); }));
   c.push_back(Make("@INIT", {}, kBothRunners, [](ScriptView g, const Operands&) { LoadNewGame(g); }));
-  c.push_back(Make("@DELAY-B", {N}, kBothRunners, [](ScriptView g, const Operands& o) { DelaySeconds(g, o.Number(0)); }));
+  c.push_back(Make("@DELAY-B", {N}, kBothRunners,
+                   [](ScriptView g, const Operands& o) { DelaySeconds(g, o.Number(0)); }));
   c.push_back(Make("@FADEFONT", {N, N, X, X}, kBothRunners, [](ScriptView g, const Operands& o) {
     FadeText(g, o.Number(0), o.Number(1), o.Text(2), o.Text(3));
   }));
   c.push_back(Make("@KEY", {}, kBothRunners, [](ScriptView g, const Operands&) { WaitForKey(g); }));
   c.push_back(Make("@TERMINATE", {}, kBothRunners, [](ScriptView g, const Operands&) { QuitGame(g); }));
-  c.push_back(Make("@BANNER", {N, N, X}, kBothRunners,
-                   [](ScriptView g, const Operands& o) { ShowPicture(g, o.Number(0), o.Number(1), o.Text(2)); }));
-  c.push_back(Make("@WRITE", {N, N, X}, kBothRunners,
-                   [](ScriptView g, const Operands& o) { DrawFontText(g, o.Number(0), o.Number(1), o.Text(2)); }));
+  c.push_back(Make("@BANNER", {N, N, X}, kBothRunners, [](ScriptView g, const Operands& o) {
+    ShowPicture(g, o.Number(0), o.Number(1), o.Text(2));
+  }));
+  c.push_back(Make("@WRITE", {N, N, X}, kBothRunners, [](ScriptView g, const Operands& o) {
+    DrawFontText(g, o.Number(0), o.Number(1), o.Text(2));
+  }));
   c.push_back(Make("@INITMAP", {X, X}, kBothRunners));
   c.push_back(Make("@DRAWMAP", {}, kBothRunners));
   c.push_back(Make("@MODLOCATION", {N, N, T::Facing}, kBothRunners, [](ScriptView g, const Operands& o) {

@@ -29,9 +29,15 @@ void RunCommand(ScriptView game, TextFile& file, const Command& command) {
   Operands operands;
   for (OperandType type : command.operands) {
     switch (type) {
-      case OperandType::Number: operands.values.emplace_back(ReadInteger(file)); break;
-      case OperandType::Text: operands.values.emplace_back(ReadItem(file)); break;
-      case OperandType::Facing: operands.values.emplace_back(ReadFixedItem(file, 5)); break;
+      case OperandType::Number:
+        operands.values.emplace_back(ReadInteger(file));
+        break;
+      case OperandType::Text:
+        operands.values.emplace_back(ReadItem(file));
+        break;
+      case OperandType::Facing:
+        operands.values.emplace_back(ReadFixedItem(file, 5));
+        break;
     }
   }
   if (game.services.trace) {

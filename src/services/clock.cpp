@@ -1,6 +1,6 @@
-#include <cmath>
-
 #include "services/clock.h"
+
+#include <cmath>
 
 #include "services/services.h"
 

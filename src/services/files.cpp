@@ -1,5 +1,7 @@
 // DOS paths and files: backslashes become the host's separator, and each part of a path is
 // matched case-insensitively when the exact name is absent.
+#include "services/files.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,8 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
-
-#include "services/files.h"
 
 #include "services/failure.h"
 
@@ -43,11 +43,13 @@ fs::path MatchPart(const fs::path& dir, const std::string& part) {
 
 // True when `dosPath` names the saved game that lives in the player's save folder.
 bool InSaveFolder(const Files& files, const std::string& dosPath) {
-  if (files.saveFile.empty() || files.saveFolder.empty() || dosPath.size() != files.saveFile.size()) return false;
+  if (files.saveFile.empty() || files.saveFolder.empty() || dosPath.size() != files.saveFile.size())
+    return false;
   for (std::size_t i = 0; i < dosPath.size(); ++i) {
     const auto oneSeparator = [](char c) { return c == '/' ? '\\' : c; };
     const char a = oneSeparator(dosPath[i]), b = oneSeparator(files.saveFile[i]);
-    if (std::toupper(static_cast<unsigned char>(a)) != std::toupper(static_cast<unsigned char>(b))) return false;
+    if (std::toupper(static_cast<unsigned char>(a)) != std::toupper(static_cast<unsigned char>(b)))
+      return false;
   }
   return true;
 }

@@ -3,11 +3,11 @@
 // A file is a sequence of items. An item ends at a comma or at a line end (CR, with the LF that
 // follows it), a number also at a blank. Blanks before an item are skipped; an item that begins
 // with a double quote runs to the next double quote and may hold commas, blanks and line ends.
+#include "services/items.h"
+
 #include <algorithm>
 #include <cmath>
 #include <sstream>
-
-#include "services/items.h"
 
 #include "services/failure.h"
 
@@ -51,8 +51,7 @@ void EndItem(TextFile& f) {
 // The text of an unquoted item up to a stop character; LF characters inside are dropped.
 std::string TakeUntil(TextFile& f, bool stopAtBlank) {
   std::string text;
-  for (int c = Peek(f); c != kEnd && c != ',' && c != '\r' && !(stopAtBlank && c == ' ');
-       c = Peek(f)) {
+  for (int c = Peek(f); c != kEnd && c != ',' && c != '\r' && !(stopAtBlank && c == ' '); c = Peek(f)) {
     if (c != '\n') text += static_cast<char>(c);
     ++f.pos;
   }

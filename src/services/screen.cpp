@@ -1,8 +1,8 @@
 // The 320 x 200 screen: pixels, the text cells, lines, boxes and image blocks.
+#include "services/screen.h"
+
 #include <algorithm>
 #include <cstdlib>
-
-#include "services/screen.h"
 
 #include "host/text_glyphs.h"
 #include "services/failure.h"
@@ -66,8 +66,7 @@ void ClearScreen(Screen& screen) {
 
 void SetTextPosition(Screen& screen, int row, int column) {
   if (row < 1 || row > 25 || column < 1 || column > 40) {
-    Fail("text position out of range: row " + std::to_string(row) + ", column " +
-         std::to_string(column));
+    Fail("text position out of range: row " + std::to_string(row) + ", column " + std::to_string(column));
   }
   screen.text.row = row;
   screen.text.column = column;
@@ -151,8 +150,8 @@ void PutImage(Screen& screen, int x, int y, const ImageBuffer& buffer, RasterOp 
   const int w = buffer.Width(), h = buffer.Height();
   const std::size_t size = 4 + static_cast<std::size_t>(w) * h;
   if (size > buffer.Capacity()) {
-    Fail(buffer.source + "image of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is larger than its buffer of " +
-         std::to_string(buffer.Capacity()) + " bytes");
+    Fail(buffer.source + "image of " + std::to_string(w) + "x" + std::to_string(h) +
+         " pixels is larger than its buffer of " + std::to_string(buffer.Capacity()) + " bytes");
   }
   if (x < 0 || y < 0 || x + w > kScreenWidth || y + h > kScreenHeight) {
     Fail(buffer.source + "image off the screen: " + std::to_string(w) + "x" + std::to_string(h) + " at (" +
@@ -164,20 +163,27 @@ void PutImage(Screen& screen, int x, int y, const ImageBuffer& buffer, RasterOp 
       std::uint8_t& s = Pixel(screen, x + i, y + j);
       const std::uint8_t v = p[j * w + i];
       switch (op) {
-        case RasterOp::Or: s |= v; break;
-        case RasterOp::And: s &= v; break;
-        case RasterOp::Preset: s = static_cast<std::uint8_t>(~v); break;
-        case RasterOp::Pset: s = v; break;
-        case RasterOp::Xor: s ^= v; break;
+        case RasterOp::Or:
+          s |= v;
+          break;
+        case RasterOp::And:
+          s &= v;
+          break;
+        case RasterOp::Preset:
+          s = static_cast<std::uint8_t>(~v);
+          break;
+        case RasterOp::Pset:
+          s = v;
+          break;
+        case RasterOp::Xor:
+          s ^= v;
+          break;
       }
     }
   }
   screen.changed = true;
 }
 
-
-
 std::uint8_t ScreenPixel(const Screen& screen, int x, int y) {
   return screen.pixels.at(static_cast<std::size_t>(y) * kScreenWidth + x);
 }
-

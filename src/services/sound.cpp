@@ -1,9 +1,9 @@
 // The speaker: the music texts of the PC's music macro language (the subset the tune uses) and
 // single tones.
+#include "services/sound.h"
+
 #include <cctype>
 #include <cmath>
-
-#include "services/sound.h"
 
 #include "services/services.h"
 

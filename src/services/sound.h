@@ -8,8 +8,8 @@
 struct Services;
 
 struct MusicState {
-  int tempo = 120;   // quarter notes per minute
-  int length = 4;    // default note length 1/n
+  int tempo = 120;  // quarter notes per minute
+  int length = 4;   // default note length 1/n
   int octave = 4;
   double articulation = 7.0 / 8.0;  // MN
 };

@@ -1,11 +1,9 @@
 // Texts made from values: number texts for the screen, JSON strings for dumps and the tool.
-#include <cstdio>
-
 #include "services/texts.h"
 
-std::string NumberText(std::int16_t value) {
-  return (value >= 0 ? " " : "") + std::to_string(value);
-}
+#include <cstdio>
+
+std::string NumberText(std::int16_t value) { return (value >= 0 ? " " : "") + std::to_string(value); }
 
 // Each stored byte as the character of that code; bytes above 127 (and controls) as \u00XX.
 std::string JsonString(const std::string& text) {

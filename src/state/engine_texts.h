@@ -57,9 +57,10 @@ struct EngineTexts {
   std::string learned = "{HERO} LEARNED {NAME}";
   // What a victory drops, by item level 1 to 3 and then by the drop roll (the items are those of
   // the game definition's catalogue with that drop level).
-  std::array<std::array<std::string, 2>, 3> dropLines = {{{"YOU GOT DIET COKE", "YOU GOT DIET SPRITE"},
-                                                          {"YOU GOT A COKE", "YOU GOT A SPRITE"},
-                                                          {"YOU GOT VANILLA COKE", "YOU GOT VANILLA SPRITE"}}};
+  std::array<std::array<std::string, 2>, 3> dropLines = {
+      {{"YOU GOT DIET COKE", "YOU GOT DIET SPRITE"},
+       {"YOU GOT A COKE", "YOU GOT A SPRITE"},
+       {"YOU GOT VANILLA COKE", "YOU GOT VANILLA SPRITE"}}};
   std::string fled = "{HERO} FLED IN TERROR";
   std::string gameOver = "GAME OVER";
 };

@@ -1,6 +1,6 @@
-#include <cstdio>
-
 #include "state/state.h"
+
+#include <cstdio>
 
 const std::string kNorth = "NORTH", kSouth = "SOUTH", kEast = "EAST ", kWest = "WEST ";
 
@@ -40,7 +40,9 @@ std::string JsonArray(const std::array<std::string, N>& texts) {
 
 std::string GameStateJson(const GameState& s) {
   const HeroStats& h = s.hero;
-  auto num = [](const char* name, int v) { return "\"" + std::string(name) + "\":" + std::to_string(v) + ","; };
+  auto num = [](const char* name, int v) {
+    return "\"" + std::string(name) + "\":" + std::to_string(v) + ",";
+  };
   return "{" + num("hpMax", h.hpMax) + num("hp", h.hp) + num("spMax", h.spMax) + num("sp", h.sp) +
          num("atk", h.atk) + num("def", h.def) + num("agl", h.agl) + num("skl", h.skl) +
          num("heroX", s.heroX) + num("heroY", s.heroY) + "\"facing\":" + JsonString(s.facing) +

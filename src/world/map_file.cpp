@@ -66,7 +66,8 @@ void LoadMap(Game& game, const std::string& file, const std::string& section) {
   }
   FindHeading(f, "!FIGHTING", section);
   game.map.fighting = ReadInteger(f);
-  TraceEvent(game.services, "map " + file + " " + section + ", fighting " + std::to_string(game.map.fighting));
+  TraceEvent(game.services,
+             "map " + file + " " + section + ", fighting " + std::to_string(game.map.fighting));
 }
 
 void DrawMap(Game& game) {

@@ -94,8 +94,8 @@ RunResult FixtureGame::Run(const std::string& input, const std::vector<std::stri
   const fs::path inputPath = dir / "input.txt";
   const fs::path shot = dir / "end.raw";
   std::ofstream(inputPath, std::ios::binary) << input;
-  std::vector<std::string> args = {"zododuri", "--game", dir.string(), "--headless", "--input",
-                                   inputPath.string(), "--screenshot", shot.string()};
+  std::vector<std::string> args = {"zododuri", "--game",           dir.string(),   "--headless",
+                                   "--input",  inputPath.string(), "--screenshot", shot.string()};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());

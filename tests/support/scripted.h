@@ -6,9 +6,9 @@
 #include <string>
 
 #include "flow/probes.h"
-#include "world/game.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/input_script.h"
+#include "world/game.h"
 
 // Makes `game` run on `host` with the input script `input`; the caller keeps the script alive.
 inline std::unique_ptr<InputScript> AttachScript(Game& game, Host& host, const std::string& input) {

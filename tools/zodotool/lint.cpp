@@ -95,7 +95,8 @@ void Linter::Report(const std::string& file, const std::string& problem) {
 }
 
 std::string Linter::DisplayName(const std::string& dosPath) const {
-  const fs::path relative = ResolvePath(game.services.files, dosPath).lexically_normal().lexically_relative(root);
+  const fs::path relative =
+      ResolvePath(game.services.files, dosPath).lexically_normal().lexically_relative(root);
   if (!relative.empty() && *relative.begin() != ".." && relative != ".") return relative.generic_string();
   std::string name = dosPath;
   for (char& c : name) {

@@ -172,7 +172,8 @@ void Linter::FixedTexts() {
   Text(font, 2, 9, fill(t.statusDef));
   Text(font, 2, 10, fill(t.statusAgl));
   Text(font, 2, 11, fill(t.statusSkl));
-  for (std::size_t i = 0; i < t.statusEntries.size(); ++i) Text(font, 31, 8 + 2 * static_cast<int>(i), t.statusEntries[i]);
+  for (std::size_t i = 0; i < t.statusEntries.size(); ++i)
+    Text(font, 31, 8 + 2 * static_cast<int>(i), t.statusEntries[i]);
   Text(font, 1, 0, t.itemsTitle);
   Text(font, 1, 2, SlotLine(t, 10, ""));
   Text(font, 1, 0, t.skillsTitle);
@@ -218,7 +219,8 @@ void Linter::FixedTexts() {
     Image(d.fromFile ? font : "", item.banner, ImageKind::Picture, {{kBannerX, kBannerY}});
     if (battle) {
       Text(font, 2, 17, fill(t.heroDrinks, item.name));
-      Text(font, 2, 18, FillText(item.restoresHp ? t.healsHp : t.healsSp, {{"N", std::to_string(item.amount)}}));
+      Text(font, 2, 18,
+           FillText(item.restoresHp ? t.healsHp : t.healsSp, {{"N", std::to_string(item.amount)}}));
     }
   }
   for (const SkillEntry& skill : d.skills) {

@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "world/game.h"
 #include "host/headless/headless_host.h"
 #include "host/screen_file.h"
 #include "item_stream.h"
+#include "world/game.h"
 #include "zodotool.h"
 
 namespace fs = std::filesystem;
@@ -33,8 +33,8 @@ std::string MapPathInGame(const Game& game, const std::string& mapFile) {
   if (FileExists(game.services.files, mapFile)) return mapFile;
   std::error_code ec;
   if (!fs::is_regular_file(mapFile, ec)) return mapFile;
-  const fs::path relative =
-      fs::weakly_canonical(mapFile, ec).lexically_relative(fs::weakly_canonical(game.services.files.gameDir, ec));
+  const fs::path relative = fs::weakly_canonical(mapFile, ec)
+                                .lexically_relative(fs::weakly_canonical(game.services.files.gameDir, ec));
   if (relative.empty() || *relative.begin() == "..") return mapFile;
   return relative.generic_string();
 }

@@ -3,9 +3,9 @@
 // The folder holds tiles.tsx, a tileset that is a collection of images (one PNG per entry of the
 // tile list, in list order, with the properties "code" and "path"), one TMX map per section
 // (20 x 12 cells of 16 x 16, one tile layer in CSV, one object layer of people as points), and
-// a world file named after the map file, which keeps the sections' order. Both directions go through MapFileModel, whose
-// canonical text is the one layout tmx2map writes; a file already in that layout comes back byte
-// for byte.
+// a world file named after the map file, which keeps the sections' order. Both directions go through
+// MapFileModel, whose canonical text is the one layout tmx2map writes; a file already in that layout comes
+// back byte for byte.
 #pragma once
 
 #include <array>

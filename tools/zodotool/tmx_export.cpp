@@ -7,10 +7,10 @@
 #include <memory>
 #include <set>
 
-#include "world/game.h"
 #include "host/screen_file.h"
 #include "image_file.h"
 #include "tmx.h"
+#include "world/game.h"
 #include "zodotool.h"
 
 namespace fs = std::filesystem;
@@ -249,7 +249,8 @@ int Map2TmxCommand(const ToolArgs& args) {
   for (std::size_t i = 0; i < model.tiles.size(); ++i) {
     const TileEntry& tile = model.tiles[i];
     IndexedImage image;
-    if (const std::string failed = ReadImageFile(ResolvePath(game->services.files, tile.path).string(), image);
+    if (const std::string failed =
+            ReadImageFile(ResolvePath(game->services.files, tile.path).string(), image);
         !failed.empty()) {
       return Refuse(name + ": the tile " + tile.path + " of code " + std::to_string(tile.code) + ": " +
                     failed);

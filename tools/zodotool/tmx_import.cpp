@@ -9,9 +9,9 @@
 #include <pugixml.hpp>
 #include <set>
 
-#include "world/game.h"
 #include "image_file.h"
 #include "tmx.h"
+#include "world/game.h"
 #include "zodotool.h"
 
 namespace fs = std::filesystem;

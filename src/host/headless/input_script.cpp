@@ -39,7 +39,6 @@ bool IsScreenFileName(const std::string& file) {
 // A '#' starts a comment, wherever it stands.
 std::string StripComment(const std::string& line) { return line.substr(0, line.find('#')); }
 
-
 }  // namespace
 
 std::optional<std::string> KeyTextFromName(const std::string& name) {
@@ -96,7 +95,8 @@ std::vector<InputCommand> ParseInputScript(const std::string& text) {
     } else if (word == "SHOT" || word == "STATE") {
       if (arg.empty()) throw fail(word + " needs a file");
       if (word == "SHOT" && !IsScreenFileName(arg)) throw fail("SHOT needs a file ending in .png or .raw");
-      commands.push_back({word == "SHOT" ? InputCommand::Kind::Shot : InputCommand::Kind::State, arg, 0, lineNo});
+      commands.push_back(
+          {word == "SHOT" ? InputCommand::Kind::Shot : InputCommand::Kind::State, arg, 0, lineNo});
     } else if (word == "QUIT" && arg.empty()) {
       commands.push_back({InputCommand::Kind::Quit, "", 0, lineNo});
     } else {

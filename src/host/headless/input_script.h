@@ -14,7 +14,7 @@
 struct InputCommand {
   enum class Kind { Key, Type, Wait, Shot, State, Quit };
   Kind kind;
-  std::string text;    // the key text, or the file of SHOT and STATE
+  std::string text;     // the key text, or the file of SHOT and STATE
   long long ticks = 0;  // WAIT
   int line = 0;
 };

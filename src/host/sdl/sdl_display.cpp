@@ -144,7 +144,9 @@ void FillScreenTexture(Display& d, const Frame& frame) {
 
 // Screen pixels down for each picture row when each is `across` wide: 1.2 times as many, the
 // nearest whole number, or as many for square pixels.
-int SharpRowHeight(int across, PictureShape shape) { return shape.squarePixels ? across : (12 * across + 5) / 10; }
+int SharpRowHeight(int across, PictureShape shape) {
+  return shape.squarePixels ? across : (12 * across + 5) / 10;
+}
 
 // The sharp shape: whole screen pixels for each picture pixel, the largest that fit.
 PictureRect PlaceSharp(int width, int height, PictureShape shape) {

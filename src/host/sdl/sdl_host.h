@@ -12,4 +12,3 @@
 // Opens the window (and the audio device, when there is one). Throws std::runtime_error when no
 // window can be opened.
 std::unique_ptr<Host> MakeSdlHost(const SdlOptions& options);
-

@@ -7,7 +7,6 @@
 
 #include "host/pc_keys.h"
 
-
 namespace {
 
 struct ScanCode {
