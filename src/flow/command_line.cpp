@@ -92,27 +92,6 @@ fs::path DefaultGameDir() {
   return ".";
 }
 
-// A failure's message is one line, but names from the data may hold line ends and other control
-// characters; those are written as escapes.
-std::string OneLine(const std::string& message) {
-  std::string line;
-  for (unsigned char c : message) {
-    if (c == '\r') {
-      line += "\\r";
-    } else if (c == '\n') {
-      line += "\\n";
-    } else if (c == '\t') {
-      line += "\\t";
-    } else if (c < 32 || c == 127) {
-      static const char kHex[] = "0123456789abcdef";
-      line += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
-    } else {
-      line += static_cast<char>(c);
-    }
-  }
-  return line;
-}
-
 // The player's settings and folders: the settings file, the window's title, the save folder.
 
 // A settings file is read in a window (the usual place, or --config); headless, only --config,
@@ -198,7 +177,7 @@ std::vector<InputCommand> ReadInputScript(const Options& options) {
 }
 
 void ReportFailure(Host& host, const Game& game, const std::string& message) {
-  std::fprintf(stderr, "zododuri: %s\n", OneLine(message).c_str());
+  std::fprintf(stderr, "zododuri: %s\n", OneLineText(message).c_str());
   host.ShowFatal(FatalMessageFrame(game.services.screen.pixels, message));
 }
 
@@ -252,14 +231,14 @@ int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const f
   if (!options.screenshot.empty()) {
     if (std::string error = WriteScreenFile(options.screenshot, game->services.screen.pixels);
         !error.empty()) {
-      std::fprintf(stderr, "zododuri: %s\n", OneLine(error).c_str());
+      std::fprintf(stderr, "zododuri: %s\n", OneLineText(error).c_str());
       status = 1;
     }
   }
   try {
     host.Finish();
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "zododuri: %s\n", OneLine(error.what()).c_str());
+    std::fprintf(stderr, "zododuri: %s\n", OneLineText(error.what()).c_str());
     status = 1;
   }
   return status;
@@ -354,7 +333,7 @@ int ZododuriMain(int argc, char** argv) {
       "print the built-in game definition as a GAMEDEF.DAT and exit");
   // A usage error is one line too, naming the program.
   app.failure_message([](const CLI::App*, const CLI::Error& error) {
-    return "zododuri: " + OneLine(error.what()) + " (zododuri --help tells the options)\n";
+    return "zododuri: " + OneLineText(error.what()) + " (zododuri --help tells the options)\n";
   });
   try {
     app.parse(argc, argv);
@@ -365,7 +344,8 @@ int ZododuriMain(int argc, char** argv) {
   if (!start.empty()) {
     options.start = ParseStartPlace(start);
     if (!options.start) {
-      std::fprintf(stderr, "zododuri: --start %s: give \"MAPFILE\",SECTION,X,Y\n", OneLine(start).c_str());
+      std::fprintf(stderr, "zododuri: --start %s: give \"MAPFILE\",SECTION,X,Y\n",
+                   OneLineText(start).c_str());
       return 2;
     }
   }
@@ -409,10 +389,10 @@ int ZododuriMain(int argc, char** argv) {
     std::fprintf(stderr, "zododuri: %s\n", error.what());
     return 2;
   } catch (const InputScriptError& error) {
-    std::fprintf(stderr, "zododuri: %s\n", OneLine(error.what()).c_str());
+    std::fprintf(stderr, "zododuri: %s\n", OneLineText(error.what()).c_str());
     return 2;
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "zododuri: %s\n", OneLine(error.what()).c_str());
+    std::fprintf(stderr, "zododuri: %s\n", OneLineText(error.what()).c_str());
     return 1;
   }
   return RunGame(*host, std::move(script), gameDir, options, std::move(record));

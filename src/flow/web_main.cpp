@@ -13,28 +13,8 @@
 
 namespace {
 
-// A failure's message is one line: control characters from the data are written as escapes.
-std::string OneLine(const std::string& message) {
-  std::string line;
-  for (unsigned char c : message) {
-    if (c == '\r') {
-      line += "\\r";
-    } else if (c == '\n') {
-      line += "\\n";
-    } else if (c == '\t') {
-      line += "\\t";
-    } else if (c < 32 || c == 127) {
-      static const char kHex[] = "0123456789abcdef";
-      line += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
-    } else {
-      line += static_cast<char>(c);
-    }
-  }
-  return line;
-}
-
 void ReportFailure(Host& host, const Game& game, const std::string& message) {
-  std::fprintf(stderr, "zododuri: %s\n", OneLine(message).c_str());
+  std::fprintf(stderr, "zododuri: %s\n", OneLineText(message).c_str());
   host.ShowFatal(FatalMessageFrame(game.services.screen.pixels, message));
 }
 

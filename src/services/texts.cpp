@@ -22,3 +22,22 @@ std::string JsonString(const std::string& text) {
   }
   return out + "\"";
 }
+
+std::string OneLineText(const std::string& text) {
+  std::string line;
+  for (unsigned char c : text) {
+    if (c == '\r') {
+      line += "\\r";
+    } else if (c == '\n') {
+      line += "\\n";
+    } else if (c == '\t') {
+      line += "\\t";
+    } else if (c < 32 || c == 127) {
+      static const char kHex[] = "0123456789abcdef";
+      line += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+    } else {
+      line += static_cast<char>(c);
+    }
+  }
+  return line;
+}

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
-#include <ctime>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -20,6 +19,7 @@
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/sdl_speaker.h"
 #include "host/sdl/sdl_wait.h"
+#include "host/wall_clock.h"
 
 namespace {
 
@@ -33,17 +33,6 @@ constexpr double kJoinSeconds = 0.005;
 constexpr double kBeforeTick = 0.003;
 // A poll this soon after a wait need not ask the window system again.
 constexpr double kJustWaited = 0.001;
-
-// Seconds since local midnight at this moment, to the microsecond.
-double SecondsSinceMidnight() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t whole = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&whole, &local);
-  const auto fraction = now - std::chrono::system_clock::from_time_t(whole);
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
-         std::chrono::duration<double>(fraction).count();
-}
 
 double SteadySeconds() {
   return std::chrono::duration<double>(SteadyClock::now().time_since_epoch()).count();

@@ -5,15 +5,14 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <ctime>
 #include <deque>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "host/palette.h"
+#include "host/wall_clock.h"
 #include "host/web/web_keys.h"
 
 extern "C" {
@@ -41,16 +40,6 @@ namespace {
 constexpr double kJoinSeconds = 0.005;
 // Keys that came while the game was not polling wait here; the page may send many at once.
 constexpr std::size_t kMaxPendingKeys = 64;
-
-double SecondsSinceMidnight() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t whole = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&whole, &local);
-  const auto fraction = now - std::chrono::system_clock::from_time_t(whole);
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
-         std::chrono::duration<double>(fraction).count();
-}
 
 class WebHost final : public Host {
  public:
