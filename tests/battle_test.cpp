@@ -28,34 +28,6 @@ const char* const kEnemyFile = "DATA\\ENEMY\\SLIME.ENM";
 // ---------------------------------------------------------------------------------------------
 // Reading the screen.
 
-const std::string kFontChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789'?!:.,-";
-
-// One 6 x 9 cell of the fixture font at pixel (x, y): the letter, ' ' when black, '?' otherwise.
-char CellAt(const Frame& f, int x, int y) {
-  const std::uint8_t v = At(f, x, y);
-  bool letter = v != 0, black = true;
-  for (int j = 0; j < 9; ++j) {
-    for (int i = 0; i < 6; ++i) {
-      const std::uint8_t p = At(f, x + i, y + j);
-      black = black && p == 0;
-      letter = letter && p == ((i < 5 && j < 8) ? v : 0);
-    }
-  }
-  if (black) return ' ';
-  for (char c : kFontChars) {
-    if (letter && FixtureGame::FontColour(c) == v) return c;
-  }
-  return '?';
-}
-
-// The font text at (column, row), read up to column 49 (inside every panel and the box), with
-// trailing blanks dropped.
-std::string TextAt(const Frame& f, int column, int row) {
-  std::string text;
-  for (int c = column; c <= 49; ++c) text += CellAt(f, 6 * c, 9 * row);
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
 bool BoxOpen(const Frame& f) { return At(f, 0, 144) == 4 && At(f, 1, 145) == 40; }
 
 bool AllBlack(const Frame& f) {

@@ -11,31 +11,6 @@
 
 namespace {
 
-// One 6 x 9 cell of the fixture font at pixel (x, y): the letter, ' ' when black, '?' otherwise.
-char CellAt(const Frame& f, int x, int y) {
-  const std::uint8_t v = At(f, x, y);
-  bool letter = v != 0, black = true;
-  for (int j = 0; j < 9; ++j) {
-    for (int i = 0; i < 6; ++i) {
-      const std::uint8_t p = At(f, x + i, y + j);
-      black = black && p == 0;
-      letter = letter && p == ((i < 5 && j < 8) ? v : 0);
-    }
-  }
-  if (black) return ' ';
-  for (char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789'?!:.,-")) {
-    if (letter && FixtureGame::FontColour(c) == v) return c;
-  }
-  return '?';
-}
-
-// The font text at (column, row) up to column 49, trailing blanks dropped.
-std::string TextAt(const Frame& f, int column, int row) {
-  std::string text;
-  for (int c = column; c <= 49; ++c) text += CellAt(f, 6 * c, 9 * row);
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
 // True when each letter of `text` has its colour at the top left of its cell from (column, row):
 // for texts drawn over a panel, where TextAt cannot see the cells' black.
 bool LettersAt(const Frame& f, int column, int row, const std::string& text) {

@@ -56,14 +56,7 @@ RunResult ReplayRun(const FixtureGame& game, const fs::path& record, std::vector
   std::vector<std::string> args = {"zododuri", "--game",        game.dir.string(), "--headless",
                                    "--replay", record.string(), "--screenshot",    shot.string()};
   args.insert(args.end(), extra.begin(), extra.end());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  RunResult result;
-  testing::internal::CaptureStderr();
-  result.status = ZododuriMain(static_cast<int>(argv.size()), argv.data());
-  result.err = testing::internal::GetCapturedStderr();
-  result.screen = ReadRaw(shot);
-  return result;
+  return RunZododuri(std::move(args), shot);
 }
 
 // How an in-process run ended, and what it left.

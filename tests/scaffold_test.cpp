@@ -1,7 +1,6 @@
 // zodotool new: the scaffold a new author starts from, made, checked and played as the author
 // would: lint clean, a headless run from the title into its map, a person that talks.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <iterator>
 
 #include "support/fixture.h"
+#include "support/png_read.h"
 
 namespace fs = std::filesystem;
 
@@ -39,27 +39,6 @@ Output RunProgram(const fs::path& dir, const std::string& program, const std::st
   const fs::path out = dir / "run.out";
   const int status = std::system((kBin + "/" + program + " " + args + " >" + out.string() + " 2>&1").c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Bytes(out)};
-}
-
-// The indices of an 8-bit indexed PNG, as map2png writes it.
-std::vector<std::uint8_t> PngIndices(const fs::path& path) {
-  std::vector<std::uint8_t> pixels;
-  FILE* file = std::fopen(path.string().c_str(), "rb");
-  if (!file) return pixels;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, file);
-    png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    const int width = static_cast<int>(png_get_image_width(png, info));
-    png_bytepp rows = png_get_rows(png, info);
-    for (int y = 0; y < static_cast<int>(png_get_image_height(png, info)); ++y) {
-      pixels.insert(pixels.end(), rows[y], rows[y] + width);
-    }
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
-  return pixels;
 }
 
 bool InCell(int x, int y, int column, int row) { return x / 16 == column && y / 16 == row; }
@@ -117,7 +96,7 @@ TEST(Scaffold, NewGamePassesLintAndPlaysFromTheTitleIntoItsMap) {
                  "map2png 'DATA\\MAPS\\WORLD.MAP' MEADOW " + drawn.string() + " --game " + build.string())
           .status,
       0);
-  const std::vector<std::uint8_t> map = PngIndices(drawn);
+  const std::vector<std::uint8_t> map = ReadPngIndices(drawn);
   const Frame screen = ReadRaw(shot);
   ASSERT_EQ(map.size(), screen.size());
   EXPECT_GT(HeroPixels(
@@ -156,7 +135,7 @@ TEST(Scaffold, StartPutsTheHeroOnTheMapAtOnce) {
                            " --no-people --game " + build.string())
                 .status,
             0);
-  const std::vector<std::uint8_t> map = PngIndices(drawn);
+  const std::vector<std::uint8_t> map = ReadPngIndices(drawn);
   const Frame screen = ReadRaw(shot);
   ASSERT_EQ(map.size(), screen.size());
   // The hero's figure is 16 x 17 from the top left of his cell (5, 5).

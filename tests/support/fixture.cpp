@@ -97,13 +97,17 @@ RunResult FixtureGame::Run(const std::string& input, const std::vector<std::stri
   std::vector<std::string> args = {"zododuri", "--game",           dir.string(),   "--headless",
                                    "--input",  inputPath.string(), "--screenshot", shot.string()};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+  return RunZododuri(std::move(args), shot);
+}
+
+RunResult RunZododuri(std::vector<std::string> args, const fs::path& screenFile) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   RunResult result;
   testing::internal::CaptureStderr();
   result.status = ZododuriMain(static_cast<int>(argv.size()), argv.data());
   result.err = testing::internal::GetCapturedStderr();
-  result.screen = ReadRaw(shot);
+  result.screen = ReadRaw(screenFile);
   return result;
 }
 
@@ -112,4 +116,36 @@ Frame ReadRaw(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   in.read(reinterpret_cast<char*>(frame.data()), frame.size());
   return frame;
+}
+
+namespace {
+
+const std::string kFontChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789'?!:.,-";
+
+// One 6 x 9 cell of the fixture font at pixel (x, y): the letter, ' ' when black, '?' otherwise.
+char CellAt(const Frame& f, int x, int y) {
+  const std::uint8_t v = At(f, x, y);
+  bool letter = v != 0, black = true;
+  for (int j = 0; j < 9; ++j) {
+    for (int i = 0; i < 6; ++i) {
+      const std::uint8_t p = At(f, x + i, y + j);
+      black = black && p == 0;
+      letter = letter && p == ((i < 5 && j < 8) ? v : 0);
+    }
+  }
+  if (black) return ' ';
+  for (char c : kFontChars) {
+    if (letter && FixtureGame::FontColour(c) == v) return c;
+  }
+  return '?';
+}
+
+// The font text at (column, row), read up to column 49 (inside every panel and the box), with
+// trailing blanks dropped.
+}  // namespace
+
+std::string TextAt(const Frame& f, int column, int row) {
+  std::string text;
+  for (int c = column; c <= 49; ++c) text += CellAt(f, 6 * c, 9 * row);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
 }

@@ -51,3 +51,10 @@ class FixtureGame {
 inline std::uint8_t At(const Frame& frame, int x, int y) { return frame[y * kScreenWidth + x]; }
 // The frame in a .raw screen dump.
 Frame ReadRaw(const std::filesystem::path& path);
+// The text drawn in the fixture's letters (AddFont) from font cell (column, row) to the row's end,
+// trailing blanks cut; '?' for a cell that holds no letter and is not black.
+std::string TextAt(const Frame& frame, int column, int row);
+
+// zododuri run in this process with `args` (the program's name first), its standard error
+// captured and the screen read back from the .raw dump `screenFile` that the args name.
+RunResult RunZododuri(std::vector<std::string> args, const std::filesystem::path& screenFile);
