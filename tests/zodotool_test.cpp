@@ -1,6 +1,5 @@
 // zodotool for story authors: items, map2png and lint, run as the author runs them.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/wait.h>
 
 #include <cstdio>
