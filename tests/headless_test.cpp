@@ -127,14 +127,11 @@ TEST(InputScript, UsageErrorsEndWithStatusTwo) {
   EXPECT_NE(run.err.find("line 2"), std::string::npos) << run.err;
   EXPECT_EQ(game.Run("ENTER\n", {"--no-such-option"}).status, 2);
   // An input script that cannot be read.
-  std::vector<std::string> args = {"zododuri",   "--game",  game.dir.string(),
-                                   "--headless", "--input", (game.dir / "none.txt").string()};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(ZododuriMain(static_cast<int>(argv.size()), argv.data()), 2);
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("none.txt"), std::string::npos) << err;
+  const RunResult unread = RunZododuri(
+      {"zododuri", "--game", game.dir.string(), "--headless", "--input", (game.dir / "none.txt").string()},
+      {});
+  EXPECT_EQ(unread.status, 2);
+  EXPECT_NE(unread.err.find("none.txt"), std::string::npos) << unread.err;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -328,13 +325,8 @@ TEST(Headless, AScreenFileThatCannotBeWrittenIsOneLineNamingIt) {
       if (probe) {
         err = game.Run("SHOT " + file + "\nENTER\n").err;
       } else {
-        std::vector<std::string> args = {"zododuri",   "--game",       game.dir.string(),
-                                         "--headless", "--screenshot", file};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        testing::internal::CaptureStderr();
-        ZododuriMain(static_cast<int>(argv.size()), argv.data());
-        err = testing::internal::GetCapturedStderr();
+        err = RunZododuri({"zododuri", "--game", game.dir.string(), "--headless", "--screenshot", file}, {})
+                  .err;
       }
       EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << file << ": " << err;
       EXPECT_NE(err.find(file), std::string::npos) << err;
@@ -356,13 +348,8 @@ struct MainRun {
 
 MainRun RunMain(std::vector<std::string> args) {
   args.insert(args.begin(), "zododuri");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  testing::internal::CaptureStderr();
-  MainRun run;
-  run.status = ZododuriMain(static_cast<int>(argv.size()), argv.data());
-  run.err = testing::internal::GetCapturedStderr();
-  return run;
+  const RunResult run = RunZododuri(std::move(args), {});
+  return {run.status, run.err};
 }
 
 bool OneLine(const std::string& err) { return !err.empty() && err.find('\n') == err.size() - 1; }
