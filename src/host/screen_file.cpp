@@ -14,11 +14,12 @@
 
 namespace {
 
-bool EndsWithPng(const std::string& path) {
-  if (path.size() < 4) return false;
+// The name's last four characters in lower case (".png", ".raw"), or "" for a shorter name.
+std::string Ending(const std::string& path) {
+  if (path.size() < 4) return "";
   std::string tail = path.substr(path.size() - 4);
   for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return tail == ".png";
+  return tail;
 }
 
 std::string Reason() { return errno ? std::string(": ") + std::strerror(errno) : ""; }
@@ -62,12 +63,7 @@ bool WritePng(png_structp png, png_infop info, FILE* file, int width, int height
 
 }  // namespace
 
-bool IsScreenFileName(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string tail = path.substr(path.size() - 4);
-  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return tail == ".png" || tail == ".raw";
-}
+bool IsScreenFileName(const std::string& path) { return Ending(path) == ".png" || Ending(path) == ".raw"; }
 
 std::string WriteIndexedPng(const std::string& path, int width, int height, const unsigned char* pixels) {
   std::array<png_color, 256> colours{};
@@ -90,7 +86,7 @@ std::string WriteIndexedPng(const std::string& path, int width, int height, cons
 }
 
 std::string WriteScreenFile(const std::string& path, const Frame& frame) {
-  if (EndsWithPng(path)) return WriteIndexedPng(path, kScreenWidth, kScreenHeight, frame.data());
+  if (Ending(path) == ".png") return WriteIndexedPng(path, kScreenWidth, kScreenHeight, frame.data());
   std::string error;
   std::FILE* file = CreateOutput(path, error);
   if (!file) return error;
