@@ -7,11 +7,11 @@
 #include <memory>
 #include <sstream>
 
+#include "backends/headless/headless_host.h"
+#include "backends/headless/input_script.h"
 #include "flow/flow.h"
-#include "host/headless/headless_host.h"
-#include "host/headless/input_script.h"
-#include "host/replay/recorder.h"
-#include "host/replay/replay.h"
+#include "replay/recorder.h"
+#include "replay/replay.h"
 #include "support/fixture.h"
 #include "world/game.h"
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <sstream>
 
+#include "backends/headless/headless_host.h"
+#include "backends/headless/input_script.h"
 #include "flow/flow.h"
-#include "host/headless/headless_host.h"
-#include "host/headless/input_script.h"
 #include "support/fixture.h"
 #include "world/game.h"
 

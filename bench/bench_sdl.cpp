@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "host/sdl/sdl_display.h"
+#include "backends/sdl/sdl_display.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "host/headless/headless_host.h"
+#include "backends/headless/headless_host.h"
 #include "support/fixture.h"
 #include "world/game.h"
 

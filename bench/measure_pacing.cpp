@@ -31,10 +31,10 @@
 #include <thread>
 #include <vector>
 
+#include "backends/sdl/sdl_host.h"
+#include "backends/sdl/sdl_simulate.h"
+#include "backends/sdl/sdl_speaker.h"
 #include "flow/flow.h"
-#include "host/sdl/sdl_host.h"
-#include "host/sdl/sdl_simulate.h"
-#include "host/sdl/sdl_speaker.h"
 #include "support/fixture.h"
 #include "world/game.h"
 

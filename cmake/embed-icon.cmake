@@ -4,6 +4,14 @@ file(READ "${COLOURS}" colours HEX)
 file(READ "${MASK}" mask HEX)
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," colours "${colours}")
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," mask "${mask}")
-file(WRITE "${OUT}" "// Made by cmake/embed-icon.cmake from the sample game's hero.\n"
+file(WRITE "${OUT}" "// Made by dist/icons/make-icons (cmake/embed-icon.cmake) from the sample game's hero.\n"
      "constexpr unsigned char kIconColours[] = {${colours}};\n"
      "constexpr unsigned char kIconMask[] = {${mask}};\n")
+# With -DCOMPARE=FILE: fails unless OUT is that file to the byte (the committed icon is current).
+if(COMPARE)
+  file(READ "${OUT}" made)
+  file(READ "${COMPARE}" committed)
+  if(NOT made STREQUAL committed)
+    message(FATAL_ERROR "${COMPARE} is not the sample game's hero: run dist/icons/make-icons build/zodotool build/game")
+  endif()
+endif()

@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless/headless_host.h"
+#include "backends/headless/input_script.h"
 #include "flow/flow.h"
-#include "host/headless/headless_host.h"
-#include "host/headless/input_script.h"
 #include "world/game.h"
 
 namespace fuzz {

@@ -12,9 +12,9 @@
 #include <regex>
 #include <sstream>
 
+#include "backends/headless/headless_host.h"
 #include "flow/flow.h"
-#include "host/headless/headless_host.h"
-#include "host/text_glyphs.h"
+#include "services/text_glyphs.h"
 #include "support/fixture.h"
 #include "support/scripted.h"
 #include "world/game.h"

@@ -8,10 +8,10 @@
 #include <memory>
 #include <sstream>
 
+#include "backends/headless/headless_host.h"
+#include "backends/headless/input_script.h"
 #include "flow/flow.h"
-#include "host/headless/headless_host.h"
-#include "host/headless/input_script.h"
-#include "host/palette.h"
+#include "platform/palette.h"
 #include "support/fixture.h"
 #include "support/scripted.h"
 #include "world/game.h"

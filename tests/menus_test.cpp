@@ -10,8 +10,8 @@
 #include <memory>
 #include <sstream>
 
+#include "backends/headless/headless_host.h"
 #include "flow/flow.h"
-#include "host/headless/headless_host.h"
 #include "support/fixture.h"
 #include "support/scripted.h"
 #include "world/game.h"

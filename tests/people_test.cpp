@@ -3,8 +3,8 @@
 
 #include <memory>
 
+#include "backends/headless/headless_host.h"
 #include "flow/flow.h"
-#include "host/headless/headless_host.h"
 #include "support/explore_fixture.h"
 #include "support/fixture.h"
 #include "support/scripted.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <set>
 
-#include "host/headless/headless_host.h"
+#include "backends/headless/headless_host.h"
 #include "support/fixture.h"
 #include "support/scripted.h"
 #include "world/game.h"

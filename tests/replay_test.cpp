@@ -1,7 +1,7 @@
 // Record and replay: a run recorded in a window or headless plays back byte for byte (screen,
 // GameState, saved game, sound, exit status); a record cut short replays to its end and says so;
 // every way a replay stops matching the game ends the run with its own one-line message.
-#include "host/replay/replay.h"
+#include "replay/replay.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -12,14 +12,15 @@
 #include <random>
 #include <sstream>
 
+#include "backends/headless/headless_host.h"
+#include "backends/sdl/sdl_host.h"
+#include "backends/sdl/sdl_simulate.h"
 #include "flow/flow.h"
-#include "host/headless/headless_host.h"
-#include "host/palette.h"
-#include "host/replay/record_format.h"
-#include "host/replay/recorder.h"
-#include "host/screen_file.h"
-#include "host/sdl/sdl_host.h"
-#include "host/sdl/sdl_simulate.h"
+#include "platform/palette.h"
+#include "platform/screen_file.h"
+#include "program/program.h"
+#include "replay/record_format.h"
+#include "replay/recorder.h"
 #include "support/explore_fixture.h"
 #include "support/fixture.h"
 #include "world/game.h"

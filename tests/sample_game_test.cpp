@@ -16,8 +16,8 @@
 
 #include "battle/battle.h"
 #include "flow/flow.h"
-#include "host/text_glyphs.h"
 #include "present/present.h"
+#include "services/text_glyphs.h"
 #include "support/fixture.h"
 #include "support/scripted.h"
 #include "world/game.h"

@@ -17,9 +17,9 @@
 #include <sstream>
 #include <thread>
 
+#include "backends/headless/headless_host.h"
 #include "flow/flow.h"
-#include "host/headless/headless_host.h"
-#include "host/player_folders.h"
+#include "platform/player_folders.h"
 #include "support/explore_fixture.h"
 #include "support/fixture.h"
 #include "support/scoped_env.h"

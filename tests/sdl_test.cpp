@@ -11,12 +11,13 @@
 #include <memory>
 #include <sstream>
 
+#include "backends/sdl/sdl_display.h"
+#include "backends/sdl/sdl_host.h"
+#include "backends/sdl/sdl_simulate.h"
 #include "flow/flow.h"
-#include "host/fatal_screen.h"
-#include "host/sdl/sdl_display.h"
-#include "host/sdl/sdl_host.h"
-#include "host/sdl/sdl_simulate.h"
-#include "host/settings.h"
+#include "platform/fatal_screen.h"
+#include "platform/settings.h"
+#include "program/program.h"
 #include "support/fixture.h"
 #include "support/scoped_env.h"
 #include "world/game.h"

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "backends/sdl/sdl_host.h"
+#include "backends/sdl/sdl_simulate.h"
+#include "backends/sdl/sdl_speaker.h"
 #include "flow/flow.h"
-#include "host/sdl/sdl_host.h"
-#include "host/sdl/sdl_simulate.h"
-#include "host/sdl/sdl_speaker.h"
 #include "support/fixture.h"
 #include "world/game.h"
 

@@ -1,7 +1,7 @@
 // The player's settings file and folders: every setting read, bad lines as warnings that name
 // the file, the line and the key, --print-config's file, the key names, and where the player's
 // files go by the desktop's conventions.
-#include "host/settings.h"
+#include "platform/settings.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,8 @@
 #include <sstream>
 
 #include "flow/flow.h"
-#include "host/player_folders.h"
+#include "platform/player_folders.h"
+#include "program/program.h"
 #include "support/fixture.h"
 #include "support/scoped_env.h"
 

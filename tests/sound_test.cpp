@@ -8,7 +8,7 @@
 #include <sstream>
 #include <vector>
 
-#include "host/headless/headless_host.h"
+#include "backends/headless/headless_host.h"
 #include "support/fixture.h"
 #include "world/game.h"
 

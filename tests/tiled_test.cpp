@@ -11,7 +11,7 @@
 #include <random>
 #include <sstream>
 
-#include "host/palette.h"
+#include "platform/palette.h"
 #include "support/fixture.h"
 #include "world/world.h"
 

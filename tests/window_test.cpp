@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/sdl/sdl_display.h"
+#include "backends/sdl/sdl_display.h"
 #include "support/x_server.h"
 
 namespace fs = std::filesystem;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "host/screen_file.h"
+#include "platform/screen_file.h"
 
 namespace fs = std::filesystem;
 

@@ -27,6 +27,3 @@ struct StartPlace {
 std::optional<StartPlace> ParseStartPlace(const std::string& text);
 // Loads the new-game values and goes straight into exploration at the place, facing south.
 [[noreturn]] void StartOnMap(Game& game, const StartPlace& place);
-
-// The command line of zododuri (see design): returns the exit status.
-int ZododuriMain(int argc, char** argv);

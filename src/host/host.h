@@ -2,10 +2,12 @@
 //
 // A Host presents the 320 x 200 indexed frame, delivers key events into the type-ahead buffer,
 // tells the time, waits until a time, sounds a tone and shows the fatal-failure screen: what
-// every backend implements, and nothing else. Two backends exist: the SDL window (host/sdl) and
-// the headless host with its virtual clock (host/headless). Keys that do not come from the
-// machine's own events come from an input source (input_source.h). Only the services layer
-// talks to a Host.
+// every backend implements, and nothing else. The backends are in src/backends: the SDL window
+// (sdl), the headless host with its virtual clock (headless) and the browser page (web). Keys
+// that do not come from the machine's own events come from an input source (input_source.h).
+// The services talk to the Host while the game runs; besides them only the program's start
+// (flow/start.cpp, the window's title from the game definition) and the program (src/program)
+// call it.
 #pragma once
 
 #include <array>

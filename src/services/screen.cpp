@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "host/text_glyphs.h"
 #include "services/failure.h"
+#include "services/text_glyphs.h"
 
 namespace {
 

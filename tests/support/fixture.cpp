@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "flow/flow.h"
+#include "program/program.h"
 #include "services/services.h"
 
 namespace fs = std::filesystem;

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "flow/probes.h"
-#include "host/headless/headless_host.h"
-#include "host/headless/input_script.h"
+#include "backends/headless/headless_host.h"
+#include "backends/headless/input_script.h"
+#include "program/probes.h"
 #include "world/game.h"
 
 // Makes `game` run on `host` with the input script `input`; the caller keeps the script alive.

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <memory>
 
-#include "host/palette.h"
+#include "platform/palette.h"
 
 namespace {
 

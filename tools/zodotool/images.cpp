@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "host/palette.h"
-#include "host/screen_file.h"
 #include "image_file.h"
+#include "platform/palette.h"
+#include "platform/screen_file.h"
 #include "zodotool.h"
 
 namespace {

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "host/headless/headless_host.h"
-#include "host/screen_file.h"
+#include "backends/headless/headless_host.h"
 #include "item_stream.h"
+#include "platform/screen_file.h"
 #include "world/game.h"
 #include "zodotool.h"
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <set>
 
-#include "host/screen_file.h"
 #include "image_file.h"
+#include "platform/screen_file.h"
 #include "tmx.h"
 #include "world/game.h"
 #include "zodotool.h"

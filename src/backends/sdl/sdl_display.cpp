@@ -1,0 +1,265 @@
+#include "backends/sdl/sdl_display.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#include "backends/sdl/sdl_x11.h"
+#include "platform/palette.h"
+
+namespace {
+
+constexpr int kPictureWidth = 320;
+constexpr int kPictureHeight = 240;  // 200 rows, each 1.2 pixels tall
+
+std::runtime_error SdlError(const std::string& what) {
+  return std::runtime_error(what + ": " + SDL_GetError());
+}
+
+int PictureHeight(PictureShape shape) { return shape.squarePixels ? kScreenHeight : kPictureHeight; }
+
+// The largest whole multiple of the picture that fills at most nine tenths of the desktop.
+int DefaultScale(PictureShape shape) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 2;
+  const int n = std::min(usable.w * 9 / 10 / kPictureWidth, usable.h * 9 / 10 / PictureHeight(shape));
+  return std::max(n, 1);
+}
+
+// The scale asked for, but no larger than the desktop holds: a window larger than the screen
+// would open at negative coordinates with its picture out of sight.
+int FittingScale(int asked, PictureShape shape) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return asked;
+  const int fits = std::max(std::min(usable.w / kPictureWidth, usable.h / PictureHeight(shape)), 1);
+  return std::min(asked, fits);
+}
+
+// Drivers that open no window anybody sees ("evdev" is the dummy one with the console's keys).
+bool IsInvisibleDriver(const std::string& name) {
+  return name == "offscreen" || name == "dummy" || name == "evdev";
+}
+
+// Starts SDL's video on the first driver that shows a window. SDL itself would fall back to its
+// offscreen driver and run the game where nobody sees it.
+void StartVideo() {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (asked && *asked) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw SdlError("cannot open a window");
+    return;
+  }
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string name = SDL_GetVideoDriver(i);
+    if (IsInvisibleDriver(name)) continue;
+    // Wayland's library complains on standard error when it has no place to look for a display.
+    if (name == "wayland" && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("XDG_RUNTIME_DIR")) continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+  const char* display = std::getenv("DISPLAY");
+  throw std::runtime_error(std::string("cannot open a window: ") +
+                           (display && *display ? "no display answers at DISPLAY=" + std::string(display)
+                                                : "no display (DISPLAY is not set)") +
+                           "; play in a desktop session, or run --headless");
+}
+
+void EnterFullscreen(Display& d) {
+  if (WindowManagerDoesFullscreen(d.window)) {
+    if (SDL_SetWindowFullscreen(d.window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) SDL_ShowCursor(SDL_DISABLE);
+    return;
+  }
+  SDL_Rect bounds;
+  const int index = SDL_GetWindowDisplayIndex(d.window);
+  if (index < 0 || SDL_GetDisplayBounds(index, &bounds) != 0) return;
+  SDL_GetWindowPosition(d.window, &d.windowed.x, &d.windowed.y);
+  SDL_GetWindowSize(d.window, &d.windowed.w, &d.windowed.h);
+  SDL_SetWindowBordered(d.window, SDL_FALSE);
+  SDL_SetWindowPosition(d.window, bounds.x, bounds.y);
+  SDL_SetWindowSize(d.window, bounds.w, bounds.h);
+  SDL_RaiseWindow(d.window);
+  SDL_ShowCursor(SDL_DISABLE);
+  d.handFullscreen = true;
+}
+
+void LeaveFullscreen(Display& d) {
+  if (d.handFullscreen) {
+    d.handFullscreen = false;
+    SDL_SetWindowSize(d.window, d.windowed.w, d.windowed.h);
+    SDL_SetWindowPosition(d.window, d.windowed.x, d.windowed.y);
+    SDL_SetWindowBordered(d.window, SDL_TRUE);
+    SDL_ShowCursor(SDL_ENABLE);
+    return;
+  }
+  if (SDL_SetWindowFullscreen(d.window, 0) == 0) SDL_ShowCursor(SDL_ENABLE);
+}
+
+void MakeScreenTexture(Display& d) {
+  d.screen = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               kScreenWidth, kScreenHeight);
+  if (!d.screen) throw SdlError("cannot make the screen texture");
+  SDL_SetTextureScaleMode(d.screen, SDL_ScaleModeNearest);
+}
+
+void DropSharp(Display& d) {
+  if (d.sharp) SDL_DestroyTexture(d.sharp);
+  d.sharp = nullptr;
+  d.sharpWidth = d.sharpHeight = 0;
+}
+
+// The enlarged frame for a picture of `place`, or null when plain nearest scaling is exact or
+// the renderer cannot draw into textures of that size.
+SDL_Texture* SharpTexture(Display& d, const PictureRect& place) {
+  const int w = kScreenWidth * ((place.w + kScreenWidth - 1) / kScreenWidth);
+  const int h = kScreenHeight * ((place.h + kScreenHeight - 1) / kScreenHeight);
+  if (w == place.w && h == place.h) return nullptr;
+  if (d.sharp && d.sharpWidth == w && d.sharpHeight == h) return d.sharp;
+  DropSharp(d);
+  SDL_RendererInfo info;
+  if (!SDL_RenderTargetSupported(d.renderer) || SDL_GetRendererInfo(d.renderer, &info) != 0) return nullptr;
+  if ((info.max_texture_width && w > info.max_texture_width) ||
+      (info.max_texture_height && h > info.max_texture_height)) {
+    return nullptr;
+  }
+  d.sharp = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!d.sharp) return nullptr;
+  SDL_SetTextureScaleMode(d.sharp, SDL_ScaleModeLinear);
+  d.sharpWidth = w;
+  d.sharpHeight = h;
+  return d.sharp;
+}
+
+void FillScreenTexture(Display& d, const Frame& frame) {
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(d.screen, nullptr, &pixels, &pitch) != 0) return;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
+    const std::uint8_t* source = frame.data() + y * kScreenWidth;
+    for (int x = 0; x < kScreenWidth; ++x) row[x] = d.colours[source[x]];
+  }
+  SDL_UnlockTexture(d.screen);
+}
+
+// Screen pixels down for each picture row when each is `across` wide: 1.2 times as many, the
+// nearest whole number, or as many for square pixels.
+int SharpRowHeight(int across, PictureShape shape) {
+  return shape.squarePixels ? across : (12 * across + 5) / 10;
+}
+
+// The sharp shape: whole screen pixels for each picture pixel, the largest that fit.
+PictureRect PlaceSharp(int width, int height, PictureShape shape) {
+  PictureRect r;
+  for (int a = 1; kPictureWidth * a <= width && kScreenHeight * SharpRowHeight(a, shape) <= height; ++a) {
+    r.w = kPictureWidth * a;
+    r.h = kScreenHeight * SharpRowHeight(a, shape);
+  }
+  r.x = (width - r.w) / 2;
+  r.y = (height - r.h) / 2;
+  return r;
+}
+
+}  // namespace
+
+PictureRect PlacePicture(int width, int height, PictureShape shape) {
+  if (shape.sharp) {
+    if (const PictureRect sharp = PlaceSharp(width, height, shape); sharp.w > 0) return sharp;
+  }
+  const int pictureHeight = PictureHeight(shape);
+  PictureRect r;
+  const int n = std::min(width / kPictureWidth, height / pictureHeight);
+  if (n >= 1) {
+    r.w = kPictureWidth * n;
+    r.h = pictureHeight * n;
+  } else if (width * pictureHeight >= height * kPictureWidth) {
+    r.h = std::max(height, 0);
+    r.w = r.h * kPictureWidth / pictureHeight;
+  } else {
+    r.w = std::max(width, 0);
+    r.h = r.w * pictureHeight / kPictureWidth;
+  }
+  r.x = (width - r.w) / 2;
+  r.y = (height - r.h) / 2;
+  return r;
+}
+
+void OpenDisplay(Display& d, const SdlOptions& options) {
+  // Alt+Tab away from a fullscreen game should not minimise it.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // One 320 x 200 picture scaled a few times a second needs no graphics driver: SDL's own
+  // renderer starts in half the time and a fifth of the memory of an OpenGL stack. The
+  // environment (SDL_RENDER_DRIVER, SDL_FRAMEBUFFER_ACCELERATION) can still choose another.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  StartVideo();
+  d.shape = PictureShape{options.settings.squarePixels, options.settings.sharpScaling};
+  const int n = options.scale > 0 ? FittingScale(options.scale, d.shape) : DefaultScale(d.shape);
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  d.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              kPictureWidth * n, PictureHeight(d.shape) * n, flags);
+  if (!d.window) throw SdlError("cannot open a window");
+  // Made fullscreen once the window exists, when it can be told whether a window manager will
+  // do it.
+  if (options.fullscreen) EnterFullscreen(d);
+  d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!d.renderer) d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!d.renderer) throw SdlError("cannot draw in the window");
+  MakeScreenTexture(d);
+  const auto& palette = DefaultPalette();
+  for (int i = 0; i < 256; ++i) {
+    d.colours[i] = 0xff000000u | (palette[i].r << 16) | (palette[i].g << 8) | palette[i].b;
+  }
+  SDL_DisplayMode mode;
+  const int index = SDL_GetWindowDisplayIndex(d.window);
+  if (index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0) {
+    d.refreshSeconds = 1.0 / mode.refresh_rate;
+  }
+}
+
+void CloseDisplay(Display& d) {
+  DropSharp(d);
+  if (d.screen) SDL_DestroyTexture(d.screen);
+  if (d.renderer) SDL_DestroyRenderer(d.renderer);
+  if (d.window) SDL_DestroyWindow(d.window);
+  d.screen = nullptr;
+  d.renderer = nullptr;
+  d.window = nullptr;
+}
+
+void RemakeTextures(Display& d) {
+  DropSharp(d);
+  if (d.screen) SDL_DestroyTexture(d.screen);
+  d.screen = nullptr;
+  MakeScreenTexture(d);
+}
+
+bool DisplayVisible(const Display& d) {
+  return !(SDL_GetWindowFlags(d.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
+}
+
+void PresentFrame(Display& d, const Frame& frame) {
+  FillScreenTexture(d, frame);
+  int width = 0, height = 0;
+  if (SDL_GetRendererOutputSize(d.renderer, &width, &height) != 0) return;
+  const PictureRect place = PlacePicture(width, height, d.shape);
+  const SDL_Rect target{place.x, place.y, place.w, place.h};
+  SDL_Texture* picture = d.screen;
+  if (SDL_Texture* sharp = SharpTexture(d, place); sharp && SDL_SetRenderTarget(d.renderer, sharp) == 0) {
+    SDL_RenderCopy(d.renderer, d.screen, nullptr, nullptr);
+    SDL_SetRenderTarget(d.renderer, nullptr);
+    picture = sharp;
+  }
+  SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(d.renderer);
+  SDL_RenderCopy(d.renderer, picture, nullptr, &target);
+  SDL_RenderPresent(d.renderer);
+}
+
+void ToggleFullscreen(Display& d) {
+  if (d.handFullscreen || (SDL_GetWindowFlags(d.window) & SDL_WINDOW_FULLSCREEN)) {
+    LeaveFullscreen(d);
+  } else {
+    EnterFullscreen(d);
+  }
+}

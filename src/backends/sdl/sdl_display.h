@@ -1,0 +1,54 @@
+// The window and its renderer: the indexed frame in the default palette's colours, placed and
+// scaled as PlacePicture says.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+
+#include "backends/sdl/sdl_options.h"
+#include "host/host.h"
+
+// Where the picture lies in a drawable area of `width` x `height` pixels. Each screen pixel is
+// 1.2 times as tall as wide, so the picture is 4:3: 320n x 240n for the largest whole n that
+// fits, centred; an area smaller than 320 x 240 gets the largest 4:3 picture that fits.
+struct PictureRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const PictureRect&) const = default;
+};
+// The picture's shape: `squarePixels` makes it 16:10 (320n x 200n); `sharp` gives every pixel
+// the same whole number of screen pixels: 320a x 200b, b the nearest whole number to 1.2a (a for
+// square pixels), for the largest a that fits. An area too small for a = 1 gets the smooth shape.
+struct PictureShape {
+  bool squarePixels = false;
+  bool sharp = false;
+};
+PictureRect PlacePicture(int width, int height, PictureShape shape = {});
+
+struct Display {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* screen = nullptr;  // 320 x 200, the frame in colours
+  // The frame enlarged by whole factors with hard pixel edges; drawn smoothed to the picture's
+  // size, so rows of 1.2 times the width stay even without blurring the pixels.
+  SDL_Texture* sharp = nullptr;
+  int sharpWidth = 0, sharpHeight = 0;
+  double refreshSeconds = 1.0 / 60;
+  // Fullscreen made by hand, with no window manager to ask: a borderless window over the whole
+  // display, and the place and size to go back to.
+  bool handFullscreen = false;
+  SDL_Rect windowed{};
+  PictureShape shape;
+  std::array<std::uint32_t, 256> colours{};  // ARGB8888 of each palette index
+};
+
+// Throws std::runtime_error ("cannot open a window: ...") when no window can be opened. SDL's
+// offscreen and dummy drivers, which show nothing, are used only when SDL_VIDEODRIVER asks.
+void OpenDisplay(Display& display, const SdlOptions& options);
+void CloseDisplay(Display& display);
+// The textures are lost (a reset render device); made again before the next frame.
+void RemakeTextures(Display& display);
+bool DisplayVisible(const Display& display);
+void PresentFrame(Display& display, const Frame& frame);
+void ToggleFullscreen(Display& display);

@@ -1,0 +1,270 @@
+// The window's host: every wait sleeps until something can change (an event, a frame due, the
+// time waited for, shortly before the next tick of the clock), so the process uses no processor
+// while the game waits, and events (keys, the close button, exposure) are handled inside each
+// wait. A changed frame is presented at most once per display refresh. The speaker's device is
+// open only while it sounds, and a little after.
+#include "backends/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+#include "backends/sdl/sdl_comforts.h"
+#include "backends/sdl/sdl_display.h"
+#include "backends/sdl/sdl_keys.h"
+#include "backends/sdl/sdl_speaker.h"
+#include "backends/sdl/sdl_wait.h"
+#include "platform/wall_clock.h"
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// A sound that starts no later than this after the last one ended continues the last one's
+// timeline, so the small lateness of each wake never piles up into gaps between notes.
+constexpr double kJoinSeconds = 0.005;
+// An idle wait ends this long before the next tick, so that the game polling again still reads
+// the clock it read before it: more than a wake comes late on a busy machine.
+constexpr double kBeforeTick = 0.003;
+// A poll this soon after a wait need not ask the window system again.
+constexpr double kJustWaited = 0.001;
+
+double SteadySeconds() {
+  return std::chrono::duration<double>(SteadyClock::now().time_since_epoch()).count();
+}
+
+// A wait in SDL's whole milliseconds, at least one: `ms` rounded up ends no sooner than the
+// time waited for, rounded down no later.
+int WaitMilliseconds(double ms) {
+  if (ms < 1) return 1;
+  if (ms > INT_MAX / 2) return INT_MAX / 2;
+  return static_cast<int>(ms);
+}
+int AtLeast(double seconds) { return WaitMilliseconds(std::ceil(seconds * 1000)); }
+int AtMost(double seconds) { return WaitMilliseconds(std::floor(seconds * 1000)); }
+
+class SdlHost final : public Host {
+ public:
+  explicit SdlHost(const SdlOptions& options) : options_(options) {}
+  ~SdlHost() override;
+  void Open();
+
+  void Show(const Frame& frame) override;
+  void PumpEvents(KeyBuffer& keys) override;
+  void IdleWait(KeyBuffer& keys, double clockChange) override;
+  double Now() override { return clockOffset_ + SteadySeconds(); }
+  void SleepUntil(double seconds, KeyBuffer& keys) override;
+  void Sound(double hz, double seconds, KeyBuffer& keys) override;
+  void ShowFatal(const Frame& screen) override;
+  void SetTitle(const std::string& title) override {
+    if (display_.window) SDL_SetWindowTitle(display_.window, title.c_str());
+  }
+
+ private:
+  void Handle(const SDL_Event& event, KeyBuffer& keys);
+  // Pumps SDL's events and handles them all.
+  void PumpAll(KeyBuffer& keys);
+  // Waits up to `ms` for an event, then handles every event that has come.
+  void WaitForEvents(int ms, KeyBuffer& keys);
+  // What every wake does: the frame when due, the speaker's device after a silence.
+  void Housekeep();
+  void PresentIfDue();
+  // When the frame waiting to be presented is due, or infinity when none is waiting.
+  double PresentDue() const;
+
+  SdlOptions options_;
+  bool sdlStarted_ = false;
+  Display display_;
+  EventWait wait_;
+  double waitEnded_ = -std::numeric_limits<double>::infinity();  // when the last wait ended
+  Speaker speaker_;
+  Comforts comforts_;  // extra keys, the gamepad, screenshots, the pointer
+  Frame frame_{};
+  bool framePending_ = true;
+  double lastPresent_ = -std::numeric_limits<double>::infinity();
+  double clockOffset_ = 0;
+  double soundEnd_ = -std::numeric_limits<double>::infinity();
+};
+
+SdlHost::~SdlHost() {
+  CloseComforts(comforts_);
+  StopSpeaker(speaker_);
+  CloseEventWait(wait_);
+  CloseDisplay(display_);
+  if (sdlStarted_) SDL_Quit();
+}
+
+void SdlHost::Open() {
+  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+    throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
+  }
+  sdlStarted_ = true;
+  OpenDisplay(display_, options_);
+  OpenEventWait(wait_, display_.window);
+  OpenComforts(comforts_, options_, display_.window);
+  SetSpeakerVolume(speaker_, options_.settings.volume);
+  if (!options_.mute) StartSpeaker(speaker_);
+  SDL_StartTextInput();
+  clockOffset_ = SecondsSinceMidnight() - SteadySeconds();
+}
+
+void SdlHost::Show(const Frame& frame) {
+  if (frame != frame_) {
+    frame_ = frame;
+    framePending_ = true;
+  }
+  PresentIfDue();
+}
+
+double SdlHost::PresentDue() const {
+  if (!framePending_ || !DisplayVisible(display_)) return std::numeric_limits<double>::infinity();
+  return lastPresent_ + display_.refreshSeconds;
+}
+
+void SdlHost::PresentIfDue() {
+  const double now = Now();
+  if (now < PresentDue()) return;
+  PresentFrame(display_, frame_);
+  lastPresent_ = now;
+  framePending_ = false;
+  wait_.pumpDue = true;
+}
+
+void SdlHost::Housekeep() {
+  PresentIfDue();
+  ReleaseSpeakerWhenSilent(speaker_, Now());
+}
+
+void SdlHost::Handle(const SDL_Event& event, KeyBuffer& keys) {
+  if (HandleComfortEvent(comforts_, event, frame_, keys)) return;
+  switch (event.type) {
+    case SDL_QUIT:
+      throw ProgramEnd{0};
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          throw ProgramEnd{0};
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+          framePending_ = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      RemakeTextures(display_);
+      framePending_ = true;
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      framePending_ = true;
+      break;
+    case SDL_KEYDOWN:
+      if (IsAltEnter(event.key.keysym)) {
+        if (!event.key.repeat) ToggleFullscreen(display_);
+        framePending_ = true;
+      } else if (std::string key = KeyTextOfKeyDown(event.key.keysym); !key.empty()) {
+        keys.Push(std::move(key));
+      }
+      break;
+    case SDL_TEXTINPUT:
+      for (char code : TypedKeyCodes(event.text.text)) keys.Push(std::string(1, code));
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlHost::PumpAll(KeyBuffer& keys) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) Handle(event, keys);
+}
+
+void SdlHost::PumpEvents(KeyBuffer& keys) {
+  LookForNewPads(comforts_.pads);
+  // Right after a wait the window system has just been asked; what has come since is seen at
+  // the next wait, which asks first. Events that threads pushed are taken all the same.
+  if (Now() - std::exchange(waitEnded_, -std::numeric_limits<double>::infinity()) < kJustWaited) {
+    SDL_Event event;
+    while (TakeQueuedEvent(event)) Handle(event, keys);
+    return;
+  }
+  PumpAll(keys);
+}
+
+void SdlHost::WaitForEvents(int ms, KeyBuffer& keys) {
+  SDL_Event event;
+  if (WaitForEvent(wait_, event, ms)) {
+    Handle(event, keys);
+    while (TakeQueuedEvent(event)) Handle(event, keys);
+  }
+  waitEnded_ = Now();
+}
+
+void SdlHost::IdleWait(KeyBuffer& keys, double clockChange) {
+  double until = clockChange - kBeforeTick;
+  // Too near to sleep before this tick: the loop polling again reads no clock, so sleep on to
+  // shortly before the next one.
+  if (until - Now() < 0.001) until += kTickSeconds;
+  while (keys.keys.empty()) {
+    Housekeep();
+    const double now = Now();
+    if (until - now < 0.001) return;
+    WaitForEvents(std::min(AtMost(until - now), AtLeast(PresentDue() - now)), keys);
+  }
+}
+
+void SdlHost::SleepUntil(double seconds, KeyBuffer& keys) {
+  for (;;) {
+    Housekeep();
+    const double now = Now();
+    if (now >= seconds) return;
+    WaitForEvents(AtLeast(std::min(seconds, PresentDue()) - now), keys);
+  }
+}
+
+void SdlHost::Sound(double hz, double seconds, KeyBuffer& keys) {
+  if (seconds <= 0) return;
+  const double now = Now();
+  const double start = now <= soundEnd_ + kJoinSeconds ? soundEnd_ : now;
+  QueueTone(speaker_, hz, seconds, start, now);
+  soundEnd_ = start + seconds;
+  // The device plays at the rate the clock runs, so the tone has played when the clock reaches
+  // its end (the speaker's output lags by its fixed latency of a few hundredths of a second).
+  SleepUntil(soundEnd_, keys);
+}
+
+void SdlHost::ShowFatal(const Frame& screen) {
+  frame_ = screen;
+  framePending_ = true;
+  // Keys typed before the failure, or a key still held, must not take the message away unseen.
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+  KeyBuffer keys;
+  while (keys.keys.empty()) {
+    PresentIfDue();
+    const double due = PresentDue();
+    SDL_Event event;
+    if (!WaitForEvent(wait_, event, std::isinf(due) ? -1 : AtLeast(due - Now()))) {
+      if (std::isinf(due)) return;  // the event queue has failed; nothing more can be seen
+      continue;
+    }
+    if (event.type == SDL_KEYDOWN && event.key.repeat) continue;
+    Handle(event, keys);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Host> MakeSdlHost(const SdlOptions& options) {
+  auto host = std::make_unique<SdlHost>(options);
+  host->Open();
+  return host;
+}

@@ -1,0 +1,18 @@
+// What the player chooses for the window.
+#pragma once
+
+#include <string>
+
+#include "platform/settings.h"
+
+struct SdlOptions {
+  SdlOptions(int scale_ = 0, bool fullscreen_ = false, bool mute_ = false)
+      : scale(scale_), fullscreen(fullscreen_), mute(mute_) {}
+  int scale = 0;  // 0: pick a window size from the display
+  bool fullscreen = false;
+  bool mute = false;
+  // The rest of the player's settings: picture shape, loudness, extra keys, the gamepad,
+  // screenshots (settings.h). Their defaults are the window as it always was.
+  Settings settings;
+  std::string title = "Zododuri";
+};

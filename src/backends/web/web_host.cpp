@@ -1,0 +1,161 @@
+// The page's side of the host is web_library.js: it draws a presented frame at the next display
+// refresh, plays the tones on an AudioContext and ends a sleep early when a key comes.
+#include "backends/web/web_host.h"
+
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "backends/web/web_keys.h"
+#include "platform/palette.h"
+#include "platform/wall_clock.h"
+
+extern "C" {
+void zodo_web_open();
+void zodo_web_close();
+// Draws the RGBA picture at `rgba` (320 x 200) at the next display refresh.
+void zodo_web_present(const std::uint8_t* rgba);
+// Sleeps up to `ms`, giving the page back; with `untilKey`, a key-down ends it early.
+void zodo_web_sleep(double ms, int untilKey);
+// A key has come (its key text, `length` bytes): ends a sleep that waits for one.
+void zodo_web_key_came(const char* text, int length);
+// Schedules a square wave of `hz` (0: silence) for `seconds`, right after the last one when
+// `joined`, else as soon as the audio output can start it.
+void zodo_web_tone(double hz, double seconds, int joined);
+// The page learns that the game waits for a key, and how many keys it has taken (the tests and
+// benchmarks watch both).
+void zodo_web_idle(int waiting);
+void zodo_web_taken(int count);
+}
+
+namespace {
+
+// A sound that starts no later than this after the last one ended continues the last one's
+// timeline, as the window's speaker does, so the lateness of each wake never makes gaps.
+constexpr double kJoinSeconds = 0.005;
+// Keys that came while the game was not polling wait here; the page may send many at once.
+constexpr std::size_t kMaxPendingKeys = 64;
+
+class WebHost final : public Host {
+ public:
+  WebHost();
+  ~WebHost() override;
+
+  void Show(const Frame& frame) override;
+  void PumpEvents(KeyBuffer& keys) override;
+  void IdleWait(KeyBuffer& keys, double clockChange) override;
+  double Now() override { return clockOffset_ + emscripten_get_now() / 1000; }
+  void SleepUntil(double seconds, KeyBuffer& keys) override;
+  void Sound(double hz, double seconds, KeyBuffer& keys) override;
+  void ShowFatal(const Frame& screen) override;
+
+ private:
+  static EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* self);
+  void Present(const Frame& frame);
+
+  void TakeKeys(KeyBuffer& keys);
+
+  std::deque<std::string> pending_;
+  Frame frame_{};
+  bool shown_ = false;
+  std::vector<std::uint8_t> rgba_ = std::vector<std::uint8_t>(kScreenWidth * kScreenHeight * 4);
+  double clockOffset_ = 0;
+  double soundEnd_ = -std::numeric_limits<double>::infinity();
+};
+
+WebHost::WebHost() {
+  clockOffset_ = SecondsSinceMidnight() - emscripten_get_now() / 1000;
+  zodo_web_open();
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebHost::OnKeyDown);
+}
+
+WebHost::~WebHost() {
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+  zodo_web_close();
+}
+
+EM_BOOL WebHost::OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* self) {
+  DomKeyDown down{event->key, static_cast<bool>(event->ctrlKey), static_cast<bool>(event->altKey),
+                  static_cast<bool>(event->shiftKey), static_cast<bool>(event->metaKey)};
+  if (IsAltEnter(down)) return EM_FALSE;  // the page toggles fullscreen
+  std::string key = KeyTextOfDomKey(down);
+  if (key.empty()) return EM_FALSE;
+  auto& host = *static_cast<WebHost*>(self);
+  zodo_web_key_came(key.data(), static_cast<int>(key.size()));
+  if (host.pending_.size() < kMaxPendingKeys) host.pending_.push_back(std::move(key));
+  // The browser keeps its own F5 (reload), F11 (fullscreen) and F12 (tools); the game gets them too.
+  const std::string name = event->key;
+  return name != "F5" && name != "F11" && name != "F12";
+}
+
+void WebHost::Present(const Frame& frame) {
+  const auto& palette = DefaultPalette();
+  for (std::size_t i = 0; i < frame.size(); ++i) {
+    const Rgb& colour = palette[frame[i]];
+    rgba_[i * 4] = colour.r;
+    rgba_[i * 4 + 1] = colour.g;
+    rgba_[i * 4 + 2] = colour.b;
+    rgba_[i * 4 + 3] = 255;
+  }
+  zodo_web_present(rgba_.data());
+}
+
+void WebHost::Show(const Frame& frame) {
+  if (shown_ && frame == frame_) return;
+  frame_ = frame;
+  shown_ = true;
+  Present(frame);
+}
+
+void WebHost::PumpEvents(KeyBuffer& keys) { TakeKeys(keys); }
+
+void WebHost::TakeKeys(KeyBuffer& keys) {
+  if (pending_.empty()) return;
+  zodo_web_taken(static_cast<int>(pending_.size()));
+  while (!pending_.empty()) {
+    keys.Push(std::move(pending_.front()));
+    pending_.pop_front();
+  }
+}
+
+// Until a key comes or the clock's next tick: the game cannot tell a shorter wait from this, and
+// a browser's shortest sleep is several milliseconds anyway. A key that came is in the buffer
+// when the wait returns, and the poll takes it at once.
+void WebHost::IdleWait(KeyBuffer& keys, double clockChange) {
+  if (pending_.empty()) {
+    zodo_web_idle(1);
+    zodo_web_sleep(std::max(0.0, clockChange - Now()) * 1000, 1);
+    zodo_web_idle(0);
+  }
+  TakeKeys(keys);
+}
+
+void WebHost::SleepUntil(double seconds, KeyBuffer&) {
+  for (double now = Now(); now < seconds; now = Now()) zodo_web_sleep((seconds - now) * 1000, 0);
+}
+
+void WebHost::Sound(double hz, double seconds, KeyBuffer& keys) {
+  if (seconds <= 0) return;
+  const double now = Now();
+  const bool joined = now <= soundEnd_ + kJoinSeconds;
+  const double start = joined ? soundEnd_ : now;
+  zodo_web_tone(hz, seconds, joined);
+  soundEnd_ = start + seconds;
+  SleepUntil(soundEnd_, keys);
+}
+
+void WebHost::ShowFatal(const Frame& screen) {
+  Show(screen);
+  // Keys typed before the failure must not take the message away unseen.
+  pending_.clear();
+  while (pending_.empty()) zodo_web_sleep(1e9, 1);
+}
+
+}  // namespace
+
+std::unique_ptr<Host> MakeWebHost() { return std::make_unique<WebHost>(); }

@@ -1,0 +1,74 @@
+#include "platform/fatal_screen.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "services/text_glyphs.h"
+
+namespace {
+
+constexpr int kColumns = 36;  // text cells across the panel
+constexpr int kMaxLines = 20;
+constexpr std::uint8_t kPanel = 0, kFrameColour = 40, kTextColour = 15;
+
+std::vector<std::string> WrapWords(const std::string& message) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t i = 0;
+  while (i < message.size() && lines.size() < kMaxLines) {
+    const std::size_t end = std::min(message.find(' ', i), message.size());
+    std::string word = message.substr(i, end - i);
+    i = end + 1;
+    while (word.size() > kColumns) {  // a word wider than the panel is cut
+      if (!line.empty()) lines.push_back(line);
+      lines.push_back(word.substr(0, kColumns));
+      line.clear();
+      word.erase(0, kColumns);
+    }
+    if (!line.empty() && line.size() + 1 + word.size() > kColumns) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  if (lines.size() > kMaxLines) lines.resize(kMaxLines);
+  return lines;
+}
+
+void Fill(Frame& frame, int x1, int y1, int x2, int y2, std::uint8_t colour) {
+  for (int y = std::max(y1, 0); y <= std::min(y2, kScreenHeight - 1); ++y) {
+    for (int x = std::max(x1, 0); x <= std::min(x2, kScreenWidth - 1); ++x) {
+      frame[static_cast<std::size_t>(y) * kScreenWidth + x] = colour;
+    }
+  }
+}
+
+void DrawGlyph(Frame& frame, int left, int top, std::uint8_t code) {
+  const auto& glyph = TextGlyph(code);
+  for (int j = 0; j < 8; ++j) {
+    for (int i = 0; i < 8; ++i) {
+      if ((glyph[j] >> (7 - i)) & 1) Fill(frame, left + i, top + j, left + i, top + j, kTextColour);
+    }
+  }
+}
+
+}  // namespace
+
+Frame FatalMessageFrame(const Frame& frame, const std::string& message) {
+  Frame shown = frame;
+  const std::vector<std::string> lines = WrapWords(message);
+  const int rows = static_cast<int>(lines.size());
+  const int left = (kScreenWidth - 8 * (kColumns + 2)) / 2;
+  const int top = (kScreenHeight - 8 * (rows + 2)) / 2;
+  const int right = kScreenWidth - 1 - left, bottom = top + 8 * (rows + 2) - 1;
+  Fill(shown, left, top, right, bottom, kFrameColour);
+  Fill(shown, left + 2, top + 2, right - 2, bottom - 2, kPanel);
+  for (int r = 0; r < rows; ++r) {
+    for (std::size_t c = 0; c < lines[r].size(); ++c) {
+      DrawGlyph(shown, left + 8 * (1 + static_cast<int>(c)), top + 8 * (1 + r),
+                static_cast<std::uint8_t>(lines[r][c]));
+    }
+  }
+  return shown;
+}

@@ -1,0 +1,114 @@
+#include "platform/player_folders.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Home() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && *entry->pw_dir)
+    return entry->pw_dir;
+  return {};
+}
+
+// An XDG base directory: the variable when it holds an absolute path (anything else is to be
+// ignored, the convention says), else the fallback under the home folder.
+fs::path BaseDirectory(const char* variable, const char* underHome) {
+  if (const char* value = std::getenv(variable); value && value[0] == '/') return value;
+  const fs::path home = Home();
+  return home.empty() ? fs::path() : home / underHome;
+}
+
+// XDG_PICTURES_DIR="$HOME/Pictures" in the desktop's user-dirs.dirs; empty when not given there.
+fs::path PicturesFromUserDirs() {
+  const fs::path config = BaseDirectory("XDG_CONFIG_HOME", ".config");
+  if (config.empty()) return {};
+  std::ifstream in(config / "user-dirs.dirs");
+  const std::string prefix = "XDG_PICTURES_DIR=";
+  for (std::string line; std::getline(in, line);) {
+    if (!line.starts_with(prefix)) continue;
+    std::string value = line.substr(prefix.size());
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+      value = value.substr(1, value.size() - 2);
+    if (value.starts_with("$HOME")) value = Home().string() + value.substr(5);
+    // The home folder itself means the desktop has no pictures folder.
+    if (value.empty() || value[0] != '/' || fs::path(value).lexically_normal() == Home().lexically_normal()) {
+      return {};
+    }
+    return value;
+  }
+  return {};
+}
+
+// A readable version of the game directory's name: letters, digits, '-', '_' and '.' kept.
+std::string ReadableName(const fs::path& dir) {
+  std::string name;
+  for (unsigned char c : dir.filename().string()) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '_' || c == '.';
+    name += plain ? static_cast<char>(c) : '_';
+  }
+  if (name.empty() || name.find_first_not_of('.') == std::string::npos) name = "game";
+  return name;
+}
+
+// FNV-1a over the path's bytes: the same path gives the same folder on every run.
+std::uint32_t Digest(const std::string& text) {
+  std::uint32_t hash = 2166136261u;
+  for (unsigned char c : text) {
+    hash ^= c;
+    hash *= 16777619u;
+  }
+  return hash;
+}
+
+}  // namespace
+
+fs::path DefaultSettingsPath() {
+  const fs::path config = BaseDirectory("XDG_CONFIG_HOME", ".config");
+  return config.empty() ? fs::path() : config / "zododuri" / "zododuri.conf";
+}
+
+fs::path PlayerDataFolder() {
+  const fs::path data = BaseDirectory("XDG_DATA_HOME", ".local/share");
+  return data.empty() ? fs::path() : data / "zododuri";
+}
+
+fs::path PlayerSaveFolder(const fs::path& gameDir) {
+  const fs::path data = PlayerDataFolder();
+  if (data.empty()) return {};
+  std::error_code ec;
+  fs::path full = fs::weakly_canonical(fs::absolute(gameDir, ec), ec);
+  if (ec) full = fs::absolute(gameDir).lexically_normal();
+  if (!full.has_filename()) full = full.parent_path();
+  char digest[9];
+  std::snprintf(digest, sizeof digest, "%08x", Digest(full.string()));
+  return data / "saves" / (ReadableName(full) + "-" + digest);
+}
+
+bool DirectoryWritable(const fs::path& dir) {
+  struct stat info {};
+  if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+  return access(dir.c_str(), W_OK) == 0;
+}
+
+fs::path ScreenshotFolder() {
+  if (const char* pictures = std::getenv("XDG_PICTURES_DIR"); pictures && pictures[0] == '/') {
+    return fs::path(pictures) / "zododuri";
+  }
+  if (const fs::path pictures = PicturesFromUserDirs(); !pictures.empty()) return pictures / "zododuri";
+  const fs::path data = PlayerDataFolder();
+  return data.empty() ? fs::path() : data / "screenshots";
+}

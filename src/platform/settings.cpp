@@ -1,0 +1,318 @@
+#include "platform/settings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <system_error>
+
+#include "host/pc_keys.h"
+
+namespace {
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string Trim(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+struct KeyName {
+  const char* name;
+  int usage;  // USB HID usage of the key
+};
+
+// The names a binding may use, with their USB HID usages (SDL's scan codes are these numbers).
+// Letters A-Z (4-29), digits 1-9 and 0 (30-39), F1-F12 (58-69) and the keypad digits are made
+// by KeyUsage below.
+constexpr KeyName kKeyNames[] = {
+    {"RETURN", 40},       {"ENTER", 40},     {"ESCAPE", 41},    {"ESC", 41},        {"BACKSPACE", 42},
+    {"TAB", 43},          {"SPACE", 44},     {"MINUS", 45},     {"EQUALS", 46},     {"LEFTBRACKET", 47},
+    {"RIGHTBRACKET", 48}, {"BACKSLASH", 49}, {"SEMICOLON", 51}, {"APOSTROPHE", 52}, {"GRAVE", 53},
+    {"COMMA", 54},        {"PERIOD", 55},    {"SLASH", 56},     {"CAPSLOCK", 57},   {"INSERT", 73},
+    {"HOME", 74},         {"PAGEUP", 75},    {"DELETE", 76},    {"END", 77},        {"PAGEDOWN", 78},
+    {"RIGHT", 79},        {"LEFT", 80},      {"DOWN", 81},      {"UP", 82},         {"KP_DIVIDE", 84},
+    {"KP_MULTIPLY", 85},  {"KP_MINUS", 86},  {"KP_PLUS", 87},   {"KP_ENTER", 88},   {"KP_PERIOD", 99},
+    {"LCTRL", 224},       {"LSHIFT", 225},   {"LALT", 226},     {"RCTRL", 228},     {"RSHIFT", 229},
+    {"RALT", 230},
+};
+
+int DigitUsage(char digit) { return digit == '0' ? 39 : 30 + (digit - '1'); }
+
+struct GameKeyName {
+  const char* name;
+  GameKey key;
+};
+
+constexpr GameKeyName kGameKeys[] = {
+    {"up", GameKey::Up},         {"down", GameKey::Down},   {"left", GameKey::Left},
+    {"right", GameKey::Right},   {"enter", GameKey::Enter}, {"space", GameKey::Space},
+    {"escape", GameKey::Escape},
+};
+
+GameKey GameKeyOfName(const std::string& name) {
+  const std::string lower = Lower(name);
+  if (lower == "none") return GameKey::None;
+  for (const GameKeyName& k : kGameKeys) {
+    if (lower == k.name) return k.key;
+  }
+  return static_cast<GameKey>(-1);
+}
+
+const char* NameOfGameKey(GameKey key) {
+  for (const GameKeyName& k : kGameKeys) {
+    if (k.key == key) return k.name;
+  }
+  return "none";
+}
+
+// One line's problems, written as the warnings the player reads.
+struct LineReader {
+  const std::string& fileName;
+  int line;
+  std::ostream& warnings;
+  void Warn(const std::string& key, const std::string& problem) const {
+    warnings << "zododuri: " << fileName << ":" << line << ": " << key << ": " << problem << "\n";
+  }
+};
+
+bool ParseInt(const std::string& value, int low, int high, int& out) {
+  int number = 0;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (ec != std::errc() || end != value.data() + value.size() || number < low || number > high) return false;
+  out = number;
+  return true;
+}
+
+bool ParseBool(const std::string& value, bool& out) {
+  const std::string lower = Lower(value);
+  if (lower == "true" || lower == "yes" || lower == "on" || lower == "1") {
+    out = true;
+    return true;
+  }
+  if (lower == "false" || lower == "no" || lower == "off" || lower == "0") {
+    out = false;
+    return true;
+  }
+  return false;
+}
+
+void ReadNumber(const LineReader& r, const std::string& key, const std::string& value, int low, int high,
+                int& field) {
+  if (!ParseInt(value, low, high, field)) {
+    r.Warn(key, "\"" + value + "\" is not a whole number from " + std::to_string(low) + " to " +
+                    std::to_string(high) + "; " + std::to_string(field) + " is used");
+  }
+}
+
+void ReadFlag(const LineReader& r, const std::string& key, const std::string& value, bool& field) {
+  if (!ParseBool(value, field)) {
+    r.Warn(key, "\"" + value + "\" is neither true nor false; " + std::string(field ? "true" : "false") +
+                    " is used");
+  }
+}
+
+void ReadChoice(const LineReader& r, const std::string& key, const std::string& value, const char* whenTrue,
+                const char* whenFalse, bool& field) {
+  const std::string lower = Lower(value);
+  if (lower == whenTrue || lower == whenFalse) {
+    field = lower == whenTrue;
+    return;
+  }
+  r.Warn(key, "\"" + value + "\" is neither " + whenFalse + " nor " + whenTrue + "; " +
+                  (field ? whenTrue : whenFalse) + " is used");
+}
+
+// "bind.up = W, KP_8": every known name is bound; an unknown one is left out with a warning.
+void ReadBinding(const LineReader& r, const std::string& key, GameKey gameKey, const std::string& value,
+                 Settings& settings) {
+  std::erase_if(settings.bindings, [&](const KeyBinding& b) { return b.key == gameKey; });
+  std::stringstream names(value);
+  for (std::string name; std::getline(names, name, ',');) {
+    name = Trim(name);
+    if (name.empty()) continue;
+    if (const int scanCode = ScanCodeOfKeyName(name)) {
+      settings.bindings.push_back({scanCode, gameKey});
+    } else {
+      r.Warn(key, "no key is named \"" + name + "\"; it is left out");
+    }
+  }
+}
+
+void ReadPadButton(const LineReader& r, const std::string& key, int button, const std::string& value,
+                   Settings& settings) {
+  const GameKey gameKey = GameKeyOfName(value);
+  if (gameKey == static_cast<GameKey>(-1)) {
+    r.Warn(key, "\"" + value + "\" is not one of up, down, left, right, enter, space, escape, none; " +
+                    NameOfGameKey(settings.padButtons[button]) + " is used");
+    return;
+  }
+  settings.padButtons[button] = gameKey;
+}
+
+int PadButtonOfName(const std::string& name) {
+  const auto& names = PadButtonNames();
+  for (int i = 0; i < kPadButtons; ++i) {
+    if (name == names[i]) return i;
+  }
+  return -1;
+}
+
+void ReadSetting(const LineReader& r, const std::string& key, const std::string& value, Settings& s) {
+  const std::string lower = Lower(key);
+  if (lower == "scale") return ReadNumber(r, key, value, 0, 16, s.scale);
+  if (lower == "fullscreen") return ReadFlag(r, key, value, s.fullscreen);
+  if (lower == "mute") return ReadFlag(r, key, value, s.mute);
+  if (lower == "volume") return ReadNumber(r, key, value, 0, 100, s.volume);
+  if (lower == "aspect") return ReadChoice(r, key, value, "1:1", "4:3", s.squarePixels);
+  if (lower == "scaling") return ReadChoice(r, key, value, "sharp", "smooth", s.sharpScaling);
+  if (lower == "screenshot_scale") return ReadNumber(r, key, value, 1, 16, s.screenshotScale);
+  if (lower == "pad.stick") return ReadChoice(r, key, value, "arrows", "none", s.padStick);
+  if (lower.starts_with("bind.")) {
+    const GameKey gameKey = GameKeyOfName(lower.substr(5));
+    if (gameKey != GameKey::None && gameKey != static_cast<GameKey>(-1)) {
+      return ReadBinding(r, key, gameKey, value, s);
+    }
+  }
+  if (lower.starts_with("pad.")) {
+    if (const int button = PadButtonOfName(lower.substr(4)); button >= 0) {
+      return ReadPadButton(r, key, button, value, s);
+    }
+  }
+  r.Warn(key, "no such setting; the line is ignored (zododuri --print-config lists them)");
+}
+
+}  // namespace
+
+const std::string& GameKeyText(GameKey key) {
+  static const std::string kNone;
+  switch (key) {
+    case GameKey::Up:
+      return kKeyUp;
+    case GameKey::Down:
+      return kKeyDown;
+    case GameKey::Left:
+      return kKeyLeft;
+    case GameKey::Right:
+      return kKeyRight;
+    case GameKey::Enter:
+      return kKeyEnter;
+    case GameKey::Space:
+      return kKeySpace;
+    case GameKey::Escape:
+      return kKeyEsc;
+    case GameKey::None:
+      break;
+  }
+  return kNone;
+}
+
+const std::array<const char*, kPadButtons>& PadButtonNames() {
+  // clang-format off
+  static const std::array<const char*, kPadButtons> kNames = {
+      "a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick", "leftshoulder",
+      "rightshoulder", "dpup", "dpdown", "dpleft", "dpright"};
+  // clang-format on
+  return kNames;
+}
+
+Settings::Settings() {
+  const std::pair<const char*, GameKey> defaults[] = {
+      {"a", GameKey::Enter},      {"b", GameKey::Escape},      {"x", GameKey::Space},
+      {"start", GameKey::Escape}, {"dpup", GameKey::Up},       {"dpdown", GameKey::Down},
+      {"dpleft", GameKey::Left},  {"dpright", GameKey::Right},
+  };
+  for (const auto& [name, key] : defaults) padButtons[PadButtonOfName(name)] = key;
+}
+
+int ScanCodeOfKeyName(const std::string& name) {
+  const std::string upper = Upper(Trim(name));
+  if (upper.size() == 1 && upper[0] >= 'A' && upper[0] <= 'Z') return 4 + (upper[0] - 'A');
+  if (upper.size() == 1 && upper[0] >= '0' && upper[0] <= '9') return DigitUsage(upper[0]);
+  if (upper.size() == 4 && upper.starts_with("KP_") && upper[3] >= '0' && upper[3] <= '9') {
+    return upper[3] == '0' ? 98 : 89 + (upper[3] - '1');
+  }
+  int f = 0;
+  if (upper.size() >= 2 && upper[0] == 'F' && ParseInt(upper.substr(1), 1, 12, f)) return 57 + f;
+  for (const KeyName& k : kKeyNames) {
+    if (upper == k.name) return k.usage;
+  }
+  return 0;
+}
+
+Settings ParseSettings(const std::string& text, const std::string& fileName, std::ostream& warnings) {
+  Settings settings;
+  std::stringstream lines(text);
+  int number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++number;
+    line = Trim(line.substr(0, line.find('#')));
+    if (line.empty()) continue;
+    const LineReader reader{fileName, number, warnings};
+    const auto equals = line.find('=');
+    if (equals == std::string::npos) {
+      reader.Warn(line, "not a \"key = value\" line; it is ignored");
+      continue;
+    }
+    ReadSetting(reader, Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)), settings);
+  }
+  return settings;
+}
+
+Settings ReadSettingsFile(const std::filesystem::path& path, bool missingIsQuiet, std::ostream& warnings) {
+  std::error_code ec;
+  if (missingIsQuiet && !std::filesystem::exists(path, ec)) return Settings{};
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  if (std::filesystem::is_regular_file(path, ec) && in && (text << in.rdbuf() || in.peek() == EOF)) {
+    return ParseSettings(text.str(), path.string(), warnings);
+  }
+  warnings << "zododuri: cannot read the settings file " << path.string() << "; the defaults are used\n";
+  return Settings{};
+}
+
+std::string DefaultSettingsText() {
+  const Settings s;
+  std::string text =
+      "# Zododuri's settings: save as ~/.config/zododuri/zododuri.conf (or name the file with --config).\n"
+      "# One \"key = value\" a line; \"#\" starts a comment. The command line overrides the file.\n\n"
+      "# The window's size: N times 320 x 240; 0 picks the largest that fits the desktop.\n"
+      "scale = 0\n"
+      "# Start in fullscreen (Alt+Enter switches).\n"
+      "fullscreen = false\n"
+      "# No sound at all.\n"
+      "mute = false\n"
+      "# The speaker's loudness, 0 to 100.\n"
+      "volume = 100\n"
+      "# 4:3 shows each pixel 1.2 times as tall as wide, as a monitor of the time did; 1:1 square.\n"
+      "aspect = 4:3\n"
+      "# smooth: a whole multiple, then one smooth scale to fit; sharp: whole multiples only.\n"
+      "scaling = smooth\n"
+      "# Print Screen saves the screen as a PNG; above 1, also a copy this many times the size.\n"
+      "screenshot_scale = 1\n\n"
+      "# Extra keys for the game's keys, besides their own; e.g. bind.up = W, KP_8.\n"
+      "# Names: A-Z, 0-9, F1-F12, KP_0-KP_9, KP_ENTER, KP_PLUS, KP_MINUS, UP, DOWN, LEFT, RIGHT,\n"
+      "# SPACE, RETURN, ESCAPE, TAB, BACKSPACE, HOME, END, PAGEUP, PAGEDOWN, INSERT, DELETE,\n"
+      "# LCTRL, RCTRL, LSHIFT, RSHIFT, LALT, RALT, COMMA, PERIOD, SLASH, SEMICOLON, ...\n";
+  for (const GameKeyName& k : kGameKeys) text += std::string("bind.") + k.name + " =\n";
+  text +=
+      "\n# The gamepad: what each button stands for (up, down, left, right, enter, space, escape, none).\n"
+      "# A held direction repeats as a held key does.\n";
+  const auto& names = PadButtonNames();
+  for (int i = 0; i < kPadButtons; ++i) {
+    text += std::string("pad.") + names[i] + " = " + NameOfGameKey(s.padButtons[i]) + "\n";
+  }
+  text += "# The left stick: arrows, or none.\npad.stick = arrows\n";
+  return text;
+}

@@ -1,0 +1,400 @@
+// The command line of zododuri: picks the game directory and the host, runs the program and
+// turns the way it ended into the exit status.
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "backends/headless/headless_host.h"
+#include "backends/headless/input_script.h"
+#include "backends/sdl/sdl_host.h"
+#include "flow/flow.h"
+#include "platform/fatal_screen.h"
+#include "platform/player_folders.h"
+#include "platform/screen_file.h"
+#include "platform/settings.h"
+#include "program/probes.h"
+#include "program/program.h"
+#include "program/run_sources.h"
+#include "world/game.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kVersion = "zododuri " ZODO_VERSION;
+// A replay's headless run: no tick limit of its own (about 1,700 years of ticks).
+constexpr long long kNoTickLimit = 1'000'000'000'000LL;
+// An input script is a few keys a line; this keeps an endless device from filling the memory.
+constexpr std::size_t kInputScriptLimit = 64u << 20;
+
+struct Options {
+  std::string gameDir;
+  bool headless = false;
+  std::string input;
+  std::string screenshot;
+  std::string audioOut;
+  double clock = 36000;
+  long long maxTicks = 1000000;
+  int scale = 0;
+  bool fullscreen = false;
+  bool mute = false;
+  // For authors.
+  bool trace = false;
+  std::optional<StartPlace> start;
+  // Record and replay.
+  std::string record;
+  std::string replay;
+  bool replayLenient = false;
+  // The player's settings and folders.
+  std::string config;
+  bool printConfig = false;
+  std::string saveDir;
+  Settings settings;  // the file's, with the command line's choices over them
+  std::string title = "Zododuri";
+};
+
+bool HasDataDir(const fs::path& dir) {
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (name == "DATA" && it->is_directory(ec)) return true;
+  }
+  return false;
+}
+
+// A game's sources (its text data in data/ and its text art in art/, as `zodotool new` and the
+// sample game keep them) rather than the playable tree that build-game makes of them.
+bool IsGameSources(const fs::path& dir) {
+  std::error_code ec;
+  return fs::is_directory(dir / "data", ec) && fs::is_directory(dir / "art", ec) &&
+         !fs::is_directory(dir / "DATA" / "FONT", ec);
+}
+
+// The game of the current directory, else the sample game: built beside the program in the build
+// tree, or installed in share/zododuri/game beside its bin/ (found from the program, so a moved
+// installation still finds it).
+fs::path DefaultGameDir() {
+  if (HasDataDir(".")) return ".";
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return ".";
+  const fs::path bin = exe.parent_path();
+  for (const fs::path& dir : {bin / "game", bin.parent_path() / "share/zododuri/game"}) {
+    if (HasDataDir(dir)) return dir;
+  }
+  return ".";
+}
+
+// The player's settings and folders: the settings file, the window's title, the save folder.
+
+// A settings file is read in a window (the usual place, or --config); headless, only --config,
+// so that a headless run never depends on the machine it runs on.
+Settings ReadPlayerSettings(const Options& options) {
+  if (!options.config.empty()) return ReadSettingsFile(options.config, false, std::cerr);
+  if (options.headless) return Settings{};
+  const fs::path usual = DefaultSettingsPath();
+  return usual.empty() ? Settings{} : ReadSettingsFile(usual, true, std::cerr);
+}
+
+// The command line's choices win over the file's.
+void ApplyCommandLine(const CLI::App& app, Options& options) {
+  if (app.count("--scale")) options.settings.scale = options.scale;
+  if (options.fullscreen) options.settings.fullscreen = true;
+  if (options.mute) options.settings.mute = true;
+}
+
+bool IsBundledSample(const fs::path& gameDir) {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return !ec && fs::equivalent(gameDir, exe.parent_path() / "game", ec);
+}
+
+// The game's name in the window's title: the sample's own, else the game directory's name.
+std::string WindowTitle(const fs::path& gameDir) {
+  if (IsBundledSample(gameDir)) return "Zododuri and the Corked Spring";
+  std::error_code ec;
+  fs::path full = fs::weakly_canonical(fs::absolute(gameDir, ec), ec);
+  if (!full.has_filename()) full = full.parent_path();
+  const std::string name = full.filename().string();
+  return name.empty() ? "Zododuri" : name + " - Zododuri";
+}
+
+// The saved game stays in the game directory when that can be written, as always; otherwise,
+// or when --save-dir names one, it lives in the player's folder.
+void ChooseSaveFolder(Files& files, const Options& options) {
+  const std::string saveFile = "DATA\\SAVE.DAT";
+  fs::path folder = options.saveDir;
+  const fs::path saveDir = ResolvePath(files, saveFile).parent_path();
+  std::error_code ec;
+  if (folder.empty() && fs::is_directory(saveDir, ec) && !DirectoryWritable(saveDir)) {
+    folder = PlayerSaveFolder(files.gameDir);
+  }
+  if (folder.empty()) return;
+  files.saveFile = saveFile;
+  files.saveFolder = folder;
+}
+
+SdlOptions PlayerSdlOptions(const Options& options) {
+  SdlOptions sdl{options.settings.scale, options.settings.fullscreen, options.settings.mute};
+  sdl.settings = options.settings;
+  sdl.title = options.title;
+  return sdl;
+}
+
+std::unique_ptr<Host> MakeHost(const Options& options) {
+  if (!options.headless) {
+    return MakeSdlHost(PlayerSdlOptions(options));
+  }
+  HeadlessOptions headless;
+  headless.clockStart = options.clock;
+  headless.maxTicks = options.maxTicks;
+  headless.audioOut = options.audioOut;
+  return std::make_unique<HeadlessHost>(headless);
+}
+
+std::vector<InputCommand> ReadInputScript(const Options& options) {
+  if (options.input.empty()) return {};
+  std::ifstream in(options.input, std::ios::binary);
+  if (!in) throw InputScriptError("cannot read input script " + options.input);
+  std::string text;
+  char block[65536];
+  while (in.read(block, sizeof block) || in.gcount() > 0) {
+    text.append(block, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kInputScriptLimit) {
+      throw InputScriptError("input script " + options.input + " is larger than " +
+                             std::to_string(kInputScriptLimit) + " bytes");
+    }
+  }
+  if (in.bad()) throw InputScriptError("cannot read input script " + options.input);
+  return ParseInputScript(text);
+}
+
+void ReportFailure(Host& host, const Game& game, const std::string& message) {
+  std::fprintf(stderr, "zododuri: %s\n", OneLineText(message).c_str());
+  host.ShowFatal(FatalMessageFrame(game.services.screen.pixels, message));
+}
+
+int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const fs::path& gameDir,
+            const Options& options, std::optional<Record> record = std::nullopt) {
+  auto game = std::make_unique<Game>();
+  game->services.host = &host;
+  game->services.files.gameDir = gameDir;
+  ChooseSaveFolder(game->services.files, options);
+  RunSources sources;
+  try {
+    sources = AttachSources(*game, host, std::move(script), std::move(record),
+                            SourceOptions{options.headless, options.record, options.replayLenient});
+  } catch (const RecordFileError& error) {
+    std::fprintf(stderr, "zododuri: %s\n", error.what());
+    return 2;
+  }
+  game->services.trace = options.trace;
+  WireGame(*game);
+  int status = 0;
+  try {
+    try {
+      if (options.start) {
+        StartOnMap(*game, *options.start);
+      } else {
+        RunProgram(*game);
+      }
+    } catch (const ProgramEnd& end) {
+      status = end.status;
+    } catch (const FatalError& error) {
+      status = 1;
+      sources.Ended(status);
+      ReportFailure(host, *game, error.message);
+    } catch (const std::exception& error) {  // out of memory, say: still one line
+      status = 1;
+      sources.Ended(status);
+      ReportFailure(host, *game, error.what());
+    }
+  } catch (const ProgramEnd&) {
+    // The window was closed while it showed the failure.
+  }
+  sources.Ended(status);
+  // A window's replay may be closed early; a headless one must end where its record ends.
+  if (sources.replay && options.headless && status != 1) {
+    if (const auto divergence = sources.replay->CheckEnd(status)) {
+      std::fprintf(stderr, "zododuri: %s\n", divergence->c_str());
+      status = 1;
+    }
+  }
+  // An output that cannot be written is a failure of the run, whatever the game did.
+  if (!options.screenshot.empty()) {
+    if (std::string error = WriteScreenFile(options.screenshot, game->services.screen.pixels);
+        !error.empty()) {
+      std::fprintf(stderr, "zododuri: %s\n", OneLineText(error).c_str());
+      status = 1;
+    }
+  }
+  try {
+    host.Finish();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "zododuri: %s\n", OneLineText(error.what()).c_str());
+    status = 1;
+  }
+  return status;
+}
+
+}  // namespace
+
+// The checks of the options' values: each failure is a usage error (status 2).
+const CLI::Validator kTimeOfDay(
+    [](std::string& text) -> std::string {
+      char* end = nullptr;
+      const double value = std::strtod(text.c_str(), &end);
+      if (text.empty() || *end != '\0' || !std::isfinite(value) || value < 0 || value >= 86400) {
+        return "the clock's start must be a time of day, 0 to under 86400 seconds after midnight: " + text;
+      }
+      return "";
+    },
+    "SECONDS");
+const CLI::Validator kTickCount(
+    [](std::string& text) -> std::string {
+      const std::string bad = "the tick count must be a whole number from 0 to 9223372036854775807: " + text;
+      if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return bad;
+      errno = 0;
+      std::strtoll(text.c_str(), nullptr, 10);
+      return errno == ERANGE ? bad : "";
+    },
+    "N");
+const CLI::Validator kNotADirectory(
+    [](std::string& text) -> std::string {
+      std::error_code ec;
+      return fs::is_directory(text, ec) ? "the input script is a directory: " + text : "";
+    },
+    "FILE");
+const CLI::Validator kScreenFileName(
+    [](std::string& text) -> std::string {
+      return IsScreenFileName(text) ? "" : "the screen file's name must end in .png or .raw: " + text;
+    },
+    "FILE");
+
+int ZododuriMain(int argc, char** argv) {
+  Options options;
+  CLI::App app{"zododuri: plays a tile role-playing game from its DATA directory"};
+  app.add_option("--game", options.gameDir, "the directory that the game's paths are relative to");
+  app.add_flag("--headless", options.headless, "no window, no audio device, a virtual clock");
+  CLI::Option* headless = app.get_option("--headless");
+  app.add_option("--input", options.input, "headless: the input script")
+      ->check(kNotADirectory)
+      ->needs(headless);
+  app.add_option("--screenshot", options.screenshot,
+                 "write the screen to FILE (.png or .raw) when the run ends")
+      ->check(kScreenFileName);
+  app.add_option("--audio-out", options.audioOut, "headless: write what the speaker played as a WAV file")
+      ->needs(headless);
+  app.add_option("--clock", options.clock,
+                 "headless: the clock's start, in seconds after midnight (0 to 86399.99)")
+      ->check(kTimeOfDay)
+      ->needs(headless);
+  app.add_option("--max-ticks", options.maxTicks, "headless: end with status 3 after N clock ticks")
+      ->check(kTickCount)
+      ->needs(headless);
+  app.add_option("--scale", options.scale, "window: N times the 320 x 200 screen")->check(CLI::Range(1, 16));
+  app.add_flag("--fullscreen", options.fullscreen, "window: start in fullscreen");
+  app.add_flag("--mute", options.mute, "no sound");
+  app.add_flag("--trace", options.trace,
+               "each script command, map change and battle as it happens, one line on standard error");
+  std::string start;
+  app.add_option("--start", start,
+                 "\"MAPFILE\",SECTION,X,Y: skip the introduction and the title; a new game on that map, "
+                 "at that cell");
+  // Record and replay.
+  app.add_option("--record", options.record,
+                 "write what the game observes (clock, keys, data) to FILE as it runs");
+  app.add_option("--replay", options.replay, "play a record back (headless: as fast as possible)");
+  app.add_flag("--replay-lenient", options.replayLenient,
+               "replay on past data that differs from the record's");
+  app.add_option("--config", options.config,
+                 "read the player's settings from FILE (default ~/.config/zododuri/zododuri.conf; "
+                 "headless runs read one only when named)");
+  app.add_flag("--print-config", options.printConfig,
+               "print every setting with its default, ready to save as the file");
+  app.add_option("--save-dir", options.saveDir,
+                 "keep the saved game in DIR (default: the game directory, or "
+                 "~/.local/share/zododuri/saves/GAME when that cannot be written)");
+  app.set_version_flag("--version", kVersion);
+  // The game definition's built-in values, as a complete DATA\STARTUP\GAMEDEF.DAT.
+  app.add_flag_callback(
+      "--print-gamedef",
+      [] {
+        std::fputs(GameDefinitionText(BuiltInDefinition(), EngineTexts{}).c_str(), stdout);
+        throw CLI::Success();
+      },
+      "print the built-in game definition as a GAMEDEF.DAT and exit");
+  // A usage error is one line too, naming the program.
+  app.failure_message([](const CLI::App*, const CLI::Error& error) {
+    return "zododuri: " + OneLineText(error.what()) + " (zododuri --help tells the options)\n";
+  });
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int status = app.exit(error);
+    return status == 0 ? 0 : 2;
+  }
+  if (!start.empty()) {
+    options.start = ParseStartPlace(start);
+    if (!options.start) {
+      std::fprintf(stderr, "zododuri: --start %s: give \"MAPFILE\",SECTION,X,Y\n",
+                   OneLineText(start).c_str());
+      return 2;
+    }
+  }
+  if (options.printConfig) {
+    std::fputs(DefaultSettingsText().c_str(), stdout);
+    return 0;
+  }
+  options.settings = ReadPlayerSettings(options);
+  ApplyCommandLine(app, options);
+  fs::path gameDir = options.gameDir.empty() ? DefaultGameDir() : fs::path(options.gameDir);
+  std::error_code ec;
+  if (!fs::is_directory(gameDir, ec)) {
+    std::fprintf(stderr, "zododuri: no game directory %s\n", gameDir.string().c_str());
+    return 2;
+  }
+  if (IsGameSources(gameDir)) {
+    std::fprintf(stderr,
+                 "zododuri: %s holds a game's sources, not its playable tree; build it first: "
+                 "zodotool build-game %s OUT, then zododuri --game OUT\n",
+                 gameDir.string().c_str(), gameDir.string().c_str());
+    return 2;
+  }
+  options.title = WindowTitle(gameDir);
+  std::unique_ptr<Host> host;
+  std::optional<std::vector<InputCommand>> script;
+  std::optional<Record> record;
+  try {
+    if (!options.replay.empty()) {
+      if (!options.input.empty()) {
+        throw InputScriptError("--replay takes its keys from the record: leave out --input");
+      }
+      record = ReadRecord(options.replay);
+      // The recorded run's clock; the record, not a tick limit, says where the run ends.
+      options.clock = record->startSeconds;
+      options.maxTicks = kNoTickLimit;
+    } else if (options.headless) {
+      script = ReadInputScript(options);
+    }
+    host = MakeHost(options);
+  } catch (const RecordFileError& error) {
+    std::fprintf(stderr, "zododuri: %s\n", error.what());
+    return 2;
+  } catch (const InputScriptError& error) {
+    std::fprintf(stderr, "zododuri: %s\n", OneLineText(error.what()).c_str());
+    return 2;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "zododuri: %s\n", OneLineText(error.what()).c_str());
+    return 1;
+  }
+  return RunGame(*host, std::move(script), gameDir, options, std::move(record));
+}

@@ -1,0 +1,31 @@
+#include "program/probes.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "platform/screen_file.h"
+#include "world/game.h"
+
+ScriptProbes GameProbes(const Game& game) {
+  ScriptProbes probes;
+  // A dump that cannot be written ends the run as a failure: whatever reads the dumps would
+  // otherwise go on with a missing or empty file.
+  probes.shot = [&game](const std::string& file) {
+    if (std::string error = WriteScreenFile(file, game.services.screen.pixels); !error.empty()) {
+      Fail("SHOT: " + error);
+    }
+  };
+  probes.state = [&game](const std::string& file) {
+    std::ofstream out(file, std::ios::binary);
+    if (!out) Fail("STATE: cannot create " + file);
+    out << GameStateJson(game.state) << "\n";
+    out.close();
+    if (!out) {
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(file, ec)) std::filesystem::remove(file, ec);
+      Fail("STATE: cannot write " + file);
+    }
+  };
+  return probes;
+}

@@ -1,0 +1,112 @@
+#include "replay/recorder.h"
+
+#include <cstdio>
+
+#include "replay/record_format.h"
+
+namespace {
+
+constexpr long long kLongestRun = 1000;
+
+}  // namespace
+
+Recorder::Recorder(const std::string& path, double startSeconds, InputSource* inner)
+    : path_(path), inner_(inner) {
+  out_ = std::fopen(path.c_str(), "wb");
+  if (!out_)
+    throw RecordFileError("cannot create record " + path + ": check the folder exists and is writable");
+  WriteLine(RecordHeader());
+  char start[40];
+  std::snprintf(start, sizeof start, "start %.17g", startSeconds);
+  WriteLine(start);
+}
+
+Recorder::~Recorder() {
+  FlushRun();
+  if (out_) std::fclose(out_);
+}
+
+void Recorder::WriteLine(const std::string& line) {
+  const std::string whole = line + "\n";
+  const bool ok = std::fwrite(whole.data(), 1, whole.size(), out_) == whole.size() && std::fflush(out_) == 0;
+  if (!ok && !writeFailed_) {
+    writeFailed_ = true;
+    std::fprintf(stderr, "zododuri: cannot write record %s: the run goes on unrecorded\n", path_.c_str());
+  }
+}
+
+void Recorder::FlushRun() {
+  if (pendingCount_ == 0) return;
+  WriteLine(pendingCount_ == 1 ? pending_ : pending_ + "*" + std::to_string(pendingCount_));
+  pendingCount_ = 0;
+}
+
+void Recorder::Observe(const std::string& step, bool sameAsBefore) {
+  waits_ = 0;
+  if (sameAsBefore && pendingCount_ > 0) {
+    // A long run goes out in parts, so that a killed process loses no more than one part of it
+    // (a window's wait for a key polls about a thousand times a second).
+    if (++pendingCount_ == kLongestRun) FlushRun();
+    return;
+  }
+  FlushRun();
+  pending_ = step;
+  pendingCount_ = 1;
+}
+
+void Recorder::OnKeyPoll(KeyBuffer& keys) {
+  if (inner_) inner_->OnKeyPoll(keys);
+}
+
+// The key the poll returns, after any idle wait of it.
+std::string Recorder::OnKeyPolled(std::string key) {
+  if (inner_) key = inner_->OnKeyPolled(std::move(key));
+  const std::string step = "key " + RecordKeyName(key);
+  Observe(step, step == pending_);
+  return key;
+}
+
+long long Recorder::OnClockRead(long long hostTick) {
+  const long long tick = inner_ ? inner_->OnClockRead(hostTick) : hostTick;
+  // Relative readings of the same step ("clock +1") are not equal readings: only the same tick
+  // right after itself folds.
+  if (pendingCount_ > 0 && pending_.rfind("clock ", 0) == 0 && lastTick_ == tick) {
+    Observe(pending_, true);
+    return tick;
+  }
+  std::string step = "clock ";
+  if (!lastTick_) {
+    step += std::to_string(tick);
+  } else {
+    const long long delta = tick - *lastTick_;
+    step += (delta >= 0 ? "+" : "") + std::to_string(delta);
+  }
+  lastTick_ = tick;
+  Observe(step, false);
+  return tick;
+}
+
+double Recorder::HostSeconds(double clockSeconds) {
+  return inner_ ? inner_->HostSeconds(clockSeconds) : clockSeconds;
+}
+
+void Recorder::OnFileRead(const std::string& dosPath, const std::vector<std::uint8_t>& bytes) {
+  if (inner_) inner_->OnFileRead(dosPath, bytes);
+  FlushRun();
+  pending_.clear();
+  waits_ = 0;
+  WriteLine("file " + FileFingerprint(bytes) + " " + RecordPathText(dosPath));
+}
+
+void Recorder::OnWaitEnd() {
+  // A replay may end the run here: then this wait is the one it ended in, not one more done.
+  if (inner_) inner_->OnWaitEnd();
+  ++waits_;
+}
+
+void Recorder::End(int status) {
+  if (ended_) return;
+  ended_ = true;
+  FlushRun();
+  WriteLine("end " + std::to_string(status) + " after " + std::to_string(waits_) + " waits");
+}
