@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <string>
 
+#include "script/script.h"
 #include "services/services.h"
 
-struct Game;
 struct GameState;
 struct EngineTexts;
 struct GameDefinition;
@@ -50,10 +50,10 @@ enum class EnemyResult { GoOn, HeroDefeated };
 
 // Plays one battle; returns after a victory or a flight with the screen black. A defeat ends
 // the program.
-void RunBattle(Game& game, const std::string& enemyFilePath);
+void RunBattle(ScriptView game, const std::string& enemyFilePath);
 
 // "@FIGHT".
-void AttachBattleCommands(Game& game);
+void AttachBattleCommands(ScriptView game);
 
 // ---------------------------------------------------------------------------------------------
 // The formulas. r, r1, r2 are draws of RandomNumber in [0, 1), in the order the battle takes
@@ -82,23 +82,23 @@ int DropRoll(double r);
 
 // Seeds the random generator, wipes the screen, reads the enemy file, shows the enemy and the
 // opening message.
-Battle SetUpBattle(Game& game, const std::string& enemyFilePath);
+Battle SetUpBattle(ScriptView game, const std::string& enemyFilePath);
 void ReleaseBattle(Battle& battle);
 // Loads a picture into one of the battle's buffers; a block larger than the buffer is a failure
 // naming the file.
-void LoadBattlePicture(Game& game, const std::string& path, ImageBuffer& buffer);
+void LoadBattlePicture(ScriptView game, const std::string& path, ImageBuffer& buffer);
 // Opens the dialog box, draws one or two lines, waits for a key and closes the box.
-void ShowBattleMessage(Game& game, const std::string& line1, const std::string& line2 = "");
-void RestoreEnemy(Game& game, const Battle& battle);
+void ShowBattleMessage(ScriptView game, const std::string& line1, const std::string& line2 = "");
+void RestoreEnemy(ScriptView game, const Battle& battle);
 
 // The line of the menu panel for the entry under the cursor.
 std::string MenuLine(const EngineTexts& texts, const GameState& state, const Battle& battle);
-void DrawPanels(Game& game, const Battle& battle);
+void DrawPanels(ScriptView game, const Battle& battle);
 // Acts on one key text of PollKey ("" included).
-void HandleBattleKey(Game& game, Battle& battle, const std::string& key);
+void HandleBattleKey(ScriptView game, Battle& battle, const std::string& key);
 
-HeroResult HeroAction(Game& game, Battle& battle);
-EnemyResult EnemyAttack(Game& game, Battle& battle);
-void Victory(Game& game, Battle& battle);
-void Flight(Game& game, Battle& battle);
-[[noreturn]] void Defeat(Game& game);
+HeroResult HeroAction(ScriptView game, Battle& battle);
+EnemyResult EnemyAttack(ScriptView game, Battle& battle);
+void Victory(ScriptView game, Battle& battle);
+void Flight(ScriptView game, Battle& battle);
+[[noreturn]] void Defeat(ScriptView game);

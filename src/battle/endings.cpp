@@ -3,7 +3,7 @@
 #include <array>
 
 #include "battle/battle.h"
-#include "world/game.h"
+#include "script/script.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ void ApplyGrowth(HeroStats& hero, int row) {
   }
 }
 
-void Grow(Game& game) {
+void Grow(ScriptView game) {
   const int row = GrowthRoll(RandomNumber(game.services.random));
   ClearDialogText(game, 1);
   DrawFontText(game, 2, 17, game.texts.growth.at(static_cast<std::size_t>(row - 1)));
@@ -45,7 +45,7 @@ void Grow(Game& game) {
 
 // Several lessons at once go on successive rows so that each stays readable; they share the one
 // key press of this step.
-void Learn(Game& game) {
+void Learn(ScriptView game) {
   GameState& state = game.state;
   std::int16_t row = 17;
   const std::vector<SkillEntry>& skills = game.definition.skills;
@@ -61,7 +61,7 @@ void Learn(Game& game) {
 }
 
 // Only the first empty slot counts; with none, no roll is drawn.
-void DropItem(Game& game, std::int16_t itemLevel) {
+void DropItem(ScriptView game, std::int16_t itemLevel) {
   for (std::string& slot : game.state.items) {
     if (!slot.empty()) continue;
     if (itemLevel < 1 || itemLevel > 3 || !DroppedItem(game.definition, itemLevel, 0)) return;
@@ -84,7 +84,7 @@ const ItemEntry* DroppedItem(const GameDefinition& definition, int level, int ro
   return first;
 }
 
-EnemyResult EnemyAttack(Game& game, Battle& battle) {
+EnemyResult EnemyAttack(ScriptView game, Battle& battle) {
   HeroStats& hero = game.state.hero;
   const double r1 = RandomNumber(game.services.random);
   const double r2 = RandomNumber(game.services.random);
@@ -100,7 +100,7 @@ EnemyResult EnemyAttack(Game& game, Battle& battle) {
 
 // The box is left open and the screen cleared under it; the next box drops its saved strip.
 // Four key presses: the defeat line, the growth, the lessons, the drop.
-void Victory(Game& game, Battle& battle) {
+void Victory(ScriptView game, Battle& battle) {
   ClearScreen(game.services.screen);
   OpenDialogBox(game);
   DrawFontText(game, 2, 17,
@@ -114,13 +114,13 @@ void Victory(Game& game, Battle& battle) {
   ReleaseBattle(battle);
 }
 
-void Flight(Game& game, Battle& battle) {
+void Flight(ScriptView game, Battle& battle) {
   ClearScreen(game.services.screen);
   ShowBattleMessage(game, FillText(game.texts.fled, {{"HERO", game.texts.heroName}}));
   ReleaseBattle(battle);
 }
 
-void Defeat(Game& game) {
+void Defeat(ScriptView game) {
   ClearScreen(game.services.screen);
   FadeText(game, 8, 10, game.texts.gameOver, "BOTH");
   QuitGame(game);

@@ -3,7 +3,7 @@
 
 #include "battle/battle.h"
 #include "present/layout.h"
-#include "world/game.h"
+#include "script/script.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ std::optional<Attack> AttackOf(const GameDefinition& d, const std::string& actio
   return std::nullopt;
 }
 
-std::int16_t RollDamage(Game& game, const Attack& attack, const Battle& battle) {
+std::int16_t RollDamage(ScriptView game, const Attack& attack, const Battle& battle) {
   const HeroStats& hero = game.state.hero;
   if (!attack.skill) {
     const double r1 = RandomNumber(game.services.random);
@@ -54,7 +54,7 @@ std::int16_t RollDamage(Game& game, const Attack& attack, const Battle& battle) 
 }
 
 // The effect stays over the enemy while the damage is reported.
-HeroResult Strike(Game& game, Battle& battle, const Attack& attack) {
+HeroResult Strike(ScriptView game, Battle& battle, const Attack& attack) {
   const std::string effect = "DATA\\BATTLE\\" + attack.picture;
   LoadBattlePicture(game, effect + ".ATG", battle.effectImage);
   PutImage(game.services.screen, kEnemyPictureX, kEnemyPictureY, battle.effectImage, RasterOp::Or);
@@ -76,7 +76,7 @@ HeroResult Strike(Game& game, Battle& battle, const Attack& attack) {
   return HeroResult::EnemyDefeated;
 }
 
-HeroResult Drink(Game& game, const Heal& heal) {
+HeroResult Drink(ScriptView game, const Heal& heal) {
   ShowBattleMessage(game, heal.line1, heal.line2);
   if (heal.restoresHp) {
     RestoreHp(game.state, heal.amount);
@@ -89,7 +89,7 @@ HeroResult Drink(Game& game, const Heal& heal) {
 }  // namespace
 
 // GUARD, and an inventory text that is no drink, do nothing on the hero's side.
-HeroResult HeroAction(Game& game, Battle& battle) {
+HeroResult HeroAction(ScriptView game, Battle& battle) {
   if (const std::optional<Attack> attack = AttackOf(game.definition, battle.action)) {
     return Strike(game, battle, *attack);
   }

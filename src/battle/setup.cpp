@@ -3,7 +3,7 @@
 
 #include "battle/battle.h"
 #include "present/layout.h"
-#include "world/game.h"
+#include "script/script.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ void FindMarker(TextFile& file, const std::string& marker) {
 
 // The file's data may fit the buffer while its block header claims more pixels than the buffer
 // holds; such a picture is refused here rather than drawn from beyond its data.
-void LoadBattlePicture(Game& game, const std::string& path, ImageBuffer& buffer) {
+void LoadBattlePicture(ScriptView game, const std::string& path, ImageBuffer& buffer) {
   LoadImageFile(game.services.files, path, buffer);
   const std::size_t blockBytes = 4 + static_cast<std::size_t>(buffer.Width()) * buffer.Height();
   if (blockBytes > buffer.Capacity()) {
@@ -35,7 +35,7 @@ void LoadBattlePicture(Game& game, const std::string& path, ImageBuffer& buffer)
   }
 }
 
-Battle SetUpBattle(Game& game, const std::string& enemyFilePath) {
+Battle SetUpBattle(ScriptView game, const std::string& enemyFilePath) {
   SeedRandom(game.services.random, ReadClock(game.services));
   SeedRandom(game.services.random, RandomNumber(game.services.random) * 10000);
   WipeScreen(game);
@@ -86,7 +86,7 @@ void ReleaseBattle(Battle& battle) {
   battle.enemyArea = ImageBuffer();
 }
 
-void ShowBattleMessage(Game& game, const std::string& line1, const std::string& line2) {
+void ShowBattleMessage(ScriptView game, const std::string& line1, const std::string& line2) {
   OpenDialogBox(game);
   DrawFontText(game, 2, 17, line1);
   if (!line2.empty()) DrawFontText(game, 2, 18, line2);
@@ -94,6 +94,6 @@ void ShowBattleMessage(Game& game, const std::string& line1, const std::string& 
   CloseDialogBox(game);
 }
 
-void RestoreEnemy(Game& game, const Battle& battle) {
+void RestoreEnemy(ScriptView game, const Battle& battle) {
   PutImage(game.services.screen, kEnemyPictureX, kEnemyPictureY, battle.enemyArea, RasterOp::Pset);
 }

@@ -4,7 +4,7 @@
 
 #include "battle/battle.h"
 #include "present/panel.h"
-#include "world/game.h"
+#include "script/script.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ void ChooseEntry(const GameDefinition& definition, GameState& state, Battle& bat
 }
 
 // True when the hero's action ended the battle (victory or flight).
-bool HeroActs(Game& game, Battle& battle) {
+bool HeroActs(ScriptView game, Battle& battle) {
   switch (HeroAction(game, battle)) {
     case HeroResult::EnemyDefeated:
       Victory(game, battle);
@@ -63,12 +63,12 @@ bool HeroActs(Game& game, Battle& battle) {
   return false;
 }
 
-void EnemyActs(Game& game, Battle& battle) {
+void EnemyActs(ScriptView game, Battle& battle) {
   if (EnemyAttack(game, battle) == EnemyResult::HeroDefeated) Defeat(game);
 }
 
 // True when the battle is over. Equal agility lets the enemy act first.
-bool PlayTurn(Game& game, Battle& battle) {
+bool PlayTurn(ScriptView game, Battle& battle) {
   if (battle.enemyAgl < game.state.hero.agl) {
     if (HeroActs(game, battle)) return true;
     EnemyActs(game, battle);
@@ -94,7 +94,7 @@ std::string MenuLine(const EngineTexts& texts, const GameState& state, const Bat
   return texts.battleEntries.at(slot);
 }
 
-void DrawPanels(Game& game, const Battle& battle) {
+void DrawPanels(ScriptView game, const Battle& battle) {
   const HeroStats& hero = game.state.hero;
   FillBox(game.services.screen, 11, 152, 305, 161, 0);
   FillBox(game.services.screen, 11, 170, 305, 187, 0);
@@ -108,7 +108,7 @@ void DrawPanels(Game& game, const Battle& battle) {
   DrawFontText(game, 2, 17, MenuLine(t, game.state, battle));
 }
 
-void HandleBattleKey(Game& game, Battle& battle, const std::string& key) {
+void HandleBattleKey(ScriptView game, Battle& battle, const std::string& key) {
   if (key == kKeyUp) {
     if (battle.cursor != 1) {
       --battle.cursor;
@@ -132,7 +132,7 @@ void HandleBattleKey(Game& game, Battle& battle, const std::string& key) {
 }
 
 // The loop polls without waiting; PollKey itself gives the processor back while no key is there.
-void RunBattle(Game& game, const std::string& enemyFilePath) {
+void RunBattle(ScriptView game, const std::string& enemyFilePath) {
   TraceEvent(game.services, "battle " + enemyFilePath + " at (" + std::to_string(game.state.heroX) + ", " +
                                 std::to_string(game.state.heroY) + ") of " + game.state.mapSection);
   Battle battle = SetUpBattle(game, enemyFilePath);
@@ -149,7 +149,6 @@ void RunBattle(Game& game, const std::string& enemyFilePath) {
   }
 }
 
-void AttachBattleCommands(Game& game) {
-  AttachCommand(game.commands, "@FIGHT",
-                [&game](ScriptView, const Operands& o) { RunBattle(game, o.Text(0)); });
+void AttachBattleCommands(ScriptView game) {
+  AttachCommand(game.commands, "@FIGHT", [](ScriptView view, const Operands& o) { RunBattle(view, o.Text(0)); });
 }

@@ -8,7 +8,11 @@ void WireGame(Game& game) {
   AttachWorldCommands(game);
   AttachBattleCommands(game);
   game.field.talk = [](Game& g, const std::string& facing) { RunNpcScript(g, facing); };
-  game.field.statusMenu = [](Game& g) { StatusMenu(g); };
+  // Back from the status menu is the map drawn again: the menus know nothing of the world.
+  game.field.statusMenu = [](Game& g) {
+    StatusMenu(g);
+    DrawMap(g);
+  };
   game.field.battle = [](Game& g, const std::string& enemyFile) { RunBattle(g, enemyFile); };
 }
 

@@ -3,11 +3,11 @@
 #include "menus/menus.h"
 #include "menus/slot_menu.h"
 #include "present/layout.h"
-#include "world/game.h"
+#include "state/state.h"
 
 namespace {
 
-void UseItem(Game& game, std::int16_t slotIndex, const ItemEntry& item) {
+void UseItem(StateView game, std::int16_t slotIndex, const ItemEntry& item) {
   if (item.restoresHp) {
     RestoreHp(game.state, item.amount);
   } else {
@@ -21,7 +21,7 @@ void UseItem(Game& game, std::int16_t slotIndex, const ItemEntry& item) {
 
 }  // namespace
 
-void ItemsMenu(Game& game) {
+void ItemsMenu(StateView game) {
   SlotMenu menu;
   menu.title = game.texts.itemsTitle;
   menu.slotCount = static_cast<std::int16_t>(game.state.items.size());

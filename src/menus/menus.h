@@ -1,8 +1,10 @@
 // The field menus: the status screen opened from exploration, and the items and skills menus.
 #pragma once
 
-struct Game;
+#include "state/state.h"
 
-void StatusMenu(Game& game);
-void ItemsMenu(Game& game);
-void SkillsMenu(Game& game);
+
+// Returns when the player chooses Back (the caller draws the map again); Quit ends the program.
+void StatusMenu(StateView game);
+void ItemsMenu(StateView game);
+void SkillsMenu(StateView game);

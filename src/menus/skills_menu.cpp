@@ -3,9 +3,9 @@
 #include "menus/menus.h"
 #include "menus/slot_menu.h"
 #include "present/layout.h"
-#include "world/game.h"
+#include "state/state.h"
 
-void SkillsMenu(Game& game) {
+void SkillsMenu(StateView game) {
   SlotMenu menu;
   menu.title = game.texts.skillsTitle;
   menu.slotCount = static_cast<std::int16_t>(game.state.skills.size());

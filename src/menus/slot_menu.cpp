@@ -2,13 +2,13 @@
 
 #include "present/layout.h"
 #include "present/panel.h"
-#include "world/game.h"
+#include "state/state.h"
 
 namespace {
 
 constexpr int kLineTop = 16, kLineBottom = 27;
 
-void DrawSlot(Game& game, const SlotMenu& menu, std::int16_t slotIndex) {
+void DrawSlot(StateView game, const SlotMenu& menu, std::int16_t slotIndex) {
   const std::string& slot = menu.slotText(slotIndex);
   const std::string line = SlotLine(game.texts, slotIndex + 1, slot);
   FillBox(game.services.screen, 6, kLineTop, menu.lineRight, kLineBottom, 0);
@@ -25,7 +25,7 @@ void DrawSlot(Game& game, const SlotMenu& menu, std::int16_t slotIndex) {
 
 }  // namespace
 
-void RunSlotMenu(Game& game, const SlotMenu& menu) {
+void RunSlotMenu(StateView game, const SlotMenu& menu) {
   ClearScreen(game.services.screen);
   bool redraw = true;
   std::int16_t slotIndex = 0;

@@ -7,7 +7,8 @@
 #include <functional>
 #include <string>
 
-struct Game;
+#include "state/state.h"
+
 
 struct SlotMenu {
   std::string title;
@@ -21,7 +22,7 @@ struct SlotMenu {
   std::function<void(std::int16_t slotIndex)> choose;
 };
 
-void RunSlotMenu(Game& game, const SlotMenu& menu);
+void RunSlotMenu(StateView game, const SlotMenu& menu);
 
 // Space and Enter act alike in every menu.
 bool IsChooseKey(const std::string& key);

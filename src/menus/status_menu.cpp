@@ -3,7 +3,7 @@
 #include "menus/menus.h"
 #include "menus/slot_menu.h"
 #include "present/panel.h"
-#include "world/game.h"
+#include "state/state.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ constexpr std::int16_t kBackY = 102;
 constexpr std::int16_t kQuitY = 117;
 constexpr std::int16_t kCursorSlot = 2;
 
-void DrawStatistics(Game& game) {
+void DrawStatistics(StateView game) {
   const HeroStats& h = game.state.hero;
   const EngineTexts& t = game.texts;
   DrawFontText(game, 2, 5, FillText(t.statusHp, {{"N", NumberText(h.hp)}, {"MAX", NumberText(h.hpMax)}}));
@@ -26,7 +26,7 @@ void DrawStatistics(Game& game) {
   DrawFontText(game, 2, 11, FillText(t.statusSkl, {{"N", NumberText(h.skl)}}));
 }
 
-void DrawStatusScreen(Game& game) {
+void DrawStatusScreen(StateView game) {
   ClearScreen(game.services.screen);
   Screen& screen = game.services.screen;
   DrawPanel(screen, 8, 14, 162, 28);
@@ -41,7 +41,7 @@ void DrawStatusScreen(Game& game) {
 
 }  // namespace
 
-void StatusMenu(Game& game) {
+void StatusMenu(StateView game) {
   WipeScreen(game);
   std::int16_t cursorY = kItemsY;
   bool redrawScreen = true;
@@ -68,8 +68,7 @@ void StatusMenu(Game& game) {
       if (cursorY == kQuitY) {
         QuitGame(game);
       } else if (cursorY == kBackY) {
-        DrawMap(game);
-        return;
+        return;  // the exploration loop draws the map again
       } else if (cursorY == kSkillsY) {
         // The full redraw replaces the screen, cursor included, so the cursor is not erased.
         SkillsMenu(game);
