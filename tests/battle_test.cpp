@@ -16,7 +16,7 @@
 #include "flow/flow.h"
 #include "services/text_glyphs.h"
 #include "support/fixture.h"
-#include "support/scripted.h"
+#include "support/layers.h"
 #include "world/game.h"
 
 namespace {
@@ -111,7 +111,7 @@ struct BattleRun {
 // Runs RunBattle on a fresh headless game whose hero is `hero`.
 BattleRun RunFixtureBattle(const FixtureGame& fx, const GameState& hero, const std::string& input) {
   HeadlessHost host(HeadlessOptions{});
-  auto game = std::make_unique<Game>();
+  auto game = std::make_unique<ScriptRecords>();
   const auto script = AttachScript(*game, host, input);
   game->services.files.gameDir = fx.dir;
   game->state = hero;
@@ -182,7 +182,7 @@ TEST(Battle, EnemyFileReadsItsMarkersInOrder) {
                "SLIME OF THE SWAMP\n!GRAPHIC\nDATA\\ENEMY\\SLIME.PIC\nANY NOTE\n!NAME\n\"SLIME, THE GREEN\"\n"
                "!HP\n30, 25\n!SP, 4, 4\n!ATK\n7\n!DEF\n-2\n!AGL\n9\n!SKL\n1\n!ITMLV\n3\nLOOSE, ENDS\n");
   HeadlessHost host(HeadlessOptions{});
-  auto game = std::make_unique<Game>();
+  auto game = std::make_unique<ScriptRecords>();
   const auto script = AttachScript(*game, host, "ENTER\n");
   game->services.files.gameDir = fx.dir;
   OpenScreen(game->services.screen);
@@ -249,7 +249,7 @@ TEST(Battle, EnemyFileFailuresNameTheMarkerAndTheFile) {
 }
 
 TEST(Battle, KeysMoveTheCursorWithinTheMenusAndChoose) {
-  auto game = std::make_unique<Game>();
+  auto game = std::make_unique<ScriptRecords>();
   game->state = Hero();
   game->state.hero.sp = 8;
   game->state.skills = {"NIGHT REQUIEM", "", "SHADOW REQUIEM", "ANYTHING", ""};
@@ -577,7 +577,7 @@ TEST(Battle, EncountersInTheFieldFleeBackToTheRedrawnMap) {
   input += "STATE " + state.string() + "\n";
 
   HeadlessHost host(HeadlessOptions{});
-  auto game = std::make_unique<Game>();
+  auto game = std::make_unique<Game>();  // battles met while exploring: the whole world
   const auto script = AttachScript(*game, host, input);
   game->services.files.gameDir = fx.dir;
   WireGame(*game);

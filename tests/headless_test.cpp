@@ -13,7 +13,7 @@
 #include "flow/flow.h"
 #include "platform/palette.h"
 #include "support/fixture.h"
-#include "support/scripted.h"
+#include "support/layers.h"
 #include "world/game.h"
 
 namespace fs = std::filesystem;
@@ -144,7 +144,7 @@ struct Headless {
   explicit Headless(const std::string& input) : script(AttachScript(*game, host, input)) {}
   // The same with the state dump replaced by `state`.
   Headless(const std::string& input, const std::string& state) {
-    ScriptProbes probes = GameProbes(*game);
+    ScriptProbes probes = GameProbes(game->services.screen, game->state);
     probes.state = [state](const std::string& file) {
       std::ofstream(file, std::ios::binary) << state << "\n";
     };

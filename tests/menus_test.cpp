@@ -13,7 +13,7 @@
 #include "backends/headless/headless_host.h"
 #include "flow/flow.h"
 #include "support/fixture.h"
-#include "support/scripted.h"
+#include "support/layers.h"
 #include "world/game.h"
 
 namespace fs = std::filesystem;
@@ -159,14 +159,15 @@ std::string ReadFile(const fs::path& path) {
   return text.str();
 }
 
-// A fixture game with the font, the menu cursor and every banner, and a Game over a headless
-// host that runs one menu directly.
-struct MenuGame {
+// A fixture game with the font, the menu cursor and every banner, and the state's records over a
+// headless host that runs one menu directly (a whole Game where the test goes back to the map).
+template <typename Records>
+struct MenuGameOf {
   FixtureGame fixture;
-  std::unique_ptr<Game> game = std::make_unique<Game>();
+  std::unique_ptr<Records> game = std::make_unique<Records>();
   GameState& state = game->state;
 
-  MenuGame() {
+  MenuGameOf() {
     fixture.AddFont();
     fixture.WriteSolidImage("DATA\\STARTUP\\CURSOR.SPR", 16, 16, kCursorColour);
     for (const Banner& b : kBanners) fixture.WriteSolidImage(b.file, b.w, b.h, b.colour);
@@ -190,7 +191,7 @@ struct MenuGame {
     int status = -1;        // else the exit status that ended the run
   };
 
-  Outcome Run(const std::function<void(Game&)>& menu, const std::string& input) {
+  Outcome Run(const std::function<void(Records&)>& menu, const std::string& input) {
     HeadlessHost host(HeadlessOptions{});
     const auto script = AttachScript(*game, host, Local(input));
     game->services.files.gameDir = fixture.dir;
@@ -212,6 +213,7 @@ struct MenuGame {
   std::string State(const std::string& name) const { return ReadFile(fixture.dir / name); }
   bool Exists(const std::string& name) const { return fs::exists(fixture.dir / name); }
 };
+using MenuGame = MenuGameOf<StateRecords>;
 
 // ---------------------------------------------------------------------------------------------
 // Status menu.
@@ -300,7 +302,7 @@ TEST(StatusMenu, CursorKeepsItsPlaceThroughASubmenu) {
 }
 
 TEST(StatusMenu, BackDrawsTheMapAndTheExplorationLoopDrawsTheHeroAgain) {
-  MenuGame g;
+  MenuGameOf<Game> g;
   constexpr std::uint8_t kGrass = 2, kHero = 14;
   g.fixture.WriteSolidImage("DATA\\TILES\\GRASS.TIL", 16, 16, kGrass);
   std::string grid;

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "support/fixture.h"
-#include "world/game.h"
+#include "support/layers.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ TEST(NewGame, ASecondInitResetsTheHeroButNotTheMapOrTheLaterItemSlots) {
   FixtureGame fixture;
   fixture.WriteText(kNewGameFile, kElevenLines);
   fixture.WriteIntro("@INIT");
-  Game game;
+  ScriptRecords game;
   game.services.files.gameDir = fixture.dir;
   GameState& s = game.state;
   s.hero = HeroStats{99, 98, 97, 96, 95, 94, 93, 92};

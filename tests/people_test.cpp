@@ -7,7 +7,7 @@
 #include "flow/flow.h"
 #include "support/explore_fixture.h"
 #include "support/fixture.h"
-#include "support/scripted.h"
+#include "support/layers.h"
 #include "world/game.h"
 
 namespace {

@@ -10,8 +10,7 @@
 
 #include "backends/headless/headless_host.h"
 #include "support/fixture.h"
-#include "support/scripted.h"
-#include "world/game.h"
+#include "support/layers.h"
 
 namespace {
 
@@ -466,7 +465,7 @@ TEST(Presentation, FailuresNameTheFileOrThePosition) {
 // Headless game: the engine's HeadlessHost over an input script.
 struct Headless {
   HeadlessHost host;
-  std::unique_ptr<Game> game = std::make_unique<Game>();
+  std::unique_ptr<PresentRecords> game = std::make_unique<PresentRecords>();
   std::unique_ptr<InputScript> script;
   explicit Headless(const std::string& input, double clock = 36000)
       : host(HeadlessOptions{clock, 1000000, ""}), script(AttachScript(*game, host, input)) {}
@@ -551,7 +550,7 @@ class RecordingHost final : public Host, public InputSource {
 
 struct Recorded {
   RecordingHost host;
-  std::unique_ptr<Game> game = std::make_unique<Game>();
+  std::unique_ptr<PresentRecords> game = std::make_unique<PresentRecords>();
   Recorded() {
     game->services.host = &host;
     game->services.input = &host;

@@ -19,7 +19,7 @@
 #include "present/present.h"
 #include "services/text_glyphs.h"
 #include "support/fixture.h"
-#include "support/scripted.h"
+#include "support/layers.h"
 #include "world/game.h"
 
 namespace fs = std::filesystem;

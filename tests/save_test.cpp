@@ -22,8 +22,8 @@
 #include "platform/player_folders.h"
 #include "support/explore_fixture.h"
 #include "support/fixture.h"
+#include "support/layers.h"
 #include "support/scoped_env.h"
-#include "support/scripted.h"
 #include "world/game.h"
 
 namespace {

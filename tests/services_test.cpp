@@ -1,9 +1,9 @@
 // The pure services: the item reader and writer, raster operations, number texts, music.
+#include "services/services.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "world/game.h"
 
 namespace {
 
@@ -139,78 +139,77 @@ ImageBuffer Block(int w, int h, std::uint8_t value) {
 }
 
 TEST(RasterOps, CombineEachPixelWithTheScreen) {
-  Game game;
+  Services services;
   const std::pair<RasterOp, std::uint8_t> cases[] = {
       {RasterOp::Or, 0x5c | 0x33}, {RasterOp::And, 0x5c & 0x33}, {RasterOp::Preset, 0xcc},
       {RasterOp::Pset, 0x33},      {RasterOp::Xor, 0x5c ^ 0x33},
   };
   for (const auto& [op, expected] : cases) {
-    FillBox(game.services.screen, 0, 0, 319, 199, 0x5c);
-    PutImage(game.services.screen, 10, 20, Block(3, 2, 0x33), op);
-    EXPECT_EQ(ScreenPixel(game.services.screen, 10, 20), expected) << static_cast<int>(op);
-    EXPECT_EQ(ScreenPixel(game.services.screen, 12, 21), expected) << static_cast<int>(op);
-    EXPECT_EQ(ScreenPixel(game.services.screen, 13, 21), 0x5c) << static_cast<int>(op);
-    EXPECT_EQ(ScreenPixel(game.services.screen, 10, 22), 0x5c) << static_cast<int>(op);
+    FillBox(services.screen, 0, 0, 319, 199, 0x5c);
+    PutImage(services.screen, 10, 20, Block(3, 2, 0x33), op);
+    EXPECT_EQ(ScreenPixel(services.screen, 10, 20), expected) << static_cast<int>(op);
+    EXPECT_EQ(ScreenPixel(services.screen, 12, 21), expected) << static_cast<int>(op);
+    EXPECT_EQ(ScreenPixel(services.screen, 13, 21), 0x5c) << static_cast<int>(op);
+    EXPECT_EQ(ScreenPixel(services.screen, 10, 22), 0x5c) << static_cast<int>(op);
   }
 }
 
 TEST(RasterOps, IdentitiesLeaveTheScreenAsItWas) {
-  Game game;
-  for (int i = 0; i < 64000; ++i) game.services.screen.pixels[i] = static_cast<std::uint8_t>(i * 7);
-  const Frame before = game.services.screen.pixels;
+  Services services;
+  for (int i = 0; i < 64000; ++i) services.screen.pixels[i] = static_cast<std::uint8_t>(i * 7);
+  const Frame before = services.screen.pixels;
   ImageBuffer picture(4 + 16 * 16);
-  CaptureImage(game.services.screen, 100, 50, 115, 65, picture);
+  CaptureImage(services.screen, 100, 50, 115, 65, picture);
   for (int i = 4; i < 4 + 256; ++i) picture.bytes[i] = static_cast<std::uint8_t>(i * 13);
-  PutImage(game.services.screen, 30, 40, picture, RasterOp::Xor);
-  EXPECT_NE(game.services.screen.pixels, before);
-  PutImage(game.services.screen, 30, 40, picture, RasterOp::Xor);
-  EXPECT_EQ(game.services.screen.pixels, before);
-  PutImage(game.services.screen, 30, 40, Block(16, 16, 0), RasterOp::Or);
-  PutImage(game.services.screen, 30, 40, Block(16, 16, 255), RasterOp::And);
-  EXPECT_EQ(game.services.screen.pixels, before);
+  PutImage(services.screen, 30, 40, picture, RasterOp::Xor);
+  EXPECT_NE(services.screen.pixels, before);
+  PutImage(services.screen, 30, 40, picture, RasterOp::Xor);
+  EXPECT_EQ(services.screen.pixels, before);
+  PutImage(services.screen, 30, 40, Block(16, 16, 0), RasterOp::Or);
+  PutImage(services.screen, 30, 40, Block(16, 16, 255), RasterOp::And);
+  EXPECT_EQ(services.screen.pixels, before);
 }
 
 TEST(RasterOps, ImagesMustLieOnTheScreenAndFitTheirBuffers) {
-  Game game;
-  EXPECT_NO_THROW(PutImage(game.services.screen, 304, 184, Block(16, 16, 1), RasterOp::Pset));
-  EXPECT_THROW(PutImage(game.services.screen, 305, 0, Block(16, 16, 1), RasterOp::Pset), FatalError);
-  EXPECT_THROW(PutImage(game.services.screen, 0, -1, Block(16, 16, 1), RasterOp::Pset), FatalError);
+  Services services;
+  EXPECT_NO_THROW(PutImage(services.screen, 304, 184, Block(16, 16, 1), RasterOp::Pset));
+  EXPECT_THROW(PutImage(services.screen, 305, 0, Block(16, 16, 1), RasterOp::Pset), FatalError);
+  EXPECT_THROW(PutImage(services.screen, 0, -1, Block(16, 16, 1), RasterOp::Pset), FatalError);
   ImageBuffer small(100);
-  EXPECT_THROW(CaptureImage(game.services.screen, 0, 0, 15, 15, small), FatalError);
+  EXPECT_THROW(CaptureImage(services.screen, 0, 0, 15, 15, small), FatalError);
   ImageBuffer lying = Block(2, 2, 1);
   lying.bytes[0] = 200;  // claims 25 x 2 pixels in a 8-byte buffer
-  EXPECT_THROW(PutImage(game.services.screen, 0, 0, lying, RasterOp::Pset), FatalError);
+  EXPECT_THROW(PutImage(services.screen, 0, 0, lying, RasterOp::Pset), FatalError);
 }
 
 TEST(Screen, BoxesIncludeBothCorners) {
-  Game game;
-  DrawBox(game.services.screen, 0, 144, 319, 199, 4);
-  EXPECT_EQ(ScreenPixel(game.services.screen, 0, 144), 4);
-  EXPECT_EQ(ScreenPixel(game.services.screen, 319, 199), 4);
-  EXPECT_EQ(ScreenPixel(game.services.screen, 160, 199), 4);
-  EXPECT_EQ(ScreenPixel(game.services.screen, 1, 145), 0);
-  FillBox(game.services.screen, 3, 147, 316, 196, 9);
-  EXPECT_EQ(ScreenPixel(game.services.screen, 3, 147), 9);
-  EXPECT_EQ(ScreenPixel(game.services.screen, 316, 196), 9);
-  EXPECT_EQ(ScreenPixel(game.services.screen, 317, 196), 0);
+  Services services;
+  DrawBox(services.screen, 0, 144, 319, 199, 4);
+  EXPECT_EQ(ScreenPixel(services.screen, 0, 144), 4);
+  EXPECT_EQ(ScreenPixel(services.screen, 319, 199), 4);
+  EXPECT_EQ(ScreenPixel(services.screen, 160, 199), 4);
+  EXPECT_EQ(ScreenPixel(services.screen, 1, 145), 0);
+  FillBox(services.screen, 3, 147, 316, 196, 9);
+  EXPECT_EQ(ScreenPixel(services.screen, 3, 147), 9);
+  EXPECT_EQ(ScreenPixel(services.screen, 316, 196), 9);
+  EXPECT_EQ(ScreenPixel(services.screen, 317, 196), 0);
 }
 
 TEST(Screen, PrintTextPaintsWholeCellsAndMovesToTheNextRow) {
-  Game game;
-  OpenScreen(game.services.screen);
-  FillBox(game.services.screen, 0, 0, 319, 199, 7);
-  SetTextPosition(game.services.screen, 10, 8);
-  SetTextColour(game.services.screen, 31);
-  PrintText(game.services.screen, "A ");
+  Services services;
+  OpenScreen(services.screen);
+  FillBox(services.screen, 0, 0, 319, 199, 7);
+  SetTextPosition(services.screen, 10, 8);
+  SetTextColour(services.screen, 31);
+  PrintText(services.screen, "A ");
   // The blank's cell is painted in colour 0 too.
   for (int y = 72; y < 80; ++y) {
     for (int x = 56; x < 72; ++x)
-      EXPECT_TRUE(ScreenPixel(game.services.screen, x, y) == 0 ||
-                  ScreenPixel(game.services.screen, x, y) == 31);
+      EXPECT_TRUE(ScreenPixel(services.screen, x, y) == 0 || ScreenPixel(services.screen, x, y) == 31);
   }
-  EXPECT_EQ(ScreenPixel(game.services.screen, 72, 72), 7);
-  EXPECT_EQ(game.services.screen.text.row, 11);
-  EXPECT_EQ(game.services.screen.text.column, 1);
+  EXPECT_EQ(ScreenPixel(services.screen, 72, 72), 7);
+  EXPECT_EQ(services.screen.text.row, 11);
+  EXPECT_EQ(services.screen.text.column, 1);
 }
 
 TEST(Music, NotesHaveTheirPitchAndLength) {
@@ -232,12 +231,12 @@ TEST(Music, NotesHaveTheirPitchAndLength) {
 }
 
 TEST(Random, UniformInUnitIntervalAndReseedable) {
-  Game game;
-  SeedRandom(game.services.random, 1234.5);
-  const double first = RandomNumber(game.services.random);
+  Services services;
+  SeedRandom(services.random, 1234.5);
+  const double first = RandomNumber(services.random);
   double low = 1, high = 0;
   for (int i = 0; i < 100000; ++i) {
-    const double r = RandomNumber(game.services.random);
+    const double r = RandomNumber(services.random);
     ASSERT_GE(r, 0.0);
     ASSERT_LT(r, 1.0);
     low = std::min(low, r);
@@ -245,8 +244,8 @@ TEST(Random, UniformInUnitIntervalAndReseedable) {
   }
   EXPECT_LT(low, 0.001);
   EXPECT_GT(high, 0.999);
-  SeedRandom(game.services.random, 1234.5);
-  EXPECT_EQ(RandomNumber(game.services.random), first);
+  SeedRandom(services.random, 1234.5);
+  EXPECT_EQ(RandomNumber(services.random), first);
 }
 
 }  // namespace

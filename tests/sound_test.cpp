@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "backends/headless/headless_host.h"
+#include "services/services.h"
 #include "support/fixture.h"
-#include "world/game.h"
 
 namespace {
 
@@ -163,11 +163,11 @@ TEST(Tone, LastsItsTicksAndPausesBetweenTonesAreRecordedAsSilence) {
     HeadlessOptions options;
     options.audioOut = wavPath.string();
     HeadlessHost host(options);
-    Game game;
-    game.services.host = &host;
-    PlayTone(game.services, 440, 3);
-    host.SleepUntil(host.Now() + 0.25, game.services.keys);
-    PlayTone(game.services, 1000, 1.5);
+    Services services;
+    services.host = &host;
+    PlayTone(services, 440, 3);
+    host.SleepUntil(host.Now() + 0.25, services.keys);
+    PlayTone(services, 1000, 1.5);
     host.Finish();
   }
   const Wav wav = ReadWav(wavPath);

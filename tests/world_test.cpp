@@ -11,7 +11,7 @@
 
 #include "backends/headless/headless_host.h"
 #include "support/fixture.h"
-#include "support/scripted.h"
+#include "support/layers.h"
 #include "world/game.h"
 
 namespace {

@@ -150,5 +150,6 @@ void RunBattle(ScriptView game, const std::string& enemyFilePath) {
 }
 
 void AttachBattleCommands(ScriptView game) {
-  AttachCommand(game.commands, "@FIGHT", [](ScriptView view, const Operands& o) { RunBattle(view, o.Text(0)); });
+  AttachCommand(game.commands, "@FIGHT",
+                [](ScriptView view, const Operands& o) { RunBattle(view, o.Text(0)); });
 }

@@ -3,7 +3,6 @@
 
 #include "state/state.h"
 
-
 // Returns when the player chooses Back (the caller draws the map again); Quit ends the program.
 void StatusMenu(StateView game);
 void ItemsMenu(StateView game);

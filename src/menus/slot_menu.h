@@ -9,7 +9,6 @@
 
 #include "state/state.h"
 
-
 struct SlotMenu {
   std::string title;
   std::int16_t slotCount = 0;

@@ -5,21 +5,21 @@
 #include <system_error>
 
 #include "platform/screen_file.h"
-#include "world/game.h"
+#include "services/failure.h"
 
-ScriptProbes GameProbes(const Game& game) {
+ScriptProbes GameProbes(const Screen& screen, const GameState& state) {
   ScriptProbes probes;
   // A dump that cannot be written ends the run as a failure: whatever reads the dumps would
   // otherwise go on with a missing or empty file.
-  probes.shot = [&game](const std::string& file) {
-    if (std::string error = WriteScreenFile(file, game.services.screen.pixels); !error.empty()) {
+  probes.shot = [&screen](const std::string& file) {
+    if (std::string error = WriteScreenFile(file, screen.pixels); !error.empty()) {
       Fail("SHOT: " + error);
     }
   };
-  probes.state = [&game](const std::string& file) {
+  probes.state = [&state](const std::string& file) {
     std::ofstream out(file, std::ios::binary);
     if (!out) Fail("STATE: cannot create " + file);
-    out << GameStateJson(game.state) << "\n";
+    out << GameStateJson(state) << "\n";
     out.close();
     if (!out) {
       std::error_code ec;

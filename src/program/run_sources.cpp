@@ -8,7 +8,8 @@ RunSources AttachSources(Game& game, Host& host, std::optional<std::vector<Input
   RunSources sources;
   InputSource* input = nullptr;
   if (script) {
-    sources.script = std::make_unique<InputScript>(std::move(*script), host, GameProbes(game));
+    sources.script =
+        std::make_unique<InputScript>(std::move(*script), host, GameProbes(game.services.screen, game.state));
     input = sources.script.get();
   }
   if (record) {
