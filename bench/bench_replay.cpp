@@ -13,6 +13,7 @@
 #include "replay/recorder.h"
 #include "replay/replay.h"
 #include "support/fixture.h"
+#include "support/run_end.h"
 #include "world/game.h"
 
 namespace {
@@ -36,14 +37,8 @@ int Play(Host& host, InputSource& input, const fs::path& dir) {
     input.OnFileRead(path, bytes);
   };
   WireGame(*game);
-  try {
-    RunProgram(*game);
-  } catch (const ProgramEnd& end) {
-    return end.status;
-  } catch (const std::exception&) {
-    return 1;
-  }
-  return 0;
+  const RunEnd end = RunToEnd([&] { RunProgram(*game); });
+  return end.returned ? 0 : end.status;
 }
 
 void ReplaySamplePlaythrough(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include "backends/headless/input_script.h"
 #include "flow/flow.h"
 #include "support/fixture.h"
+#include "support/run_end.h"
 #include "world/game.h"
 
 namespace {
@@ -40,14 +41,12 @@ void SamplePlaythrough(benchmark::State& state) {
     game->services.input = &script;
     game->services.files.gameDir = copy.dir;
     WireGame(*game);
-    try {
-      RunProgram(*game);
-    } catch (const ProgramEnd& end) {
-      status = end.status;
-    } catch (const FatalError& error) {
-      state.SkipWithError(error.message.c_str());
+    const RunEnd end = RunToEnd([&] { RunProgram(*game); });
+    if (!end.failure.empty()) {
+      state.SkipWithError(end.failure.c_str());
       return;
     }
+    status = end.status;
     virtualSeconds += host.Now() - HeadlessOptions{}.clockStart;
   }
   if (status != 0) state.SkipWithError("the playthrough did not end with status 0");

@@ -7,6 +7,7 @@
 
 #include "backends/headless/headless_host.h"
 #include "support/fixture.h"
+#include "support/map_grid.h"
 #include "world/game.h"
 
 namespace {
@@ -21,7 +22,7 @@ void WriteFullMap(const FixtureGame& fixture) {
     text += "-" + std::to_string(code) + "," + tile + "\n";
   }
   text += "!FULL\n";
-  for (int i = 0; i < 240; ++i) text += "-" + std::to_string(1 + i % 8) + (i % 20 == 19 ? "\n" : ",");
+  text += MapGridText([](int column, int row) { return -(1 + (row * 20 + column) % 8); });
   text += "!FIGHTING,0\n!NORTH,\"\"\n!EAST,\"\"\n!SOUTH,\"\"\n!WEST,\"\"\n";
   fixture.WriteText(kMap, text);
 }

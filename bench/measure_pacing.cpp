@@ -36,6 +36,8 @@
 #include "backends/sdl/sdl_speaker.h"
 #include "flow/flow.h"
 #include "support/fixture.h"
+#include "support/map_grid.h"
+#include "support/run_end.h"
 #include "world/game.h"
 
 namespace {
@@ -142,8 +144,7 @@ void WriteGame(const FixtureGame& g) {
     const std::string base = std::string("DATA\\SPRITES\\JON") + facing;
     g.WriteMaskedPair(base + ".SPR", base + ".MSK", 16, 16, std::vector<std::uint8_t>(256, 50));
   }
-  std::string grid;
-  for (int i = 0; i < 240; ++i) grid += i % 20 == 19 ? "-1\n" : "-1,";
+  const std::string grid = MapGridText(-1);
   g.WriteText("DATA\\MAPS\\WORLD.MAP",
               "!TILESET\n-1,DATA\\TILES\\GRASS.TIL\n!MEADOW\n" + grid +
                   "!FIGHTING,0\n!NORTH,\"\"\n!EAST,\"\"\n!SOUTH,\"\"\n!WEST,\"\"\n"
@@ -362,15 +363,9 @@ int MeasureWaits() {
   game->services.input = host.get();
   game->services.files.gameDir = fixture.dir;
   WireGame(*game);
-  int status = -1;
-  try {
-    RunProgram(*game);
-  } catch (const ProgramEnd& end) {
-    status = end.status;
-  } catch (const FatalError& error) {
-    std::printf("the game failed: %s\n", error.message.c_str());
-    status = 1;
-  }
+  const RunEnd end = RunToEnd([&] { RunProgram(*game); });
+  if (!end.failure.empty()) std::printf("the game failed: %s\n", end.failure.c_str());
+  const int status = end.status;
   sampler.join();
   SDL_DelEventWatch(&NoteKeyDown, &pushed);
   std::printf("the game ended with status %d after %.1f s\n", status, Since(start));
@@ -433,10 +428,7 @@ int MeasureFirstFrame() {
   game->services.host = host.get();
   game->services.input = host.get();
   WireGame(*game);
-  try {
-    RunProgram(*game);
-  } catch (const ProgramEnd&) {
-  }
+  RunToEnd([&] { RunProgram(*game); });
   std::printf("first frame %.1f ms after launch (main at %.1f ms, window open at %.1f ms)\n",
               (host->firstFrameRealtime - launched) * 1000, (mainAt - launched) * 1000,
               (openAt - launched) * 1000);

@@ -28,6 +28,7 @@
 #include "backends/headless/headless_host.h"
 #include "backends/headless/input_script.h"
 #include "flow/flow.h"
+#include "support/map_grid.h"
 #include "world/game.h"
 
 namespace fuzz {
@@ -72,13 +73,7 @@ inline void WritePair(const fs::path& dir, const std::string& base, const char* 
 inline const char* const kMapFile = "DATA\\MAPS\\WORLD.MAP";
 inline const char* const kEnemyFile = "DATA\\ENEMY\\SLIME.ENM";
 
-inline std::string Grid(int code) {
-  std::string text;
-  for (int row = 0; row < 12; ++row) {
-    for (int column = 0; column < 20; ++column) text += std::to_string(code) + (column < 19 ? "," : "\n");
-  }
-  return text;
-}
+inline std::string Grid(int code) { return MapGridText(code); }
 
 inline void WriteGame(const fs::path& dir) {
   const std::string chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-";

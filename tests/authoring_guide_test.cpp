@@ -16,6 +16,7 @@
 
 #include "services/services.h"
 #include "state/state.h"
+#include "support/run_program.h"
 #include "world/game.h"
 
 namespace fs = std::filesystem;
@@ -123,8 +124,6 @@ std::set<std::string> Anchors() {
   }
   return anchors;
 }
-
-int Status(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
 
 struct TempDir {
   fs::path dir = fs::temp_directory_path() / ("zodo_guide_" + std::to_string(::getpid()));
@@ -251,21 +250,16 @@ TEST(AuthoringGuide, EveryExampleIsTakenFromItsFileAndStillReads) {
       fs::copy(ZODO_SAMPLE_GAME, copy, fs::copy_options::recursive);
       std::ofstream(copy / "DATA" / source.substr(std::string("game/data/").size()), std::ios::binary)
           << text;
-      const fs::path out = t.dir / "lint.out";
-      const int status = Status(std::system(
-          (std::string(ZODO_BINARY_DIR) + "/zodotool lint " + copy.string() + " >" + out.string()).c_str()));
-      EXPECT_EQ(Bytes(out), "");
-      EXPECT_EQ(status, 0);
+      const ProgramOutput lint = RunProgram({ZodotoolPath(), "lint", copy.string()});
+      EXPECT_EQ(lint.out, "");
+      EXPECT_EQ(lint.status, 0);
     } else if (source.rfind("game/art/", 0) == 0) {
       const fs::path src = t.dir / "src", built = t.dir / "built";
       fs::remove_all(src);
       fs::create_directories(src / "data");
       fs::create_directories(src / "art");
       std::ofstream(src / "art" / fs::path(source).filename(), std::ios::binary) << text;
-      EXPECT_EQ(Status(std::system((std::string(ZODO_BINARY_DIR) + "/zodotool build-game " + src.string() +
-                                    " " + built.string() + " >/dev/null")
-                                       .c_str())),
-                0);
+      EXPECT_EQ(RunProgram({ZodotoolPath(), "build-game", src.string(), built.string()}).status, 0);
     } else if (source.rfind("tests/fixtures/save/", 0) == 0) {
       const fs::path dir = t.dir / "save";
       fs::create_directories(dir / "DATA");

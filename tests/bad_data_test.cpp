@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/fixture.h"
+#include "support/seed.h"
 
 namespace {
 
@@ -616,7 +617,9 @@ TEST(BadDataTest, EveryDataFileEmptiedOrFilledWithGarbageEndsInOneLine) {
     }
   }
   std::sort(files.begin(), files.end());
-  std::mt19937 random(23);
+  const unsigned seed = TestSeed(23);
+  SCOPED_TRACE(SeedTrace(seed));
+  std::mt19937 random(seed);
   const std::string play = kWalkNorthFive + "DOWN\nENTER\nENTER\nESC\nENTER\nDOWN\nESC\n";
   for (const std::string& file : files) {
     for (const bool garbage : {false, true}) {

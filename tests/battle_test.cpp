@@ -17,6 +17,8 @@
 #include "services/text_glyphs.h"
 #include "support/fixture.h"
 #include "support/layers.h"
+#include "support/map_grid.h"
+#include "support/run_end.h"
 #include "world/game.h"
 
 namespace {
@@ -117,15 +119,10 @@ BattleRun RunFixtureBattle(const FixtureGame& fx, const GameState& hero, const s
   game->state = hero;
   BattleRun run;
   OpenScreen(game->services.screen);
-  try {
-    RunBattle(*game, kEnemyFile);
-    run.returned = true;
-  } catch (const ProgramEnd& end) {
-    run.status = end.status;
-  } catch (const FatalError& error) {
-    run.status = 1;
-    run.error = error.message;
-  }
+  const RunEnd end = RunToEnd([&] { RunBattle(*game, kEnemyFile); });
+  run.returned = end.returned;
+  run.status = end.status;
+  run.error = end.failure;
   run.state = game->state;
   run.screen = game->services.screen.pixels;
   return run;
@@ -561,11 +558,7 @@ TEST(Battle, EncountersInTheFieldFleeBackToTheRedrawnMap) {
     fx.WriteMaskedPair(std::string("DATA\\SPRITES\\") + name + ".SPR",
                        std::string("DATA\\SPRITES\\") + name + ".MSK", 16, 16, pixels);
   }
-  std::string codes;
-  for (int row = 0; row < 12; ++row) {
-    for (int column = 0; column < 20; ++column)
-      codes += (row == 5 ? "-1" : "0") + std::string(column < 19 ? ", " : "\n");
-  }
+  const std::string codes = MapGridText([](int, int row) { return row == 5 ? -1 : 0; }, ", ");
   fx.WriteText("DATA\\MAPS\\F.MAP", "!TILESET\n-1, DATA\\TILES\\GRASS.TIL\n!FIELD\n" + codes +
                                         "!FIGHTING, 1\n!NORTH, \"\"\n!EAST, \"\"\n!SOUTH, \"\"\n!WEST, \"\"\n"
                                         "!ENEMIES, 1, DATA\\ENEMY\\SLIME.ENM\n!NPC\n#NPC\n");
@@ -586,15 +579,12 @@ TEST(Battle, EncountersInTheFieldFleeBackToTheRedrawnMap) {
     ++battles;
     RunBattle(g, enemyFile);
   };
-  int status = -1;
-  try {
+  const RunEnd end = RunToEnd([&] {
     OpenScreen(game->services.screen);
     RunStartScript(*game, "DATA\\STARTUP\\INTRO.SPT");
     ExploreMap(*game);
-  } catch (const ProgramEnd& end) {
-    status = end.status;
-  }
-  ASSERT_EQ(status, 0);
+  });
+  ASSERT_EQ(end.status, 0) << end.failure;
   EXPECT_GT(battles, 0);
   EXPECT_NE(ReadFile(state).find("\"heroX\":19,\"heroY\":5,"), std::string::npos) << ReadFile(state);
   // Nothing of the last battle is left: the corridor, the hero at its east end, black around.

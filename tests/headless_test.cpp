@@ -14,6 +14,7 @@
 #include "platform/palette.h"
 #include "support/fixture.h"
 #include "support/layers.h"
+#include "support/run_end.h"
 #include "world/game.h"
 
 namespace fs = std::filesystem;
@@ -160,12 +161,10 @@ struct Headless {
     }
   }
   int EndStatus() {
-    try {
-      for (int i = 0; i < 100000; ++i) Poll();
-    } catch (const ProgramEnd& end) {
-      return end.status;
-    }
-    return -1;
+    return RunToEnd([&] {
+             for (int i = 0; i < 100000; ++i) Poll();
+           })
+        .status;
   }
 };
 

@@ -13,6 +13,8 @@
 #include <set>
 #include <sstream>
 
+#include "support/run_program.h"
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -14,6 +14,8 @@
 #include "flow/flow.h"
 #include "support/fixture.h"
 #include "support/layers.h"
+#include "support/map_grid.h"
+#include "support/run_end.h"
 #include "world/game.h"
 
 namespace fs = std::filesystem;
@@ -196,15 +198,13 @@ struct MenuGameOf {
     const auto script = AttachScript(*game, host, Local(input));
     game->services.files.gameDir = fixture.dir;
     Outcome outcome;
-    try {
+    const RunEnd end = RunToEnd([&] {
       OpenScreen(game->services.screen);
       menu(*game);
-      outcome.returned = true;
-    } catch (const ProgramEnd& end) {
-      outcome.status = end.status;
-    } catch (const FatalError& error) {
-      ADD_FAILURE() << "the run failed: " << error.message;
-    }
+    });
+    outcome.returned = end.returned;
+    outcome.status = end.status;
+    if (!end.failure.empty()) ADD_FAILURE() << "the run failed: " << end.failure;
     game->services.host = nullptr;
     return outcome;
   }
@@ -305,10 +305,9 @@ TEST(StatusMenu, BackDrawsTheMapAndTheExplorationLoopDrawsTheHeroAgain) {
   MenuGameOf<Game> g;
   constexpr std::uint8_t kGrass = 2, kHero = 14;
   g.fixture.WriteSolidImage("DATA\\TILES\\GRASS.TIL", 16, 16, kGrass);
-  std::string grid;
-  for (int cell = 0; cell < kMapColumns * kMapRows; ++cell) grid += cell % kMapColumns ? ",-1" : "\n-1";
-  g.fixture.WriteText("DATA\\FIELD.MAP", "!TILESET\n-1, DATA\\TILES\\GRASS.TIL\n!MEADOW" + grid +
-                                             "\n!FIGHTING\n0\n!NORTH\n\n!EAST\n\n!SOUTH\n\n!WEST\n\n");
+  const std::string grid = MapGridText(-1);
+  g.fixture.WriteText("DATA\\FIELD.MAP", "!TILESET\n-1, DATA\\TILES\\GRASS.TIL\n!MEADOW\n" + grid +
+                                             "!FIGHTING\n0\n!NORTH\n\n!EAST\n\n!SOUTH\n\n!WEST\n\n");
   std::vector<std::uint8_t> figure(16 * 16, 0);
   for (int y = 4; y < 12; ++y) {
     for (int x = 4; x < 12; ++x) figure[y * 16 + x] = kHero;

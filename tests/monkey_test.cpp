@@ -21,6 +21,7 @@
 #include "backends/headless/input_script.h"
 #include "flow/flow.h"
 #include "support/fixture.h"
+#include "support/run_end.h"
 #include "world/game.h"
 
 namespace {
@@ -142,14 +143,9 @@ MonkeyRun RunMonkey(MonkeyHost& host, const fs::path& dir) {
   host.game = game.get();
   WireGame(*game);
   MonkeyRun run;
-  try {
-    RunProgram(*game);
-  } catch (const ProgramEnd& end) {
-    run.status = end.status;
-  } catch (const FatalError& error) {
-    run.status = 1;
-    run.failure = error.message;
-  }
+  const RunEnd end = RunToEnd([&] { RunProgram(*game); });
+  run.status = end.status;
+  run.failure = end.failure;
   run.virtualSeconds = host.Now() - kClockStart;
   return run;
 }

@@ -8,19 +8,14 @@
 #include "support/explore_fixture.h"
 #include "support/fixture.h"
 #include "support/layers.h"
+#include "support/map_grid.h"
 #include "world/game.h"
 
 namespace {
 
 const char* const kMapFile = "DATA\\MAPS\\TOWN.MAP";
 
-std::string Grid(int code) {
-  std::string grid;
-  for (int row = 0; row < 12; ++row) {
-    for (int column = 0; column < 20; ++column) grid += std::to_string(code) + (column < 19 ? "," : "\n");
-  }
-  return grid;
-}
+std::string Grid(int code) { return MapGridText(code); }
 
 // A map file with the maps TOWN and FIELD; `town` and `field` are what follows each grid.
 std::string MapText(const std::string& town, const std::string& field) {

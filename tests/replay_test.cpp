@@ -18,11 +18,12 @@
 #include "flow/flow.h"
 #include "platform/palette.h"
 #include "platform/screen_file.h"
-#include "program/program.h"
 #include "replay/record_format.h"
 #include "replay/recorder.h"
 #include "support/explore_fixture.h"
 #include "support/fixture.h"
+#include "support/run_end.h"
+#include "support/seed.h"
 #include "world/game.h"
 
 namespace fs = std::filesystem;
@@ -80,14 +81,10 @@ Ended Play(Host& host, InputSource& input, const fs::path& dir) {
   WireGame(*game);
   Ended ended;
   try {
-    RunProgram(*game);
-    ended.status = 0;
-  } catch (const ProgramEnd& end) {
-    ended.status = end.status;
-  } catch (const FatalError& error) {
-    ended.status = 1;
-    ended.failure = error.message;
-  } catch (const std::exception& error) {
+    const RunEnd end = RunToEnd([&] { RunProgram(*game); });
+    ended.status = end.returned ? 0 : end.status;
+    ended.failure = end.failure;
+  } catch (const std::exception& error) {  // as the program's own last resort
     ended.status = 1;
     ended.failure = error.what();
   }
@@ -173,14 +170,12 @@ TEST(RecordAndReplay, AWindowedReplayIgnoresKeysAndEndsWhenTheWindowCloses) {
   const fs::path shot = game.dir / "closed.raw";
   std::vector<std::string> args = {"zododuri",      "--game",       game.dir.string(), "--replay",
                                    record.string(), "--screenshot", shot.string(),     "--mute"};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
   SimulateKey(Key("Escape"), 100);
   SimulateKey(Key("Return"), 200);
   SimulateWindowClose(700);
-  testing::internal::CaptureStderr();
-  const int status = ZododuriMain(static_cast<int>(argv.size()), argv.data());
-  const std::string err = testing::internal::GetCapturedStderr();
+  const RunResult run = RunZododuri(args, shot);
+  const int status = run.status;
+  const std::string& err = run.err;
   EXPECT_EQ(status, 0) << err;
   EXPECT_EQ(err, "");
   // Closed in the twenty seconds' delay, as the recorded pace had it.
@@ -281,7 +276,8 @@ TEST(RecordAndReplay, ARecordCutAtAnyLineReplaysToItsEndThenSaysTheRecordEnds) {
   ASSERT_EQ(game.Run(kBusyInput, {"--record", record.string()}).status, 0);
   const std::vector<std::string> lines = Lines(ReadFile(record));
   ASSERT_GT(lines.size(), 10u);
-  const unsigned seed = std::random_device{}();
+  const unsigned seed = TestSeed();
+  SCOPED_TRACE(SeedTrace(seed));
   std::mt19937 random(seed);
   for (int trial = 0; trial < 6; ++trial) {
     // Keep the first line and the start, and lose at least the end; a killed process may also

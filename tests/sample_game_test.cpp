@@ -20,6 +20,7 @@
 #include "services/text_glyphs.h"
 #include "support/fixture.h"
 #include "support/layers.h"
+#include "support/run_end.h"
 #include "world/game.h"
 
 namespace fs = std::filesystem;
@@ -560,14 +561,9 @@ Playthrough Play(PlayerHost& host, const fs::path& dir) {
   host.game = game.get();
   WireGame(*game);
   Playthrough result;
-  try {
-    RunProgram(*game);
-  } catch (const ProgramEnd& end) {
-    result.status = end.status;
-  } catch (const FatalError& error) {
-    result.status = 1;
-    result.failure = error.message;
-  }
+  const RunEnd end = RunToEnd([&] { RunProgram(*game); });
+  result.status = end.status;
+  result.failure = end.failure;
   result.hp = game->state.hero.hp;
   return result;
 }
@@ -661,13 +657,8 @@ TEST(SampleGame, ThePlaythroughKeysPlayToTheEnding) {
   game->services.files.gameDir = dir;
   auto script = AttachScript(*game, host, keys.str() + "STATE " + after.string() + "\n");
   WireGame(*game);
-  int status = -1;
-  try {
-    RunProgram(*game);
-  } catch (const ProgramEnd& end) {
-    status = end.status;
-  }
-  EXPECT_EQ(status, 0);
+  const RunEnd end = RunToEnd([&] { RunProgram(*game); });
+  EXPECT_EQ(end.status, 0) << end.failure;
   EXPECT_FALSE(fs::exists(after)) << "the keys ran out before the game ended";
   EXPECT_EQ(game->state.mapSection, "!DEEP");
   EXPECT_GT(game->state.hero.hp, 0) << "the game ended in GAME OVER, not in the ending";

@@ -11,6 +11,7 @@
 
 #include "support/fixture.h"
 #include "support/png_read.h"
+#include "support/run_program.h"
 
 namespace fs = std::filesystem;
 
@@ -35,10 +36,10 @@ struct Output {
 };
 
 // Runs a program of the build with the arguments (already quoted where needed).
-Output RunProgram(const fs::path& dir, const std::string& program, const std::string& args) {
-  const fs::path out = dir / "run.out";
-  const int status = std::system((kBin + "/" + program + " " + args + " >" + out.string() + " 2>&1").c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Bytes(out)};
+Output RunBuilt(const fs::path& dir, const std::string& program, const std::string& args) {
+  const ProgramOutput run =
+      RunProgramCall({{"/bin/sh", "-c", kBin + "/" + program + " " + args + " 2>&1"}, dir, {}, {}});
+  return {run.status, run.out};
 }
 
 bool InCell(int x, int y, int column, int row) { return x / 16 == column && y / 16 == row; }
@@ -65,7 +66,7 @@ int HeroPixels(const Frame& screen, const std::vector<std::uint8_t>& map, Hero h
 TEST(Scaffold, NewGamePassesLintAndPlaysFromTheTitleIntoItsMap) {
   TempDir t;
   const fs::path game = t.dir / "mygame", build = game / "build";
-  const Output made = RunProgram(t.dir, "zodotool", "new " + game.string() + " --title 'The Green Road'");
+  const Output made = RunBuilt(t.dir, "zodotool", "new " + game.string() + " --title 'The Green Road'");
   ASSERT_EQ(made.status, 0) << made.out;
   EXPECT_NE(made.out.find("zododuri --game " + build.string()), std::string::npos) << made.out;
   // The sources beside the built tree, commented, with the title in place.
@@ -77,7 +78,7 @@ TEST(Scaffold, NewGamePassesLintAndPlaysFromTheTitleIntoItsMap) {
   EXPECT_NE(Bytes(game / "data/STARTUP/TITLE.SPT").find("@WRITE,19,5,\"THE GREEN ROAD\""), std::string::npos);
   EXPECT_EQ(Bytes(game / "data/STARTUP/INTRO.SPT").find("MY NEW GAME"), std::string::npos);
 
-  const Output lint = RunProgram(t.dir, "zodotool", "lint " + build.string());
+  const Output lint = RunBuilt(t.dir, "zodotool", "lint " + build.string());
   EXPECT_EQ(lint.out, "");
   EXPECT_EQ(lint.status, 0);
 
@@ -86,16 +87,15 @@ TEST(Scaffold, NewGamePassesLintAndPlaysFromTheTitleIntoItsMap) {
   std::ofstream(keys) << "ENTER\nENTER\nENTER\nENTER\nSHOT " << shot.string() << "\nDOWN\nLEFT\nENTER\nSHOT "
                       << talk.string() << "\n";
   const Output played =
-      RunProgram(t.dir, "zododuri", "--game " + build.string() + " --headless --input " + keys.string());
+      RunBuilt(t.dir, "zododuri", "--game " + build.string() + " --headless --input " + keys.string());
   ASSERT_EQ(played.status, 0) << played.out;
 
   // The map as map2png draws it, but for the hero at (4, 6) and the outlines of the two people.
   const fs::path drawn = t.dir / "meadow.png";
-  ASSERT_EQ(
-      RunProgram(t.dir, "zodotool",
-                 "map2png 'DATA\\MAPS\\WORLD.MAP' MEADOW " + drawn.string() + " --game " + build.string())
-          .status,
-      0);
+  ASSERT_EQ(RunBuilt(t.dir, "zodotool",
+                     "map2png 'DATA\\MAPS\\WORLD.MAP' MEADOW " + drawn.string() + " --game " + build.string())
+                .status,
+            0);
   const std::vector<std::uint8_t> map = ReadPngIndices(drawn);
   const Frame screen = ReadRaw(shot);
   ASSERT_EQ(map.size(), screen.size());
@@ -118,11 +118,11 @@ TEST(Scaffold, NewGamePassesLintAndPlaysFromTheTitleIntoItsMap) {
 TEST(Scaffold, StartPutsTheHeroOnTheMapAtOnce) {
   TempDir t;
   const fs::path game = t.dir / "mygame", build = game / "build";
-  ASSERT_EQ(RunProgram(t.dir, "zodotool", "new " + game.string()).status, 0);
+  ASSERT_EQ(RunBuilt(t.dir, "zodotool", "new " + game.string()).status, 0);
   const fs::path keys = t.dir / "keys.txt", shot = t.dir / "start.raw", state = t.dir / "state.json";
   std::ofstream(keys) << "SHOT " << shot.string() << "\nSTATE " << state.string() << "\n";
   const std::string run = "--game " + build.string() + " --headless --input " + keys.string() + " --start ";
-  const Output started = RunProgram(t.dir, "zododuri", run + "'\"DATA\\MAPS\\WORLD.MAP\",MEADOW,5,5'");
+  const Output started = RunBuilt(t.dir, "zododuri", run + "'\"DATA\\MAPS\\WORLD.MAP\",MEADOW,5,5'");
   ASSERT_EQ(started.status, 0) << started.out;
   const std::string json = Bytes(state);
   for (const char* field :
@@ -130,9 +130,9 @@ TEST(Scaffold, StartPutsTheHeroOnTheMapAtOnce) {
     EXPECT_NE(json.find(field), std::string::npos) << field << " in " << json;
   }
   const fs::path drawn = t.dir / "meadow.png";
-  ASSERT_EQ(RunProgram(t.dir, "zodotool",
-                       "map2png 'DATA\\MAPS\\WORLD.MAP' '!MEADOW' " + drawn.string() +
-                           " --no-people --game " + build.string())
+  ASSERT_EQ(RunBuilt(t.dir, "zodotool",
+                     "map2png 'DATA\\MAPS\\WORLD.MAP' '!MEADOW' " + drawn.string() + " --no-people --game " +
+                         build.string())
                 .status,
             0);
   const std::vector<std::uint8_t> map = ReadPngIndices(drawn);
@@ -145,14 +145,14 @@ TEST(Scaffold, StartPutsTheHeroOnTheMapAtOnce) {
             50);
 
   // What is wrong with the place is the game's own failure; a malformed place is a usage error.
-  const Output noMap = RunProgram(t.dir, "zododuri", run + "'\"DATA\\MAPS\\WORLD.MAP\",POND,5,5'");
+  const Output noMap = RunBuilt(t.dir, "zododuri", run + "'\"DATA\\MAPS\\WORLD.MAP\",POND,5,5'");
   EXPECT_EQ(noMap.status, 1);
   EXPECT_NE(noMap.out.find("!POND not found"), std::string::npos) << noMap.out;
-  const Output offMap = RunProgram(t.dir, "zododuri", run + "'\"DATA\\MAPS\\WORLD.MAP\",MEADOW,25,5'");
+  const Output offMap = RunBuilt(t.dir, "zododuri", run + "'\"DATA\\MAPS\\WORLD.MAP\",MEADOW,25,5'");
   EXPECT_EQ(offMap.status, 1);
   EXPECT_NE(offMap.out.find("outside the map"), std::string::npos) << offMap.out;
   for (const char* bad : {"MEADOW", "'\"DATA\\MAPS\\WORLD.MAP\",MEADOW,5'", "'A,B,C,D,E'"}) {
-    const Output refused = RunProgram(t.dir, "zododuri", run + bad);
+    const Output refused = RunBuilt(t.dir, "zododuri", run + bad);
     EXPECT_EQ(refused.status, 2) << bad;
     EXPECT_NE(refused.out.find("MAPFILE"), std::string::npos) << refused.out;
   }
@@ -162,12 +162,12 @@ TEST(Scaffold, StartPutsTheHeroOnTheMapAtOnce) {
 TEST(Scaffold, TraceTellsWhatTheScriptsDoAndChangesNothing) {
   TempDir t;
   const fs::path game = t.dir / "mygame", build = game / "build";
-  ASSERT_EQ(RunProgram(t.dir, "zodotool", "new " + game.string()).status, 0);
+  ASSERT_EQ(RunBuilt(t.dir, "zodotool", "new " + game.string()).status, 0);
   const auto play = [&](const std::string& name, const std::string& extra) {
     const fs::path keys = t.dir / (name + ".txt"), shot = t.dir / (name + ".raw");
     std::ofstream(keys) << "ENTER\nENTER\nENTER\nENTER\nSHOT " << shot.string() << "\n";
-    Output run = RunProgram(t.dir, "zododuri",
-                            "--game " + build.string() + " --headless --input " + keys.string() + extra);
+    Output run = RunBuilt(t.dir, "zododuri",
+                          "--game " + build.string() + " --headless --input " + keys.string() + extra);
     EXPECT_EQ(run.status, 0) << run.out;
     return std::pair{run.out, Bytes(shot)};
   };
@@ -181,25 +181,24 @@ TEST(Scaffold, TraceTellsWhatTheScriptsDoAndChangesNothing) {
     EXPECT_NE(told.find(line), std::string::npos) << line << " in\n" << told;
   }
   // The sources are not a playable tree: the program says how to build them.
-  const Output sources = RunProgram(t.dir, "zododuri", "--game " + game.string() + " --headless");
+  const Output sources = RunBuilt(t.dir, "zododuri", "--game " + game.string() + " --headless");
   EXPECT_EQ(sources.status, 2);
   EXPECT_NE(sources.out.find("zodotool build-game"), std::string::npos) << sources.out;
 }
 
 TEST(Scaffold, RefusesATitleWithoutLettersAndADirectoryInUse) {
   TempDir t;
-  const Output noLetter =
-      RunProgram(t.dir, "zodotool", "new " + (t.dir / "a").string() + " --title '50% OFF'");
+  const Output noLetter = RunBuilt(t.dir, "zodotool", "new " + (t.dir / "a").string() + " --title '50% OFF'");
   EXPECT_EQ(noLetter.status, 1);
   EXPECT_NE(noLetter.out.find("'%', which has no letter"), std::string::npos) << noLetter.out;
   EXPECT_FALSE(fs::exists(t.dir / "a"));
 
   fs::create_directories(t.dir / "used");
   std::ofstream(t.dir / "used/notes.txt") << "mine";
-  const Output used = RunProgram(t.dir, "zodotool", "new " + (t.dir / "used").string());
+  const Output used = RunBuilt(t.dir, "zodotool", "new " + (t.dir / "used").string());
   EXPECT_EQ(used.status, 1);
   EXPECT_NE(used.out.find("is not empty"), std::string::npos) << used.out;
-  EXPECT_EQ(RunProgram(t.dir, "zodotool", "new").status, 2);
+  EXPECT_EQ(RunBuilt(t.dir, "zodotool", "new").status, 2);
 }
 
 }  // namespace

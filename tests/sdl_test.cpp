@@ -17,8 +17,8 @@
 #include "flow/flow.h"
 #include "platform/fatal_screen.h"
 #include "platform/settings.h"
-#include "program/program.h"
 #include "support/fixture.h"
+#include "support/run_end.h"
 #include "support/scoped_env.h"
 #include "world/game.h"
 
@@ -138,14 +138,7 @@ TEST_F(SdlHostTest, KeysTypedDuringAToneWaitForTheGame) {
 }
 
 TEST_F(SdlHostTest, ClosingTheWindowEndsEveryWaitInOrder) {
-  const auto statusOf = [](const std::function<void()>& wait) {
-    try {
-      wait();
-    } catch (const ProgramEnd& end) {
-      return end.status;
-    }
-    return -1;
-  };
+  const auto statusOf = [](const std::function<void()>& wait) { return RunToEnd(wait).status; };
   SimulateWindowClose(20);
   EXPECT_EQ(statusOf([&] { DelaySeconds(*game, 30); }), 0);
   SimulateWindowClose(20);
@@ -163,13 +156,11 @@ TEST(SdlGame, RunsAFixtureGameToTheCloseOfItsWindow) {
   const auto shot = fixture.dir / "end.raw";
   std::vector<std::string> args = {"zododuri", "--game",       fixture.dir.string(), "--scale",
                                    "1",        "--screenshot", shot.string()};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
   SimulateKey(Key("Return"), 500);  // the wait for a key before the intro
   SimulateWindowClose(3000);        // the wait for a key after it
-  testing::internal::CaptureStderr();
-  const int status = ZododuriMain(static_cast<int>(argv.size()), argv.data());
-  const std::string err = testing::internal::GetCapturedStderr();
+  const RunResult run = RunZododuri(args, shot);
+  const int status = run.status;
+  const std::string& err = run.err;
   EXPECT_EQ(status, 0) << err;
   const Frame screen = ReadRaw(shot);
   EXPECT_EQ(At(screen, 0, 144), 4);
@@ -186,13 +177,11 @@ TEST(SdlGame, AFailureIsShownUntilAKeyAndNamedOnStandardError) {
   FixtureGame fixture;
   fixture.WriteIntro("@BANNER, 0, 0, \"DATA\\MISSING.PIC\"");
   std::vector<std::string> args = {"zododuri", "--game", fixture.dir.string(), "--mute"};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
   SimulateKey(Key("Return"), 300);
   SimulateKey(Key("Space", " "), 1200);
-  testing::internal::CaptureStderr();
-  const int status = ZododuriMain(static_cast<int>(argv.size()), argv.data());
-  const std::string err = testing::internal::GetCapturedStderr();
+  const RunResult run = RunZododuri(args, fixture.dir / "no-screenshot.raw");
+  const int status = run.status;
+  const std::string& err = run.err;
   EXPECT_EQ(status, 1);
   EXPECT_NE(err.find("MISSING.PIC"), std::string::npos) << err;
 }
@@ -530,16 +519,14 @@ WindowRun RunInWindow(const FixtureGame& fixture, std::vector<std::string> extra
   std::vector<std::string> args = {"zododuri", "--game", fixture.dir.string(), "--scale",
                                    "1",        "--mute", "--screenshot",       shot.string()};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
   SimulateWindowClose(closeAfterMs);
   WindowRun run;
-  testing::internal::CaptureStderr();
   testing::internal::CaptureStdout();
-  run.status = ZododuriMain(static_cast<int>(argv.size()), argv.data());
+  const RunResult result = RunZododuri(args, shot);
   testing::internal::GetCapturedStdout();
-  run.err = testing::internal::GetCapturedStderr();
-  run.screen = ReadRaw(shot);
+  run.status = result.status;
+  run.err = result.err;
+  run.screen = result.screen;
   std::filesystem::remove(shot);
   return run;
 }

@@ -17,6 +17,9 @@
 #include "backends/sdl/sdl_speaker.h"
 #include "flow/flow.h"
 #include "support/fixture.h"
+#include "support/map_grid.h"
+#include "support/run_end.h"
+#include "support/seed.h"
 #include "world/game.h"
 
 namespace {
@@ -40,8 +43,7 @@ void WriteGame(const FixtureGame& g) {
     const std::string base = std::string("DATA\\SPRITES\\JON") + facing;
     g.WriteMaskedPair(base + ".SPR", base + ".MSK", 16, 16, std::vector<std::uint8_t>(256, 50));
   }
-  std::string grid;
-  for (int i = 0; i < 240; ++i) grid += i % 20 == 19 ? "-1\n" : "-1,";
+  const std::string grid = MapGridText(-1);
   g.WriteText("DATA\\MAPS\\WORLD.MAP", "!TILESET\n-1,DATA\\TILES\\GRASS.TIL\n!MEADOW\n" + grid +
                                            "!FIGHTING,0\n!NORTH,\"\"\n!EAST,\"\"\n!SOUTH,\"\"\n!WEST,\"\"\n");
   g.WriteSolidImage("DATA\\SPRITES\\COKE.BAN", 32, 32, 6);
@@ -79,8 +81,8 @@ class Timeline {
 TEST(SdlWaits, KeysPressedAtRandomMomentsAreAllTaken) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  const unsigned seed = std::random_device{}();
-  SCOPED_TRACE("seed " + std::to_string(seed));
+  const unsigned seed = TestSeed();
+  SCOPED_TRACE(SeedTrace(seed));
   FixtureGame fixture;
   WriteGame(fixture);
   auto host = MakeSdlHost(SdlOptions{1, false, true});
@@ -115,15 +117,8 @@ TEST(SdlWaits, KeysPressedAtRandomMomentsAreAllTaken) {
   keys.Pause(400);
   SimulateWindowClose(keys.Now());
 
-  int status = -1;
-  try {
-    RunProgram(*game);
-  } catch (const ProgramEnd& end) {
-    status = end.status;
-  } catch (const FatalError& error) {
-    FAIL() << error.message;
-  }
-  EXPECT_EQ(status, 0);
+  const RunEnd end = RunToEnd([&] { RunProgram(*game); });
+  EXPECT_EQ(end.status, 0) << end.failure;
   // Each arrow moved the hero one cell: none was lost.
   EXPECT_EQ(game->state.heroX, kStartX + 8 - 3);
   EXPECT_EQ(game->state.heroY, kStartY - 4 + 2);

@@ -13,6 +13,7 @@
 
 #include "platform/palette.h"
 #include "support/fixture.h"
+#include "support/run_program.h"
 #include "world/world.h"
 
 namespace fs = std::filesystem;
@@ -23,12 +24,6 @@ struct ToolRun {
   int status = -1;
   std::string err;
 };
-
-std::string ShellQuoted(const std::string& word) {
-  std::string quoted = "'";
-  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -41,27 +36,17 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// Runs a program with the words; standard output is dropped, standard error returned.
-ToolRun RunProgram(const std::string& program, const std::vector<std::string>& words) {
-  const fs::path err = fs::temp_directory_path() / ("zodo-tiled-" + std::to_string(getpid()) + ".err");
-  std::string command = "QT_QPA_PLATFORM=offscreen " + ShellQuoted(program);
-  for (const std::string& word : words) command += " " + ShellQuoted(word);
-  command += " >/dev/null 2>" + ShellQuoted(err.string());
-  const int status = std::system(command.c_str());
-  ToolRun run;
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.err = ReadFile(err);
-  fs::remove(err);
-  return run;
+// Runs a program with the words (Tiled without a display); its status and standard error.
+ToolRun RunWords(const std::string& program, const std::vector<std::string>& words) {
+  std::vector<std::string> argv = {program};
+  argv.insert(argv.end(), words.begin(), words.end());
+  const ProgramOutput output = RunProgramCall({argv, {}, {}, {{"QT_QPA_PLATFORM", "offscreen"}}});
+  return {output.status, output.err};
 }
 
-ToolRun Tool(const std::vector<std::string>& words) {
-  return RunProgram(std::string(ZODO_BINARY_DIR) + "/zodotool", words);
-}
+ToolRun Tool(const std::vector<std::string>& words) { return RunWords(ZodotoolPath(), words); }
 
-bool HaveProgram(const std::string& name) {
-  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
+bool HaveProgram(const std::string& name) { return HaveCommand(name); }
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   const std::size_t at = text.find(from);
@@ -566,7 +551,7 @@ TEST_F(TiledProgram, ResavesEveryExportedMapAndTilesetUnchanged) {
       if (kind.empty()) continue;
       const fs::path resaved = folder.path / ("resaved" + file.extension().string());
       const ToolRun run =
-          RunProgram("tiled", {kind, file.extension().string().substr(1), file.string(), resaved.string()});
+          RunWords("tiled", {kind, file.extension().string().substr(1), file.string(), resaved.string()});
       ASSERT_EQ(run.status, 0) << run.err;
       EXPECT_EQ(ReadFile(resaved), ReadFile(file)) << file;
       fs::remove(resaved);
@@ -589,9 +574,9 @@ TEST_F(TiledProgram, JsonExportAndBackGivesTheSameMapFile) {
       const fs::path file = entry.path();
       if (file.extension() == ".tmx") {
         const fs::path exported = json / file.filename().replace_extension(".json");
-        ASSERT_EQ(RunProgram("tiled", {"--export-map", "json", file.string(), exported.string()}).status, 0);
+        ASSERT_EQ(RunWords("tiled", {"--export-map", "json", file.string(), exported.string()}).status, 0);
         ASSERT_EQ(
-            RunProgram("tiled", {"--export-map", "tmx", exported.string(), (json / file.filename()).string()})
+            RunWords("tiled", {"--export-map", "tmx", exported.string(), (json / file.filename()).string()})
                 .status,
             0);
       } else if (file != json) {
@@ -615,8 +600,8 @@ TEST_F(TiledProgram, DrawsEverySampleMapAsTheGameDoes) {
     const fs::path ours = folder.path / (std::string(name) + "-game.png");
     // Tiled exits 0 and draws red crosses when an image is missing: only the pixels tell.
     ASSERT_EQ(
-        RunProgram("tmxrasterizer", {"--hide-layer", "people",
-                                     (folder.path / (std::string(name) + ".tmx")).string(), tiled.string()})
+        RunWords("tmxrasterizer", {"--hide-layer", "people",
+                                   (folder.path / (std::string(name) + ".tmx")).string(), tiled.string()})
             .status,
         0);
     ASSERT_EQ(Tool({"map2png", "DATA\\MAPS\\WORLD.MAP", name, ours.string(), "--game", kSampleGame.string(),

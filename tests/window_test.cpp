@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "backends/sdl/sdl_display.h"
+#include "support/run_program.h"
 #include "support/x_server.h"
 
 namespace fs = std::filesystem;
@@ -24,9 +25,7 @@ namespace {
 
 constexpr int kDisplayWidth = 1024, kDisplayHeight = 768;
 
-bool OnPath(const std::string& program) {
-  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
+bool OnPath(const std::string& program) { return HaveCommand(program); }
 
 pid_t Spawn(const std::vector<std::string>& args, const std::string& errFile = "/dev/null") {
   const pid_t pid = fork();

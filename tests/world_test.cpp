@@ -12,6 +12,7 @@
 #include "backends/headless/headless_host.h"
 #include "support/fixture.h"
 #include "support/layers.h"
+#include "support/run_end.h"
 #include "world/game.h"
 
 namespace {
@@ -137,17 +138,13 @@ Explored Explore(const World& world, const std::string& input, const std::functi
   if (attach) attach(*game);
   Explored run;
   testing::internal::CaptureStderr();
-  try {
+  const RunEnd end = RunToEnd([&] {
     OpenScreen(game->services.screen);
     RunStartScript(*game, "DATA\\STARTUP\\INTRO.SPT");
     ExploreMap(*game);
-  } catch (const ProgramEnd& end) {
-    run.status = end.status;
-  } catch (const FatalError& error) {
-    run.status = 1;
-    run.err = error.message + "\n";
-  }
-  run.err = testing::internal::GetCapturedStderr() + run.err;
+  });
+  run.status = end.status;
+  run.err = testing::internal::GetCapturedStderr() + (end.failure.empty() ? "" : end.failure + "\n");
   run.screen = game->services.screen.pixels;
   return run;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/screen_file.h"
+#include "support/run_program.h"
 
 namespace fs = std::filesystem;
 
@@ -28,8 +29,9 @@ struct TempDir {
   ~TempDir() { fs::remove_all(dir); }
 };
 
+// The tool with the words of `args` (split as the shell splits them): its exit status.
 int Tool(const std::string& args) {
-  return std::system((kTool.string() + " " + args + " 2>/dev/null").c_str());
+  return RunProgram({"/bin/sh", "-c", kTool.string() + " " + args}).status;
 }
 
 std::string Bytes(const fs::path& path) {
@@ -49,10 +51,8 @@ struct Output {
 };
 
 Output RunTool(const fs::path& dir, const std::string& args) {
-  const fs::path out = dir / "tool.out", err = dir / "tool.err";
-  const int status =
-      std::system((kTool.string() + " " + args + " >" + out.string() + " 2>" + err.string()).c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Bytes(out), Bytes(err)};
+  const ProgramOutput run = RunProgramCall({{"/bin/sh", "-c", kTool.string() + " " + args}, dir, {}, {}});
+  return {run.status, run.out, run.err};
 }
 
 // The pixels of an image file: width, height and the colour indices after the 11-byte header.

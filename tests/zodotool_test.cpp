@@ -8,7 +8,9 @@
 #include <sstream>
 
 #include "support/fixture.h"
+#include "support/map_grid.h"
 #include "support/png_read.h"
+#include "support/run_program.h"
 
 namespace fs = std::filesystem;
 
@@ -19,25 +21,12 @@ struct ToolRun {
   std::string out;
 };
 
-std::string ShellQuoted(const std::string& word) {
-  std::string quoted = "'";
-  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// Runs build/zodotool with the words; standard output is returned, standard error dropped.
+// Runs build/zodotool with the words: its status and standard output.
 ToolRun Tool(const std::vector<std::string>& words) {
-  std::string command = ShellQuoted(std::string(ZODO_BINARY_DIR) + "/zodotool");
-  for (const std::string& word : words) command += " " + ShellQuoted(word);
-  command += " 2>/dev/null";
-  ToolRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  std::vector<std::string> argv = {ZodotoolPath()};
+  argv.insert(argv.end(), words.begin(), words.end());
+  const ProgramOutput output = RunProgram(argv);
+  return {output.status, output.out};
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -50,14 +39,11 @@ std::vector<std::string> Lines(const std::string& text) {
 // 240 codes, 20 to a line: `fill` everywhere but row 0 and the people's cells (3, 4) and (5, 4),
 // which hold `top`.
 std::string Grid(int fill, int top) {
-  std::string grid;
-  for (int row = 0; row < 12; ++row) {
-    for (int column = 0; column < 20; ++column) {
-      const bool person = row == 4 && (column == 3 || column == 5);
-      grid += std::to_string(row == 0 || person ? top : fill) + (column < 19 ? ", " : "\n");
-    }
-  }
-  return grid;
+  return MapGridText(
+      [=](int column, int row) {
+        return row == 0 || (row == 4 && (column == 3 || column == 5)) ? top : fill;
+      },
+      ", ");
 }
 
 const std::string kMap = "DATA\\MAPS\\WORLD.MAP";
@@ -225,16 +211,13 @@ TEST(ZodotoolMap2Png, TakesTheHeadingAndPointsToGameDir) {
   EXPECT_EQ(ReadPngIndices(plain, w, h), ReadPngIndices(heading, w, h));
 
   // From the directory above the game, the map file is found by its path, its tiles are not.
-  const std::string command = "cd " + ShellQuoted(game.dir.parent_path().string()) + " && " +
-                              ShellQuoted(std::string(ZODO_BINARY_DIR) + "/zodotool") + " map2png " +
-                              ShellQuoted(game.PathOf(kMap).string()) + " TOWN " +
-                              ShellQuoted((game.dir / "x.png").string()) + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_TRUE(pipe);
-  std::string err;
-  char buffer[1024];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) err.append(buffer, n);
-  EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 1);
+  const ProgramOutput run = RunProgramCall(
+      {{ZodotoolPath(), "map2png", game.PathOf(kMap).string(), "TOWN", (game.dir / "x.png").string()},
+       game.dir.parent_path(),
+       {},
+       {}});
+  const std::string err = run.out + run.err;
+  EXPECT_EQ(run.status, 1);
   EXPECT_EQ(Lines(err).size(), 1u) << err;
   EXPECT_NE(err.find("name the game's directory with --game DIR"), std::string::npos) << err;
 }
