@@ -1,8 +1,10 @@
 // zodotool for story authors: items, map2png and lint, run as the author runs them.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -19,14 +21,15 @@ namespace {
 struct ToolRun {
   int status = -1;
   std::string out;
+  std::string err;
 };
 
-// Runs build/zodotool with the words: its status and standard output.
+// Runs build/zodotool with the words: its status, standard output and standard error.
 ToolRun Tool(const std::vector<std::string>& words) {
   std::vector<std::string> argv = {ZodotoolPath()};
   argv.insert(argv.end(), words.begin(), words.end());
   const ProgramOutput output = RunProgram(argv);
-  return {output.status, output.out};
+  return {output.status, output.out, output.err};
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -572,3 +575,73 @@ TEST(ZodotoolLint, NamesEveryFileWithLfLineEndsInOneRun) {
 }
 
 }  // namespace
+
+// The command line: every subcommand that the usage lists takes --help, and a usage error is
+// one line that names the program, with status 2 and nothing written.
+TEST(ZodotoolCommandLine, EverySubcommandTellsItsUsage) {
+  const ToolRun usage = Tool({"--help"});
+  ASSERT_EQ(usage.status, 0);
+  std::vector<std::string> subcommands;
+  for (const std::string& line : Lines(usage.out)) {
+    if (line.size() > 2 && line.rfind("  ", 0) == 0 && line[2] >= 'a' && line[2] <= 'z') {
+      subcommands.push_back(line.substr(2, line.find(' ', 2) - 2));
+    }
+  }
+  ASSERT_GE(subcommands.size(), 10u) << usage.out;
+  for (const std::string& sub : subcommands) {
+    for (const char* help : {"--help", "-h"}) {
+      const ToolRun run = Tool({sub, help});
+      EXPECT_EQ(run.status, 0) << sub << " " << help << ": " << run.err;
+      EXPECT_NE(run.out.find("Usage: zodotool " + sub + " "), std::string::npos) << run.out;
+      EXPECT_EQ(run.err, "") << sub;
+    }
+  }
+  // Help wins over the words around it: nothing is linted, built or written.
+  FixtureGame game;
+  const ToolRun help = Tool({"new", (game.dir / "made").string(), "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_FALSE(fs::exists(game.dir / "made"));
+  EXPECT_EQ(Tool({"--version"}).out, std::string("zodotool ") + ZODO_VERSION + "\n");
+}
+
+TEST(ZodotoolCommandLine, AUsageErrorIsOneLineNamingTheProgram) {
+  FixtureGame game;
+  const std::string out = (game.dir / "out").string();
+  const struct {
+    std::vector<std::string> words;
+    std::string says;
+  } cases[] = {
+      {{}, "zodotool: give a subcommand"},
+      {{"frobnicate"}, "zodotool: unknown subcommand frobnicate"},
+      {{"--frobnicate"}, "zodotool: unknown option --frobnicate"},
+      {{"items"}, "zodotool items: FILE is required"},
+      {{"items", "a.txt", "b.txt"}, "zodotool items: one word too many: b.txt"},
+      {{"items", "a.txt", "--integers"}, "zodotool items: unknown option --integers"},
+      {{"png2img", "in.png"}, "zodotool png2img: OUT is required"},
+      {{"png2img", "in.png", out, "--mask", "a", "--mask", "b"}, "zodotool png2img: --mask"},
+      {{"img2png", "IN", out, "--over"}, "zodotool img2png: --over"},
+      {{"map2png", "WORLD.MAP", "TOWN"}, "zodotool map2png: OUT.png is required"},
+      {{"map2png", "WORLD.MAP", "TOWN", out, "--game"}, "zodotool map2png: --game"},
+      {{"lint", "a", "b"}, "zodotool lint: one word too many: b"},
+      {{"lint", out}, "zodotool: no game directory " + out},
+      {{"build-game", "src"}, "zodotool build-game: OUT is required"},
+      {{"new"}, "zodotool new: DIR is required"},
+      {{"new", out, "--title"}, "zodotool new: --title"},
+      {{"palette", out + ".bmp"}, "the name must end in .gpl, .pal or .png"},
+      {{"palette"}, "zodotool palette: OUT is required"},
+      {{"map2tmx", "WORLD.MAP"}, "zodotool map2tmx: OUTDIR is required"},
+      {{"tmx2map", "--bogus", "w.world", out}, "zodotool tmx2map: unknown option --bogus"},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& word : c.words) shown += " " + word;
+    const ToolRun run = Tool(c.words);
+    EXPECT_EQ(run.status, 2) << shown;
+    EXPECT_EQ(run.out, "") << shown;
+    EXPECT_EQ(run.err.rfind("zodotool", 0), 0u) << shown << ": " << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << shown << ": " << run.err;
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << shown << ": " << run.err;
+    EXPECT_FALSE(fs::exists(out)) << shown;
+  }
+}

@@ -207,12 +207,8 @@ std::string BuildGame(const fs::path& src, const fs::path& out) {
   }
 }
 
-int BuildGameCommand(const ToolArgs& args) {
-  if (args.size() != 2) {
-    std::fprintf(stderr, "usage: zodotool build-game SRC OUT\n");
-    return 2;
-  }
-  if (const std::string error = BuildGame(args[0], args[1]); !error.empty()) {
+int BuildGameCommand(const std::string& src, const std::string& out) {
+  if (const std::string error = BuildGame(src, out); !error.empty()) {
     std::fprintf(stderr, "zodotool: build-game: %s\n", error.c_str());
     return 1;
   }

@@ -16,66 +16,29 @@ int Report(const std::string& error) {
   return 1;
 }
 
-// Splits the words into positional ones and the value of one option.
-bool SplitArgs(const ToolArgs& args, const std::string& option, std::vector<std::string>& positional,
-               std::string& value) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == option) {
-      if (i + 1 >= args.size() || !value.empty()) return false;
-      value = args[++i];
-    } else if (!args[i].empty() && args[i][0] == '-') {
-      return false;
-    } else {
-      positional.push_back(args[i]);
-    }
-  }
-  return positional.size() == 2;
-}
-
 }  // namespace
 
-int Png2ImgCommand(const ToolArgs& args) {
-  std::vector<std::string> files;
-  std::string mask;
-  ToolArgs rest;
-  bool nearest = false;
-  for (const std::string& arg : args) {
-    if (arg == "--nearest") {
-      nearest = true;
-    } else {
-      rest.push_back(arg);
-    }
-  }
-  if (!SplitArgs(rest, "--mask", files, mask)) {
-    std::fprintf(stderr, "usage: zodotool png2img IN.png OUT [--mask OUT2] [--nearest]\n");
-    return 2;
-  }
+int Png2ImgCommand(const Png2ImgArgs& args) {
   IndexedImage image;
   int moved = 0;
-  if (int status = Report(ReadPngImage(files[0], image, PngOptions{nearest, &moved}))) return status;
+  if (int status = Report(ReadPngImage(args.in, image, PngOptions{args.nearest, &moved}))) return status;
   if (moved > 0) {
-    std::printf("%s: %d %s not in the default palette moved to the nearest colour\n", files[0].c_str(), moved,
+    std::printf("%s: %d %s not in the default palette moved to the nearest colour\n", args.in.c_str(), moved,
                 moved == 1 ? "pixel" : "pixels");
   }
-  if (mask.empty()) {
-    return Report(WriteBinaryFile(files[1], ImageFileBytes(image.width, image.height, SingleImage(image))));
+  if (args.mask.empty()) {
+    return Report(WriteBinaryFile(args.out, ImageFileBytes(image.width, image.height, SingleImage(image))));
   }
   if (int status =
-          Report(WriteBinaryFile(files[1], ImageFileBytes(image.width, image.height, FirstOfPair(image))))) {
+          Report(WriteBinaryFile(args.out, ImageFileBytes(image.width, image.height, FirstOfPair(image))))) {
     return status;
   }
-  return Report(WriteBinaryFile(mask, ImageFileBytes(image.width, image.height, SecondOfPair(image))));
+  return Report(WriteBinaryFile(args.mask, ImageFileBytes(image.width, image.height, SecondOfPair(image))));
 }
 
-int Img2PngCommand(const ToolArgs& args) {
-  std::vector<std::string> files;
-  std::string over;
-  if (!SplitArgs(args, "--over", files, over)) {
-    std::fprintf(stderr, "usage: zodotool img2png IN OUT.png [--over IN2]\n");
-    return 2;
-  }
+int Img2PngCommand(const std::string& in, const std::string& out, const std::string& over) {
   IndexedImage first;
-  if (int status = Report(ReadImageFile(files[0], first))) return status;
+  if (int status = Report(ReadImageFile(in, first))) return status;
   std::vector<unsigned char> pixels(first.pixels.begin(), first.pixels.end());
   if (!over.empty()) {
     // The pair as the game draws it over a black screen: (0 OR first) AND second.
@@ -86,7 +49,7 @@ int Img2PngCommand(const ToolArgs& args) {
     }
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] &= static_cast<unsigned char>(second.pixels[i]);
   }
-  return Report(WriteIndexedPng(files[1], first.width, first.height, pixels.data()));
+  return Report(WriteIndexedPng(out, first.width, first.height, pixels.data()));
 }
 
 namespace {
@@ -136,13 +99,7 @@ std::string WriteSwatch(const std::string& path) {
 
 }  // namespace
 
-int PaletteCommand(const ToolArgs& args) {
-  const std::string usage = "usage: zodotool palette OUT.gpl|OUT.pal|OUT.png\n";
-  if (args.size() != 1) {
-    std::fputs(usage.c_str(), stderr);
-    return 2;
-  }
-  const std::string& out = args[0];
+int PaletteCommand(const std::string& out) {
   if (EndsWith(out, ".gpl")) return Report(WriteBinaryFile(out, GimpPalette()));
   if (EndsWith(out, ".pal")) return Report(WriteBinaryFile(out, JascPalette()));
   if (EndsWith(out, ".png")) return Report(WriteSwatch(out));

@@ -6,23 +6,7 @@
 #include "item_stream.h"
 #include "zodotool.h"
 
-int ItemsCommand(const ToolArgs& args) {
-  std::string path;
-  bool asIntegers = false;
-  for (const std::string& arg : args) {
-    if (arg == "--int") {
-      asIntegers = true;
-    } else if (path.empty() && (arg.empty() || arg[0] != '-')) {
-      path = arg;
-    } else {
-      path.clear();
-      break;
-    }
-  }
-  if (path.empty()) {
-    std::fprintf(stderr, "usage: zodotool items FILE [--int]\n");
-    return 2;
-  }
+int ItemsCommand(const std::string& path, bool asIntegers) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "zodotool: cannot open %s\n", path.c_str());

@@ -367,12 +367,8 @@ void Linter::AllLineEnds() {
   }
 }
 
-int LintCommand(const ToolArgs& args) {
-  if (args.size() > 1) {
-    std::fprintf(stderr, "usage: zodotool lint [DIR]\n");
-    return 2;
-  }
-  const fs::path dir = args.empty() ? fs::path(".") : fs::path(args[0]);
+int LintCommand(const std::string& dirName) {
+  const fs::path dir = dirName;
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) {
     std::fprintf(stderr, "zodotool: no game directory %s\n", dir.string().c_str());

@@ -41,49 +41,32 @@ std::string MapPathInGame(const Game& game, const std::string& mapFile) {
 
 }  // namespace
 
-int Map2PngCommand(const ToolArgs& args) {
-  std::vector<std::string> words;
-  std::string gameDir = ".";
-  bool gameNamed = false;
-  bool people = true;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--game" && i + 1 < args.size()) {
-      gameDir = args[++i];
-      gameNamed = true;
-    } else if (args[i] == "--no-people") {
-      people = false;  // the map as the player sees it
-    } else {
-      words.push_back(args[i]);
-    }
-  }
-  if (words.size() != 3) {
-    std::fprintf(stderr, "usage: zodotool map2png MAPFILE NAME OUT.png [--game DIR] [--no-people]\n");
-    return 2;
-  }
+int Map2PngCommand(const Map2PngArgs& args) {
   auto game = std::make_unique<Game>();
   HeadlessHost host(HeadlessOptions{});
   game->services.host = &host;
-  game->services.files.gameDir = gameDir;
+  game->services.files.gameDir = args.gameDir;
   AttachWorldCommands(*game);
-  const std::string mapFile = MapPathInGame(*game, words[0]);
+  const std::string mapFile = MapPathInGame(*game, args.mapFile);
   // The name as "@INITMAP" gives it; the heading as it stands in the file is taken too.
-  const std::string& name = words[1];
+  const std::string& name = args.name;
   const std::string heading = name.rfind('!', 0) == 0 ? name : "!" + name;
   try {
     OpenScreen(game->services.screen);
     LoadMap(*game, mapFile, heading);
     DrawMap(*game);
-    if (people) MarkPeople(*game, mapFile, heading);
+    if (args.people) MarkPeople(*game, mapFile, heading);
   } catch (const FatalError& failure) {
     // The map's tiles are DOS paths from the game's directory, which is not always this one.
-    const char* hint = gameNamed ? ""
-                                 : " (the game's paths are read from the current directory; name the game's "
-                                   "directory with --game DIR)";
+    const char* hint = args.gameNamed
+                           ? ""
+                           : " (the game's paths are read from the current directory; name the game's "
+                             "directory with --game DIR)";
     std::fprintf(stderr, "zodotool: %s%s\n", failure.message.c_str(), hint);
     return 1;
   }
   if (const std::string error =
-          WriteIndexedPng(words[2], kScreenWidth, kScreenHeight, game->services.screen.pixels.data());
+          WriteIndexedPng(args.out, kScreenWidth, kScreenHeight, game->services.screen.pixels.data());
       !error.empty()) {
     std::fprintf(stderr, "zodotool: %s\n", error.c_str());
     return 1;

@@ -58,22 +58,8 @@ int NewFailed(const std::string& error) {
 
 }  // namespace
 
-int NewCommand(const ToolArgs& args) {
-  std::string dirName, title = kPlaceholder;
-  bool usage = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--title" && i + 1 < args.size()) {
-      title = args[++i];
-    } else if (dirName.empty() && !args[i].empty() && args[i][0] != '-') {
-      dirName = args[i];
-    } else {
-      usage = true;
-    }
-  }
-  if (usage || dirName.empty()) {
-    std::fprintf(stderr, "usage: zodotool new DIR [--title \"NAME\"]\n");
-    return 2;
-  }
+int NewCommand(const std::string& dirName, const std::optional<std::string>& given) {
+  const std::string title = given.value_or(kPlaceholder);
   if (const std::string error = CheckTitle(title); !error.empty()) return NewFailed(error);
   const fs::path dir = dirName;
   std::error_code ec;

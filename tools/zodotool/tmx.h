@@ -99,7 +99,3 @@ std::string PropertiesXml(const Properties& properties, int indent);
 constexpr const char* kTilesetFile = "tiles.tsx";
 constexpr const char* kTiledVersion = "version=\"1.8\" tiledversion=\"1.8.2\"";
 constexpr int kTilePixels = 16;
-
-// The two file words and "--game DIR" (default "."); false when they do not fit.
-bool SplitToolArgs(const std::vector<std::string>& args, std::vector<std::string>& files,
-                   std::string& gameDir);

@@ -175,33 +175,12 @@ std::string ReadAll(const fs::path& path, bool& ok) {
 
 }  // namespace
 
-bool SplitToolArgs(const std::vector<std::string>& args, std::vector<std::string>& files,
-                   std::string& gameDir) {
-  gameDir = ".";
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--game" && i + 1 < args.size()) {
-      gameDir = args[++i];
-    } else if (!args[i].empty() && args[i][0] == '-') {
-      return false;
-    } else {
-      files.push_back(args[i]);
-    }
-  }
-  return files.size() == 2;
-}
-
-int Map2TmxCommand(const ToolArgs& args) {
-  std::vector<std::string> words;
-  std::string gameDir;
-  if (!SplitToolArgs(args, words, gameDir)) {
-    std::fprintf(stderr, "usage: zodotool map2tmx MAPFILE OUTDIR [--game DIR]\n");
-    return 2;
-  }
+int Map2TmxCommand(const std::string& mapFile, const std::string& outDir, const std::string& gameDir) {
   auto game = std::make_unique<Game>();
   game->services.files.gameDir = gameDir;
   std::error_code ec;
   const fs::path mapPath =
-      fs::is_regular_file(words[0], ec) ? fs::path(words[0]) : ResolvePath(game->services.files, words[0]);
+      fs::is_regular_file(mapFile, ec) ? fs::path(mapFile) : ResolvePath(game->services.files, mapFile);
   const std::string name = mapPath.string();
   bool ok = false;
   const std::string bytes = ReadAll(mapPath, ok);
@@ -242,7 +221,7 @@ int Map2TmxCommand(const ToolArgs& args) {
         name.c_str());
   }
 
-  const fs::path out = words[1];
+  const fs::path out = outDir;
   fs::create_directories(out / "tiles", ec);
   if (ec) return Refuse("cannot create the folder " + (out / "tiles").string() + ": " + ec.message());
   std::vector<std::string> images;

@@ -403,17 +403,11 @@ MapSection ReadMap(const fs::path& path, const fs::path& tilesetPath, const Tile
 
 }  // namespace
 
-int Tmx2MapCommand(const ToolArgs& args) {
-  std::vector<std::string> words;
-  std::string gameDir;
-  if (!SplitToolArgs(args, words, gameDir)) {
-    std::fprintf(stderr, "usage: zodotool tmx2map WORLDFILE OUT.MAP [--game DIR]\n");
-    return 2;
-  }
+int Tmx2MapCommand(const std::string& worldFile, const std::string& outMap, const std::string& gameDir) {
   auto game = std::make_unique<Game>();
   game->services.files.gameDir = gameDir;
   try {
-    const fs::path world = words[0];
+    const fs::path world = worldFile;
     const std::vector<std::string> files = WorldMaps(world);
     const fs::path first = world.parent_path() / files[0];
     const pugi::xml_document firstMap = LoadXml(first);
@@ -432,8 +426,7 @@ int Tmx2MapCommand(const ToolArgs& args) {
       }
     }
     WriteNewTiles(tiles, model, *game);
-    if (const std::string error = WriteBinaryFile(words[1], WriteMapFile(model)); !error.empty())
-      Refuse(error);
+    if (const std::string error = WriteBinaryFile(outMap, WriteMapFile(model)); !error.empty()) Refuse(error);
   } catch (const Refusal& refusal) {
     std::fprintf(stderr, "zodotool: %s\n", refusal.message.c_str());
     return 1;

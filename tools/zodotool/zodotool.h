@@ -1,22 +1,33 @@
-// zodotool: the story author's tool. Each subcommand takes the words after its name and returns
-// the exit status.
+// zodotool: the story author's tool. The command line (main.cpp) reads each subcommand's words
+// and options; each subcommand below takes them as read and returns the exit status.
 #pragma once
 
+#include <optional>
 #include <string>
-#include <vector>
 
 // What `zodotool --version` prints; the one place the tool's version is written.
 constexpr const char* kToolVersion = "zodotool " ZODO_VERSION;
 
-using ToolArgs = std::vector<std::string>;
+struct Png2ImgArgs {
+  std::string in, out;
+  std::string mask;  // the second image of a masked pair, when given
+  bool nearest = false;
+};
 
-int ItemsCommand(const ToolArgs& args);      // items FILE [--int]
-int Png2ImgCommand(const ToolArgs& args);    // png2img IN.png OUT [--mask OUT2] [--nearest]
-int Img2PngCommand(const ToolArgs& args);    // img2png IN OUT.png [--over IN2]
-int Map2PngCommand(const ToolArgs& args);    // map2png MAPFILE NAME OUT.png [--game DIR] [--no-people]
-int LintCommand(const ToolArgs& args);       // lint [DIR]
-int BuildGameCommand(const ToolArgs& args);  // build-game SRC OUT
-int PaletteCommand(const ToolArgs& args);    // palette OUT.gpl|OUT.pal|OUT.png
-int NewCommand(const ToolArgs& args);        // new DIR [--title "NAME"]
-int Map2TmxCommand(const ToolArgs& args);    // map2tmx MAPFILE OUTDIR [--game DIR]
-int Tmx2MapCommand(const ToolArgs& args);    // tmx2map WORLDFILE OUT.MAP [--game DIR]
+struct Map2PngArgs {
+  std::string mapFile, name, out;
+  std::string gameDir = ".";
+  bool gameNamed = false;  // --game given
+  bool people = true;      // false: --no-people
+};
+
+int ItemsCommand(const std::string& file, bool asIntegers);
+int Png2ImgCommand(const Png2ImgArgs& args);
+int Img2PngCommand(const std::string& in, const std::string& out, const std::string& over);
+int Map2PngCommand(const Map2PngArgs& args);
+int LintCommand(const std::string& dir);
+int BuildGameCommand(const std::string& src, const std::string& out);
+int PaletteCommand(const std::string& out);
+int NewCommand(const std::string& dir, const std::optional<std::string>& title);
+int Map2TmxCommand(const std::string& mapFile, const std::string& outDir, const std::string& gameDir);
+int Tmx2MapCommand(const std::string& worldFile, const std::string& outMap, const std::string& gameDir);
