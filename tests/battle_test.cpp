@@ -540,15 +540,12 @@ TEST(Battle, AfterAFlightTheCallerDrawsItsMapAgain) {
   EXPECT_TRUE(run.screen == expected) << "only the map drawn after the battle is left";
 }
 
-// The exploration loop's encounters run real battles. The hero walks east along a corridor
-// between black blocking cells; each block of keys is one step in the field (the others only
-// turn him or talk to nobody) and, in a battle, one flight attempt: UP ends the opening
-// message, DOWN*4 goes to FLEE, ENTER tries it, and the next block's RIGHT ends the message that
-// follows. At the east edge the steps, and the encounters, stop.
-TEST(Battle, EncountersInTheFieldFleeBackToTheRedrawnMap) {
-  FixtureGame fx;
+constexpr std::uint8_t kGrass = 2, kHeroColour = 42;
+
+// A corridor along row 5 of the map F.MAP's FIELD, between black blocking cells, with a slime's
+// encounters on it; the new game puts the hero at its west end.
+void WriteCorridorGame(FixtureGame& fx) {
   MakeBattleGame(fx, Enemy{});
-  constexpr std::uint8_t kGrass = 2, kHeroColour = 42;
   fx.WriteSolidImage("DATA\\TILES\\GRASS.TIL", 16, 16, kGrass);
   for (const char* name : {"JONNORTH", "JONEAST", "JONSOUTH", "JONWEST"}) {
     std::vector<std::uint8_t> pixels(16 * 16, 0);
@@ -564,6 +561,16 @@ TEST(Battle, EncountersInTheFieldFleeBackToTheRedrawnMap) {
                                         "!ENEMIES, 1, DATA\\ENEMY\\SLIME.ENM\n!NPC\n#NPC\n");
   fx.WriteText("DATA\\STARTUP\\DATINIT.DAT", "40\n25\n30\n10\n10\n0\n5\n3\n0\n5\nEAST\n\n\n\n\n\n\n\n");
   fx.WriteIntro("@INIT\n@INITMAP, DATA\\MAPS\\F.MAP, FIELD\n@DRAWMAP");
+}
+
+// The exploration loop's encounters run real battles. The hero walks east along the corridor;
+// each block of keys is one step in the field (the others only turn him or talk to nobody) and,
+// in a battle, one flight attempt: UP ends the opening message, DOWN*4 goes to FLEE, ENTER tries
+// it, and the next block's RIGHT ends the message that follows. At the east edge the steps, and
+// the encounters, stop.
+TEST(Battle, EncountersInTheFieldFleeBackToTheRedrawnMap) {
+  FixtureGame fx;
+  WriteCorridorGame(fx);
   std::string input;
   for (int i = 0; i < 80; ++i) input += "RIGHT\nUP\nDOWN*4\nENTER\n";
   const auto state = fx.dir / "state.json";
@@ -593,6 +600,23 @@ TEST(Battle, EncountersInTheFieldFleeBackToTheRedrawnMap) {
   EXPECT_EQ(At(f, 16 * 19 + 8, 88), kHeroColour);
   EXPECT_EQ(At(f, 127, 67), 0);
   EXPECT_EQ(At(f, 8, 167), 0);
+}
+
+// --no-encounters: an author's test walk goes the whole corridor, one cell a key, without a
+// battle; the same keys without it meet one.
+TEST(Battle, NoEncountersWalksTheFieldWithoutABattle) {
+  FixtureGame fx;
+  WriteCorridorGame(fx);
+  const auto state = fx.dir / "state.json";
+  const std::string keys = "RIGHT*19\nSTATE " + state.string() + "\n";
+  const std::vector<std::string> start = {"--start", "\"DATA\\MAPS\\F.MAP\",FIELD,0,5"};
+  std::vector<std::string> walk = start;
+  walk.push_back("--no-encounters");
+  ASSERT_EQ(fx.Run(keys, walk).status, 0);
+  EXPECT_NE(ReadFile(state).find("\"heroX\":19,\"heroY\":5,"), std::string::npos) << ReadFile(state);
+  std::filesystem::remove(state);
+  ASSERT_EQ(fx.Run(keys, start).status, 0);
+  EXPECT_EQ(ReadFile(state).find("\"heroX\":19,"), std::string::npos) << "no battle on the way";
 }
 
 TEST(Battle, DefeatShowsGameOverAndEndsTheProgram) {

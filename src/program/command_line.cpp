@@ -47,6 +47,7 @@ struct Options {
   bool mute = false;
   // For authors.
   bool trace = false;
+  bool noEncounters = false;
   std::optional<StartPlace> start;
   // Record and replay.
   std::string record;
@@ -198,6 +199,9 @@ int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const f
   }
   game->services.trace = options.trace;
   WireGame(*game);
+  // A test walk of an author's: the encounter is rolled as ever (the random numbers stay the
+  // game's own), and no battle is fought.
+  if (options.noEncounters) game->field.battle = [](Game&, const std::string&) {};
   int status = 0;
   try {
     try {
@@ -303,6 +307,9 @@ int ZododuriMain(int argc, char** argv) {
   app.add_option("--scale", options.scale, "window: N times the 320 x 200 screen")->check(CLI::Range(1, 16));
   app.add_flag("--fullscreen", options.fullscreen, "window: start in fullscreen");
   app.add_flag("--mute", options.mute, "no sound");
+  app.add_flag("--no-encounters", options.noEncounters,
+               "headless: walk without random battles (a test walk; people's @FIGHT still fights)")
+      ->needs(headless);
   app.add_flag("--trace", options.trace,
                "each script command, map change and battle as it happens, one line on standard error");
   std::string start;
@@ -310,9 +317,12 @@ int ZododuriMain(int argc, char** argv) {
                  "\"MAPFILE\",SECTION,X,Y: skip the introduction and the title; a new game on that map, "
                  "at that cell");
   // Record and replay.
-  app.add_option("--record", options.record,
-                 "write what the game observes (clock, keys, data) to FILE as it runs");
-  app.add_option("--replay", options.replay, "play a record back (headless: as fast as possible)");
+  CLI::Option* recordOption = app.add_option(
+      "--record", options.record, "write what the game observes (clock, keys, data) to FILE as it runs");
+  CLI::Option* replayOption =
+      app.add_option("--replay", options.replay, "play a record back (headless: as fast as possible)");
+  // A record holds what the game observes, not the options that changed what it does.
+  app.get_option("--no-encounters")->excludes(recordOption)->excludes(replayOption);
   app.add_flag("--replay-lenient", options.replayLenient,
                "replay on past data that differs from the record's");
   app.add_option("--config", options.config,
