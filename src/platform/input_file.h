@@ -23,3 +23,7 @@ InputFilePtr OpenInputFile(const std::string& path, const InputFileKind& kind, s
 // The whole file in `text`, by OpenInputFile's rules (a file that grows past the limit while it
 // is read is refused too); returns the error, or "" when it was read.
 std::string ReadInputFile(const std::string& path, const InputFileKind& kind, std::string& text);
+// The messages, for a reader that reads on by itself: the file is larger than the kind's limit;
+// it cannot be read (`why` may be empty).
+std::string InputFileTooLarge(const std::string& path, const InputFileKind& kind);
+std::string CannotReadInputFile(const std::string& path, const InputFileKind& kind, const std::string& why);

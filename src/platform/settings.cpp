@@ -79,7 +79,7 @@ const char* NameOfGameKey(GameKey key) {
 }
 
 // A file of a few dozen lines: far more is no settings file, and it is not read into memory.
-constexpr InputFileKind kSettingsFile{"the settings file", 1u << 20};
+constexpr InputFileKind kSettingsFile{"settings file", 1u << 20};
 // The warnings written for one file; those beyond are counted and summed up at the end, so that
 // a file that is no settings file at all does not flood the terminal.
 constexpr int kMostWarnings = 10;

@@ -42,6 +42,7 @@ struct Options {
   std::string audioOut;
   double clock = 36000;
   long long maxTicks = 1000000;
+  bool maxTicksGiven = false;  // a replay stops at the limit only when it is given
   int scale = 0;
   bool fullscreen = false;
   bool mute = false;
@@ -237,8 +238,10 @@ int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const f
   sources.Ended(status);
   // A record that could not be written is an output lost (its warning is already out).
   if (sources.recorder && sources.recorder->Failed()) status = 1;
-  // A window's replay may be closed early; a headless one must end where its record ends.
-  if (sources.replay && options.headless && status != 1) {
+  // A window's replay may be closed early; a headless one must end where its record ends, or at
+  // the tick limit given.
+  const bool tickLimitReached = status == 3 && options.maxTicksGiven;
+  if (sources.replay && options.headless && status != 1 && !tickLimitReached) {
     if (const auto divergence = sources.replay->CheckEnd(status)) {
       std::fprintf(stderr, "zododuri: %s\n", divergence->c_str());
       status = 1;
@@ -356,6 +359,7 @@ int ZododuriMain(int argc, char** argv) {
     const int status = app.exit(error);
     return status == 0 ? 0 : 2;
   }
+  options.maxTicksGiven = app.count("--max-ticks") > 0;
   if (!start.empty()) {
     options.start = ParseStartPlace(start);
     if (!options.start) {
@@ -400,7 +404,7 @@ int ZododuriMain(int argc, char** argv) {
       // The recorded run's clock; the record says where the run ends, unless a tick limit is
       // given as well.
       options.clock = record->startSeconds;
-      if (!app.count("--max-ticks")) options.maxTicks = kNoTickLimit;
+      if (!options.maxTicksGiven) options.maxTicks = kNoTickLimit;
     } else if (options.headless) {
       script = ReadInputScript(options);
     }

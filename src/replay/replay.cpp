@@ -200,8 +200,7 @@ bool RecordLines::NextLine() {
   line_.clear();
   for (int c; (c = Get()) != EOF;) {
     if (file_ && ++bytesRead_ > kRecordFile.limit) {
-      throw RecordFileError(OneLineText(path_) + " is larger than " + std::to_string(kRecordFile.limit) +
-                            " bytes, the most for a record");
+      throw RecordFileError(InputFileTooLarge(path_, kRecordFile));
     }
     if (c == '\n') {
       ++lineNo_;
@@ -214,7 +213,7 @@ bool RecordLines::NextLine() {
     }
     line_ += static_cast<char>(c);
   }
-  if (file_ && std::ferror(file_.get())) throw RecordFileError("cannot read record " + OneLineText(path_));
+  if (file_ && std::ferror(file_.get())) throw RecordFileError(CannotReadInputFile(path_, kRecordFile, ""));
   return false;
 }
 
