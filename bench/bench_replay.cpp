@@ -44,10 +44,11 @@ int Play(Host& host, InputSource& input, const fs::path& dir) {
 void ReplaySamplePlaythrough(benchmark::State& state) {
   FixtureGame copy;
   CopySampleGame(copy);
-  const Record record = ReadRecord(kRecord);
   for (auto _ : state) {
+    // The record is read as it is replayed: opening it is part of the replay.
+    Record record = ReadRecord(kRecord);
     HeadlessHost host(HeadlessOptions{record.startSeconds, 1'000'000'000'000LL, ""});
-    Replay replay(record, host, ReplayOptions{});
+    Replay replay(std::move(record), host, ReplayOptions{});
     if (Play(host, replay, copy.dir) != 0) {
       state.SkipWithError("the replay did not end with status 0");
       return;

@@ -1,9 +1,12 @@
-// Costs of the hot paths: reading items and drawing a line of font text.
+// Costs of the hot paths: reading items and drawing a line of font text; and the failure screen
+// of a message made of one word of megabytes (a file name, a record's line), which must cost
+// no more than a short one.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "backends/headless/headless_host.h"
+#include "platform/fatal_screen.h"
 #include "support/fixture.h"
 #include "world/game.h"
 
@@ -40,5 +43,18 @@ void DrawFontTextLine(benchmark::State& state) {
   for (auto _ : state) DrawFontText(*game, 0, 17, line);
 }
 BENCHMARK(DrawFontTextLine);
+
+void FatalScreenOfOneLongWord(benchmark::State& state) {
+  const std::string message(static_cast<std::size_t>(state.range(0)), 'N');
+  Frame frame{};
+  for (auto _ : state) benchmark::DoNotOptimize(FatalMessageFrame(frame, message));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * message.size()));
+}
+BENCHMARK(FatalScreenOfOneLongWord)
+    ->Arg(1 << 10)
+    ->Arg(1 << 20)
+    ->Arg(8 << 20)
+    ->Arg(100 << 20)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

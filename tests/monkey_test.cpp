@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <sstream>
 #include <utility>
 
@@ -21,6 +20,7 @@
 #include "backends/headless/input_script.h"
 #include "flow/flow.h"
 #include "support/fixture.h"
+#include "support/monkey_keys.h"
 #include "support/run_end.h"
 #include "world/game.h"
 
@@ -39,22 +39,6 @@ std::string ReadAll(const fs::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-// A random input script: mostly arrows, then Enter, space and Esc, a few keys the game ignores;
-// now and then a key typed behind the last one, and pauses of up to two seconds.
-std::vector<InputCommand> MonkeyKeys(std::uint32_t seed, std::vector<InputCommand> keys, int count) {
-  static const char* const kKeys[] = {"UP",    "DOWN",  "LEFT",  "RIGHT", "UP", "DOWN",      "LEFT", "RIGHT",
-                                      "ENTER", "ENTER", "SPACE", "ESC",   "A",  "BACKSPACE", "F1",   "7"};
-  std::mt19937 random(seed);
-  for (int i = 0; i < count; ++i) {
-    const std::uint32_t roll = random();
-    const std::string key = *KeyTextFromName(kKeys[roll % 16]);
-    const bool typed = (roll >> 4) % 20 == 0 && !keys.empty();
-    keys.push_back({typed ? InputCommand::Kind::Type : InputCommand::Kind::Key, key, 0, i + 1});
-    if ((roll >> 9) % 4 == 0) keys.push_back({InputCommand::Kind::Wait, "", (roll >> 11) % 37, i + 1});
-  }
-  return keys;
 }
 
 // The headless host, checking the saved game at every keyboard poll after it has changed. The

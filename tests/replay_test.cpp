@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -391,6 +392,118 @@ TEST(RecordAndReplay, ARecordThatCannotBeReadIsAUsageErrorNamingItsLine) {
   EXPECT_EQ(game.Run("ENTER\n", {"--record", (game.dir / "no" / "such.rec").string()}).status, 2);
   WriteFile(record, head);
   EXPECT_EQ(ReplayRun(game, record, {"--input", record.string()}).status, 2);
+}
+
+// A record's counts and times take the command line's limits, a line is short, and whatever a
+// record holds reaches the terminal with its control characters escaped.
+TEST(RecordAndReplay, CountsTimesAndLinesOfARecordAreBoundedAndItsTextEscaped) {
+  struct Case {
+    std::string lines, message;
+  };
+  const std::string head = RecordHeader() + "\n";
+  // Relative readings that add up past the largest tick count.
+  std::string overflow = "clock 900000000000000000\n";
+  for (int i = 0; i < 90; ++i) overflow += "clock +99999999999999999\n";
+  const Case cases[] = {
+      {"start 36000\nclock 5\nclock +1*999999999999999999\n", "line 4: bad repeat count"},
+      {"start 36000\nkey none*1001\n", "line 3: bad repeat count"},
+      {"start 36000\nkey none*5\nend 99999999999999999 after 5 waits\n", "line 4: end needs"},
+      {"start 36000\nend 256 after 0 waits\n", "line 3: end needs"},
+      {"start 36000\nend 0 after -1 waits\n", "line 3: end needs"},
+      {"start nan\n", "line 2: start needs the clock's seconds"},
+      {"start inf\n", "line 2: start needs the clock's seconds"},
+      {"start -1\n", "line 2: start needs the clock's seconds"},
+      {"start 86400\n", "line 2: start needs the clock's seconds"},
+      {"clock 5\nclock -6\n", "line 3: the clock reading is out of range"},
+      {overflow, "line 86: the clock reading is out of range"},
+      {"key " + std::string(5000, 'A') + "\n", "line 2: longer than 4096 bytes"},
+      {"key \x1b]0;owned\x07\n", "line 2: unknown key: key \\x1b]0;owned\\x07"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ParseRecord("my.rec", head + c.lines);
+      ADD_FAILURE() << "accepted: " << c.lines.substr(0, 80);
+    } catch (const RecordFileError& error) {
+      const std::string message = error.what();
+      EXPECT_NE(message.find("my.rec " + c.message), std::string::npos) << message.substr(0, 200);
+      EXPECT_LT(message.size(), 4300u);
+      EXPECT_TRUE(std::none_of(message.begin(), message.end(), [](char ch) { return ch >= 0 && ch < 32; }))
+          << message;
+    }
+  }
+  // The program says it in one escaped line too, as a usage error; so is a divergence.
+  FixtureGame game;
+  game.AddFont();
+  game.WriteIntro("@KEY\n@BANNER, 0, 0, \"DATA\\X.PIC\"");
+  const fs::path record = game.dir / "bad\x1b[2J.rec";
+  WriteFile(record, head + "start 36000\nkey \x07\n");
+  const RunResult bad = ReplayRun(game, record);
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("bad\\x1b[2J.rec line 3: unknown key: key \\x07"), std::string::npos) << bad.err;
+  WriteFile(record, head + "start 36000\nfile 0 00000000 DATA\\\x1b[2J.PIC\n");
+  const RunResult diverged = ReplayRun(game, record);
+  EXPECT_EQ(diverged.status, 1);
+  EXPECT_NE(diverged.err.find("a read of DATA\\\\x1b[2J.PIC"), std::string::npos) << diverged.err;
+  for (const RunResult& run : {bad, diverged}) {
+    EXPECT_TRUE(std::none_of(run.err.begin(), run.err.end(), [](char ch) {
+      return ch == '\x1b' || ch == '\x07';
+    })) << run.err;
+  }
+}
+
+// A record is read from a regular file only (a FIFO or a device would block or never end) and
+// up to a limit; a replay of a record of endless readings stops at --max-ticks like any run.
+TEST(RecordAndReplay, ARecordIsARegularFileOfBoundedSizeAndAReplayStopsAtTheTickLimit) {
+  FixtureGame game;
+  game.AddFont();
+  game.WriteIntro("@KEY\n@WRITE, 0, 0, A\n@DELAY-B, 30\n@KEY");
+  const fs::path record = game.dir / "long.rec";
+  ASSERT_EQ(game.Run("ENTER\nENTER\n", {"--record", record.string()}).status, 0);
+  const RunResult limited = ReplayRun(game, record, {"--max-ticks", "100"});
+  ASSERT_EQ(limited.status, 3) << limited.err;
+  EXPECT_EQ(At(limited.screen, 0, 0), FixtureGame::FontColour('A'));
+  EXPECT_EQ(ReplayRun(game, record).status, 0);
+
+  const RunResult device = ReplayRun(game, "/dev/zero");
+  EXPECT_EQ(device.status, 2);
+  EXPECT_EQ(device.err, "zododuri: cannot read the record /dev/zero: not a regular file\n");
+  // Larger than any record of real play (a sparse file: it takes no room on the disk).
+  const fs::path huge = game.dir / "huge.rec";
+  WriteFile(huge, RecordHeader() + "\n");
+  fs::resize_file(huge, (256u << 20) + 1);
+  const RunResult large = ReplayRun(game, huge);
+  EXPECT_EQ(large.status, 2);
+  EXPECT_NE(large.err.find("huge.rec is larger than 268435456 bytes, the most for a record"),
+            std::string::npos)
+      << large.err;
+}
+
+// A record is an output like the others: one that cannot be written fails the run, and one
+// that would replace the run's own input is refused before it starts.
+TEST(RecordAndReplay, ARecordThatCannotBeWrittenOrWouldReplaceTheInputFailsTheRun) {
+  FixtureGame game;
+  game.AddFont();
+  game.WriteIntro("@KEY\n@WRITE, 0, 0, A\n@KEY");
+  const RunResult full = game.Run("ENTER\nENTER\n", {"--record", "/dev/full"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(
+      full.err,
+      "zododuri: cannot write record /dev/full (No space left on device): the run goes on unrecorded\n");
+  EXPECT_EQ(At(full.screen, 0, 0), FixtureGame::FontColour('A')) << "the game played on";
+
+  const fs::path input = game.dir / "input.txt";
+  const RunResult onInput = game.Run("ENTER\nENTER\n", {"--record", input.string()});
+  EXPECT_EQ(onInput.status, 2);
+  EXPECT_NE(onInput.err.find("is the --input file"), std::string::npos) << onInput.err;
+  EXPECT_EQ(ReadFile(input), "ENTER\nENTER\n");
+
+  const fs::path record = game.dir / "run.rec";
+  ASSERT_EQ(game.Run("ENTER\nENTER\n", {"--record", record.string()}).status, 0);
+  const std::string recorded = ReadFile(record);
+  const RunResult onReplay = ReplayRun(game, record, {"--record", (game.dir / "." / "run.rec").string()});
+  EXPECT_EQ(onReplay.status, 2);
+  EXPECT_NE(onReplay.err.find("is the --replay file"), std::string::npos) << onReplay.err;
+  EXPECT_EQ(ReadFile(record), recorded);
 }
 
 // Every observation the record is given comes back from it, one by one, however it folds.

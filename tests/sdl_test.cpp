@@ -209,6 +209,38 @@ TEST(FatalMessage, DrawnInAFramedPanelOverTheFrame) {
   EXPECT_EQ(At(longest, 0, 199), 9);
 }
 
+// A message longer than the panel holds (a file name of megabytes, a record's long line) is cut
+// where the panel ends, its last line ending in "...", however long it is; its line on standard
+// error is cut too, beyond what anyone reads, saying how much was left out.
+TEST(FatalMessage, AMessageLongerThanThePanelIsCutOnTheScreenAndOnStandardError) {
+  Frame frame;
+  frame.fill(9);
+  // Twenty lines of 36 cells: nineteen full ones and the last cut to make room for the dots.
+  const Frame cut = FatalMessageFrame(frame, std::string(36 * 19, 'X') + " " + std::string(33, 'X') + "...");
+  EXPECT_TRUE(FatalMessageFrame(frame, std::string(36 * 25, 'X')) == cut);
+  EXPECT_TRUE(FatalMessageFrame(frame, std::string(8u << 20, 'X')) == cut);
+  EXPECT_TRUE(FatalMessageFrame(frame, std::string(36 * 20, 'X')) != cut) << "a message that fits is whole";
+  std::string words;  // seven to a line: fifteen lines
+  for (int i = 0; i < 100; ++i) words += "WORD ";
+  EXPECT_TRUE(FatalMessageFrame(frame, words + words) == FatalMessageFrame(frame, words + words + words));
+  EXPECT_TRUE(FatalMessageFrame(frame, words + words) ==
+              FatalMessageFrame(frame, words + words + std::string(8u << 20, 'Y')));
+  EXPECT_TRUE(FatalMessageFrame(frame, words + words) != FatalMessageFrame(frame, words));
+
+  FixtureGame game;
+  game.AddFont();
+  const std::string name(100000, 'N');
+  game.WriteIntro("@BANNER, 0, 0, \"DATA\\" + name + "\x1b.PIC\"");
+  const RunResult run = game.Run("ENTER\nENTER\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_LT(run.err.size(), 4200u) << run.err.substr(0, 200);
+  EXPECT_TRUE(run.err.starts_with("zododuri: ")) << run.err.substr(0, 200);
+  EXPECT_TRUE(run.err.ends_with(" more bytes left out)\n")) << run.err.substr(0, 200);
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+  EXPECT_EQ(FailureLine("a\x1b" + std::string(5000, 'b')),
+            "a\\x1b" + std::string(4094, 'b') + "... (906 more bytes left out)");
+}
+
 TEST(PictureRect, WholeMultiplesCentredElseTheLargestFourToThree) {
   struct Case {
     int width, height;

@@ -4,10 +4,15 @@
 #include "platform/settings.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "flow/flow.h"
 #include "platform/player_folders.h"
@@ -101,6 +106,49 @@ TEST(Settings, ABadLineWarnsNamingTheFileTheLineAndTheKeyAndTheDefaultHolds) {
     if (c.line.starts_with("bind.up")) expected.bindings = {{26, GameKey::Up}};  // W is still bound
     EXPECT_EQ(s, expected) << c.name;
   }
+}
+
+// A file that is no settings file at all (a log, a binary) neither floods the terminal nor
+// writes its bytes to it: a few warnings, then how many more, each escaped.
+TEST(Settings, ManyBadLinesGiveAFewEscapedWarningsAndACountOfTheRest) {
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += "col\x1b]0;x\x07our = bl\x1bue\n";
+  std::string warnings;
+  EXPECT_EQ(Parse(text, &warnings), Settings{});
+  EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 11) << warnings.substr(0, 400);
+  EXPECT_TRUE(warnings.starts_with("zododuri: my.conf:1: col\\x1b]0;x\\x07our: no such setting")) << warnings;
+  EXPECT_TRUE(warnings.ends_with("zododuri: my.conf: 4990 more warnings left out\n")) << warnings;
+  EXPECT_EQ(warnings.find_first_of("\x1b\x07"), std::string::npos) << warnings;
+  Parse("volume = \x1b[2J\n", &warnings);
+  EXPECT_EQ(warnings,
+            "zododuri: my.conf:1: volume: \"\\x1b[2J\" is not a whole number from 0 to 100; 100 is used\n");
+}
+
+// The settings file is read only when it is a regular file, and only up to a size no settings
+// file comes near: a FIFO or a device in its place would block the start or never end.
+TEST(Settings, OnlyARegularFileOfBoundedSizeIsRead) {
+  FixtureGame fixture;
+  fixture.WriteIntro("");
+  const fs::path fifo = fixture.dir / "settings.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Something that writes to the FIFO once a reader opens it, so that a run which waits for one
+  // goes on (and reads nothing) instead of hanging; let go at the end by opening it here.
+  std::thread writer([&] { ::close(::open(fifo.c_str(), O_WRONLY)); });
+  const RunResult onFifo = fixture.Run("ENTER\n", {"--config", fifo.string()});
+  ::close(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
+  writer.join();
+  EXPECT_EQ(onFifo.status, 0);
+  EXPECT_EQ(onFifo.err, "zododuri: cannot read the settings file " + fifo.string() +
+                            ": not a regular file; the defaults are used\n");
+
+  const fs::path huge = fixture.dir / "huge.conf";
+  std::ofstream(huge) << "volume = 5\n";
+  fs::resize_file(huge, 2u << 20);
+  const RunResult large = fixture.Run("ENTER\n", {"--config", huge.string()});
+  EXPECT_EQ(large.status, 0);
+  EXPECT_EQ(large.err,
+            "zododuri: " + huge.string() +
+                " is larger than 1048576 bytes, the most for a settings file; the defaults are used\n");
 }
 
 TEST(Settings, PrintConfigIsAFileOfTheDefaults) {

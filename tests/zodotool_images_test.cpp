@@ -1,10 +1,13 @@
 // zodotool's image conversions and build-game, run as the author runs them.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/screen_file.h"
@@ -279,6 +283,40 @@ TEST(ZodotoolImages, Img2PngGivenAPngSaysSo) {
   EXPECT_EQ(run.err,
             "zodotool: " + (t.dir / "a.png").string() +
                 ": this is a PNG picture, not an image file of the game (png2img turns it into one)\n");
+}
+
+// An image file is read no further than the game loads of one (its header's length word bounds
+// it), so a stream or a device named as the input cannot fill the memory.
+TEST(ZodotoolImages, Img2PngReadsNoMoreThanAnImageFileHolds) {
+  TempDir t;
+  const unsigned char pixels[] = {1, 2, 3, 4, 5, 6, 7, 8};
+  ASSERT_EQ(WriteIndexedPng((t.dir / "in.png").string(), 8, 1, pixels), "");
+  ASSERT_EQ(Tool("png2img " + (t.dir / "in.png").string() + " " + (t.dir / "IN.IMG").string()), 0);
+  const std::string image = Bytes(t.dir / "IN.IMG");
+  // A FIFO that gives the image, then megabytes more for as long as the tool reads.
+  const fs::path fifo = t.dir / "endless.img";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto oldPipeHandler = std::signal(SIGPIPE, SIG_IGN);
+  std::size_t written = 0;
+  std::thread writer([&] {
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    const std::string more = image + std::string(1u << 20, '\x55');
+    for (std::size_t at = 0; fd >= 0 && written < (64u << 20);) {
+      const ssize_t n = ::write(fd, more.data() + at, more.size() - at);
+      if (n <= 0) break;  // the tool has stopped reading
+      written += static_cast<std::size_t>(n);
+      at = (at + static_cast<std::size_t>(n)) % more.size();
+      if (at < image.size()) at = image.size();
+    }
+    if (fd >= 0) ::close(fd);
+  });
+  const Output run = RunTool(t.dir, "img2png " + fifo.string() + " " + (t.dir / "out.png").string());
+  writer.join();
+  std::signal(SIGPIPE, oldPipeHandler);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_LT(written, 4u << 20) << "the tool read on past the image";
+  ASSERT_EQ(Tool("png2img " + (t.dir / "out.png").string() + " " + (t.dir / "OUT.IMG").string()), 0);
+  EXPECT_EQ(Bytes(t.dir / "OUT.IMG"), image);
 }
 
 TEST(ZodotoolImages, VersionAndHelp) {

@@ -1,38 +1,48 @@
 #include "platform/fatal_screen.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "services/text_glyphs.h"
+#include "services/texts.h"
 
 namespace {
 
 constexpr int kColumns = 36;  // text cells across the panel
 constexpr int kMaxLines = 20;
+// A failure's line on standard error is cut beyond this many bytes of the message.
+constexpr std::size_t kLongestFailureLine = 4096;
 constexpr std::uint8_t kPanel = 0, kFrameColour = 40, kTextColour = 15;
 
+// The panel's lines, in one pass over the message that stops when the panel is full: a word
+// wider than the panel is cut into widths of it. A message that does not fit is cut, its last
+// line ending in "...".
 std::vector<std::string> WrapWords(const std::string& message) {
   std::vector<std::string> lines;
   std::string line;
   std::size_t i = 0;
   while (i < message.size() && lines.size() < kMaxLines) {
     const std::size_t end = std::min(message.find(' ', i), message.size());
-    std::string word = message.substr(i, end - i);
+    std::size_t at = i;
+    while (end - at > kColumns && lines.size() < kMaxLines) {
+      if (!line.empty()) lines.push_back(std::exchange(line, ""));
+      lines.push_back(message.substr(at, kColumns));
+      at += kColumns;
+    }
+    if (lines.size() == kMaxLines) break;
+    if (!line.empty() && line.size() + 1 + (end - at) > kColumns) lines.push_back(std::exchange(line, ""));
+    if (!line.empty()) line += ' ';
+    line.append(message, at, end - at);
     i = end + 1;
-    while (word.size() > kColumns) {  // a word wider than the panel is cut
-      if (!line.empty()) lines.push_back(line);
-      lines.push_back(word.substr(0, kColumns));
-      line.clear();
-      word.erase(0, kColumns);
-    }
-    if (!line.empty() && line.size() + 1 + word.size() > kColumns) {
-      lines.push_back(line);
-      line.clear();
-    }
-    line += (line.empty() ? "" : " ") + word;
   }
   if (!line.empty()) lines.push_back(line);
-  if (lines.size() > kMaxLines) lines.resize(kMaxLines);
+  if (lines.size() > kMaxLines || (lines.size() == kMaxLines && i < message.size())) {
+    lines.resize(kMaxLines);
+    std::string& last = lines.back();
+    last.resize(std::min<std::size_t>(last.size(), kColumns - 3));
+    last += "...";
+  }
   return lines;
 }
 
@@ -71,4 +81,10 @@ Frame FatalMessageFrame(const Frame& frame, const std::string& message) {
     }
   }
   return shown;
+}
+
+std::string FailureLine(const std::string& message) {
+  if (message.size() <= kLongestFailureLine) return OneLineText(message);
+  return OneLineText(message.substr(0, kLongestFailureLine)) + "... (" +
+         std::to_string(message.size() - kLongestFailureLine) + " more bytes left out)";
 }

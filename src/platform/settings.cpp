@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <fstream>
 #include <ostream>
 #include <sstream>
 #include <system_error>
 
 #include "host/pc_keys.h"
+#include "platform/input_file.h"
+#include "services/texts.h"
 
 namespace {
 
@@ -77,13 +78,33 @@ const char* NameOfGameKey(GameKey key) {
   return "none";
 }
 
-// One line's problems, written as the warnings the player reads.
-struct LineReader {
+// A file of a few dozen lines: far more is no settings file, and it is not read into memory.
+constexpr InputFileKind kSettingsFile{"settings file", 1u << 20};
+// The warnings written for one file; those beyond are counted and summed up at the end, so that
+// a file that is no settings file at all does not flood the terminal.
+constexpr int kMostWarnings = 10;
+
+struct FileWarnings {
   const std::string& fileName;
+  std::ostream& out;
+  long long given = 0;
+  ~FileWarnings() {
+    if (given > kMostWarnings) {
+      out << "zododuri: " << OneLineText(fileName) << ": " << given - kMostWarnings
+          << " more warnings left out\n";
+    }
+  }
+};
+
+// One line's problems, written as the warnings the player reads. The file's own text may hold
+// any bytes: it reaches the terminal as one line with its control characters escaped.
+struct LineReader {
+  FileWarnings& warnings;
   int line;
-  std::ostream& warnings;
   void Warn(const std::string& key, const std::string& problem) const {
-    warnings << "zododuri: " << fileName << ":" << line << ": " << key << ": " << problem << "\n";
+    if (++warnings.given > kMostWarnings) return;
+    warnings.out << "zododuri: " << OneLineText(warnings.fileName) << ":" << line << ": " << OneLineText(key)
+                 << ": " << OneLineText(problem) << "\n";
   }
 };
 
@@ -253,13 +274,14 @@ int ScanCodeOfKeyName(const std::string& name) {
 
 Settings ParseSettings(const std::string& text, const std::string& fileName, std::ostream& warnings) {
   Settings settings;
+  FileWarnings fileWarnings{fileName, warnings};
   std::stringstream lines(text);
   int number = 0;
   for (std::string line; std::getline(lines, line);) {
     ++number;
     line = Trim(line.substr(0, line.find('#')));
     if (line.empty()) continue;
-    const LineReader reader{fileName, number, warnings};
+    const LineReader reader{fileWarnings, number};
     const auto equals = line.find('=');
     if (equals == std::string::npos) {
       reader.Warn(line, "not a \"key = value\" line; it is ignored");
@@ -273,13 +295,12 @@ Settings ParseSettings(const std::string& text, const std::string& fileName, std
 Settings ReadSettingsFile(const std::filesystem::path& path, bool missingIsQuiet, std::ostream& warnings) {
   std::error_code ec;
   if (missingIsQuiet && !std::filesystem::exists(path, ec)) return Settings{};
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (std::filesystem::is_regular_file(path, ec) && in && (text << in.rdbuf() || in.peek() == EOF)) {
-    return ParseSettings(text.str(), path.string(), warnings);
+  std::string text;
+  if (const std::string error = ReadInputFile(path.string(), kSettingsFile, text); !error.empty()) {
+    warnings << "zododuri: " << error << "; the defaults are used\n";
+    return Settings{};
   }
-  warnings << "zododuri: cannot read the settings file " << path.string() << "; the defaults are used\n";
-  return Settings{};
+  return ParseSettings(text, path.string(), warnings);
 }
 
 std::string DefaultSettingsText() {

@@ -1,6 +1,8 @@
 #include "platform/wall_clock.h"
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <ctime>
 
 double SecondsSinceMidnight() {
@@ -11,4 +13,12 @@ double SecondsSinceMidnight() {
   const auto fraction = now - std::chrono::system_clock::from_time_t(whole);
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
          std::chrono::duration<double>(fraction).count();
+}
+
+std::optional<double> TimeOfDayFromText(const std::string& text) {
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !std::isfinite(value) || value < 0 || value >= 86400)
+    return std::nullopt;
+  return value;
 }

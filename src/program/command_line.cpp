@@ -2,7 +2,6 @@
 // turns the way it ended into the exit status.
 #include <CLI/CLI.hpp>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +18,7 @@
 #include "platform/player_folders.h"
 #include "platform/screen_file.h"
 #include "platform/settings.h"
+#include "platform/wall_clock.h"
 #include "program/probes.h"
 #include "program/program.h"
 #include "program/run_sources.h"
@@ -42,6 +42,7 @@ struct Options {
   std::string audioOut;
   double clock = 36000;
   long long maxTicks = 1000000;
+  bool maxTicksGiven = false;  // a replay stops at the limit only when it is given
   int scale = 0;
   bool fullscreen = false;
   bool mute = false;
@@ -161,6 +162,20 @@ std::unique_ptr<Host> MakeHost(const Options& options) {
   return std::make_unique<HeadlessHost>(headless);
 }
 
+// --record onto the run's own input would destroy it as the run begins.
+std::string RecordClash(const Options& options) {
+  if (options.record.empty()) return "";
+  std::error_code ec;
+  for (const auto& [option, path] :
+       {std::pair{"--input", options.input}, std::pair{"--replay", options.replay}}) {
+    if (!path.empty() && fs::equivalent(options.record, path, ec)) {
+      return "--record " + options.record + " is the " + option +
+             " file: the record would replace it; name another file";
+    }
+  }
+  return "";
+}
+
 std::vector<InputCommand> ReadInputScript(const Options& options) {
   if (options.input.empty()) return {};
   std::ifstream in(options.input, std::ios::binary);
@@ -179,7 +194,7 @@ std::vector<InputCommand> ReadInputScript(const Options& options) {
 }
 
 void ReportFailure(Host& host, const Game& game, const std::string& message) {
-  std::fprintf(stderr, "zododuri: %s\n", OneLineText(message).c_str());
+  std::fprintf(stderr, "zododuri: %s\n", FailureLine(message).c_str());
   host.ShowFatal(FatalMessageFrame(game.services.screen.pixels, message));
 }
 
@@ -194,7 +209,7 @@ int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const f
     sources = AttachSources(*game, host, std::move(script), std::move(record),
                             SourceOptions{options.headless, options.record, options.replayLenient});
   } catch (const RecordFileError& error) {
-    std::fprintf(stderr, "zododuri: %s\n", error.what());
+    std::fprintf(stderr, "zododuri: %s\n", OneLineText(error.what()).c_str());
     return 2;
   }
   game->services.trace = options.trace;
@@ -225,8 +240,12 @@ int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const f
     // The window was closed while it showed the failure.
   }
   sources.Ended(status);
-  // A window's replay may be closed early; a headless one must end where its record ends.
-  if (sources.replay && options.headless && status != 1) {
+  // A record that could not be written is an output lost (its warning is already out).
+  if (sources.recorder && sources.recorder->Failed()) status = 1;
+  // A window's replay may be closed early; a headless one must end where its record ends, or at
+  // the tick limit given.
+  const bool tickLimitReached = status == 3 && options.maxTicksGiven;
+  if (sources.replay && options.headless && status != 1 && !tickLimitReached) {
     if (const auto divergence = sources.replay->CheckEnd(status)) {
       std::fprintf(stderr, "zododuri: %s\n", divergence->c_str());
       status = 1;
@@ -254,9 +273,7 @@ int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const f
 // The checks of the options' values: each failure is a usage error (status 2).
 const CLI::Validator kTimeOfDay(
     [](std::string& text) -> std::string {
-      char* end = nullptr;
-      const double value = std::strtod(text.c_str(), &end);
-      if (text.empty() || *end != '\0' || !std::isfinite(value) || value < 0 || value >= 86400) {
+      if (!TimeOfDayFromText(text)) {
         return "the clock's start must be a time of day, 0 to under 86400 seconds after midnight: " + text;
       }
       return "";
@@ -352,6 +369,7 @@ int ZododuriMain(int argc, char** argv) {
     const int status = app.exit(error);
     return status == 0 ? 0 : 2;
   }
+  options.maxTicksGiven = app.count("--max-ticks") > 0;
   if (!start.empty()) {
     options.start = ParseStartPlace(start);
     if (!options.start) {
@@ -363,6 +381,10 @@ int ZododuriMain(int argc, char** argv) {
   if (options.printConfig) {
     std::fputs(DefaultSettingsText().c_str(), stdout);
     return 0;
+  }
+  if (const std::string clash = RecordClash(options); !clash.empty()) {
+    std::fprintf(stderr, "zododuri: %s\n", OneLineText(clash).c_str());
+    return 2;
   }
   options.settings = ReadPlayerSettings(options);
   ApplyCommandLine(app, options);
@@ -389,15 +411,16 @@ int ZododuriMain(int argc, char** argv) {
         throw InputScriptError("--replay takes its keys from the record: leave out --input");
       }
       record = ReadRecord(options.replay);
-      // The recorded run's clock; the record, not a tick limit, says where the run ends.
+      // The recorded run's clock; the record says where the run ends, unless a tick limit is
+      // given as well.
       options.clock = record->startSeconds;
-      options.maxTicks = kNoTickLimit;
+      if (!options.maxTicksGiven) options.maxTicks = kNoTickLimit;
     } else if (options.headless) {
       script = ReadInputScript(options);
     }
     host = MakeHost(options);
   } catch (const RecordFileError& error) {
-    std::fprintf(stderr, "zododuri: %s\n", error.what());
+    std::fprintf(stderr, "zododuri: %s\n", OneLineText(error.what()).c_str());
     return 2;
   } catch (const InputScriptError& error) {
     std::fprintf(stderr, "zododuri: %s\n", OneLineText(error.what()).c_str());

@@ -20,6 +20,8 @@
 #include <vector>
 
 constexpr int kRecordFormat = 1;
+// The most equal readings one line folds ("key none*1000"); a record with more is malformed.
+constexpr long long kMostReadingsALine = 1000;
 // The engine's version, as the record's first line names it.
 constexpr const char* kEngineVersion = ZODO_VERSION;
 

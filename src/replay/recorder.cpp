@@ -1,20 +1,19 @@
 #include "replay/recorder.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "replay/record_format.h"
-
-namespace {
-
-constexpr long long kLongestRun = 1000;
-
-}  // namespace
+#include "services/texts.h"
 
 Recorder::Recorder(const std::string& path, double startSeconds, InputSource* inner)
     : path_(path), inner_(inner) {
   out_ = std::fopen(path.c_str(), "wb");
-  if (!out_)
-    throw RecordFileError("cannot create record " + path + ": check the folder exists and is writable");
+  if (!out_) {
+    throw RecordFileError("cannot create record " + OneLineText(path) +
+                          ": check the folder exists and is writable");
+  }
   WriteLine(RecordHeader());
   char start[40];
   std::snprintf(start, sizeof start, "start %.17g", startSeconds);
@@ -23,16 +22,32 @@ Recorder::Recorder(const std::string& path, double startSeconds, InputSource* in
 
 Recorder::~Recorder() {
   FlushRun();
-  if (out_) std::fclose(out_);
+  Close();
+}
+
+void Recorder::Close() {
+  if (!out_) return;
+  errno = 0;
+  if (std::fclose(out_) != 0) WriteFailed();
+  out_ = nullptr;
 }
 
 void Recorder::WriteLine(const std::string& line) {
+  if (writeFailed_ || !out_) return;
   const std::string whole = line + "\n";
-  const bool ok = std::fwrite(whole.data(), 1, whole.size(), out_) == whole.size() && std::fflush(out_) == 0;
-  if (!ok && !writeFailed_) {
-    writeFailed_ = true;
-    std::fprintf(stderr, "zododuri: cannot write record %s: the run goes on unrecorded\n", path_.c_str());
-  }
+  errno = 0;
+  if (std::fwrite(whole.data(), 1, whole.size(), out_) != whole.size() || std::fflush(out_) != 0)
+    WriteFailed();
+}
+
+// Once: the record stops where it is (perhaps in a line, which a replay leaves out), the game
+// plays on, and the run ends with status 1 (Failed).
+void Recorder::WriteFailed() {
+  if (writeFailed_) return;
+  writeFailed_ = true;
+  const std::string why = errno ? std::string(" (") + std::strerror(errno) + ")" : "";
+  std::fprintf(stderr, "zododuri: cannot write record %s%s: the run goes on unrecorded\n",
+               OneLineText(path_).c_str(), why.c_str());
 }
 
 void Recorder::FlushRun() {
@@ -46,7 +61,7 @@ void Recorder::Observe(const std::string& step, bool sameAsBefore) {
   if (sameAsBefore && pendingCount_ > 0) {
     // A long run goes out in parts, so that a killed process loses no more than one part of it
     // (a window's wait for a key polls about a thousand times a second).
-    if (++pendingCount_ == kLongestRun) FlushRun();
+    if (++pendingCount_ == kMostReadingsALine) FlushRun();
     return;
   }
   FlushRun();
@@ -109,4 +124,5 @@ void Recorder::End(int status) {
   ended_ = true;
   FlushRun();
   WriteLine("end " + std::to_string(status) + " after " + std::to_string(waits_) + " waits");
+  Close();
 }

@@ -30,14 +30,19 @@ class Recorder final : public InputSource {
   double HostSeconds(double clockSeconds) override;
   void OnFileRead(const std::string& dosPath, const std::vector<std::uint8_t>& bytes) override;
   void OnWaitEnd() override;
-  // The run has ended with `status`: the last line.
+  // The run has ended with `status`: the last line, and the file is closed.
   void End(int status);
+  // Some of the record could not be written (a full disk): the run's status is then 1, as for
+  // any output that could not be written.
+  bool Failed() const { return writeFailed_; }
 
  private:
   // One more step; `sameAsBefore`: it repeats the run not yet written.
   void Observe(const std::string& step, bool sameAsBefore);
   void FlushRun();
   void WriteLine(const std::string& line);
+  void WriteFailed();
+  void Close();
 
   std::string path_;
   std::FILE* out_ = nullptr;

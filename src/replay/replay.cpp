@@ -2,13 +2,22 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <limits>
 #include <sstream>
 
+#include "platform/input_file.h"
+#include "platform/wall_clock.h"
 #include "replay/record_format.h"
 #include "replay/recorder.h"
+#include "services/texts.h"
 
 namespace {
+
+// A record grows by about 1.4 MB an hour of play: this is some 180 hours, and keeps an endless
+// or mistaken file from being read for ever.
+constexpr InputFileKind kRecordFile{"record", 256u << 20};
+// The longest line a record may hold (its lines are short; a path at most some hundred bytes).
+constexpr std::size_t kLongestLine = 4096;
 
 std::optional<long long> Number(const std::string& text) {
   if (text.empty() || text.size() > 18) return std::nullopt;
@@ -27,7 +36,9 @@ std::optional<std::pair<std::string, long long>> Folded(const std::string& text)
   const auto star = text.rfind('*');
   if (star == std::string::npos || star == 0 || star + 1 == text.size()) return std::pair{text, 1LL};
   const auto count = Number(text.substr(star + 1));
-  if (!count || *count < 1 || text[star + 1] == '+' || text[star + 1] == '-') return std::nullopt;
+  if (!count || *count < 1 || *count > kMostReadingsALine || text[star + 1] == '+' || text[star + 1] == '-') {
+    return std::nullopt;
+  }
   return std::pair{text.substr(0, star), *count};
 }
 
@@ -59,12 +70,12 @@ void ReadHeader(const std::string& path, const std::string& line, Record& record
   std::string magic, format, word;
   head >> magic >> format >> word >> record.engine;
   if (magic != "zododuri-record" || word != "engine" || record.engine.empty()) {
-    throw RecordFileError(path + ": not a zododuri record (its first line should be \"" + RecordHeader() +
-                          "\")");
+    throw RecordFileError(OneLineText(path) + ": not a zododuri record (its first line should be \"" +
+                          RecordHeader() + "\")");
   }
   if (format != std::to_string(kRecordFormat)) {
-    throw RecordFileError(path + ": a record of format " + format + "; this engine reads format " +
-                          std::to_string(kRecordFormat));
+    throw RecordFileError(OneLineText(path + ": a record of format " + format +
+                                      "; this engine reads format " + std::to_string(kRecordFormat)));
   }
 }
 
@@ -86,7 +97,10 @@ RecordStep ReadReadings(const std::string& word, const std::string& rest, std::o
   const bool relative = !value.empty() && (value[0] == '+' || value[0] == '-');
   if (!ticks || (relative && !tick)) throw BadLine{"clock needs a tick count"};
   step.kind = RecordStep::Kind::Clock;
-  step.tick = relative ? *tick + *ticks : *ticks;
+  step.tick = *ticks;
+  // A reading is a tick count as --max-ticks takes one: 0 to the largest 64-bit number.
+  if (relative && __builtin_add_overflow(*tick, *ticks, &step.tick)) step.tick = -1;
+  if (step.tick < 0) throw BadLine{"the clock reading is out of range (0 to 9223372036854775807 ticks)"};
   tick = step.tick;
   return step;
 }
@@ -113,6 +127,10 @@ RecordStep ReadEnd(const std::string& rest) {
   if (!Number(status) || after != "after" || !Number(waits) || unit != "waits" || !extra.empty()) {
     throw BadLine{"end needs \"STATUS after N waits\""};
   }
+  // An exit status, as a process has; a count of waits never below none.
+  if (*Number(status) < 0 || *Number(status) > 255 || *Number(waits) < 0) {
+    throw BadLine{"end needs \"STATUS after N waits\", STATUS 0 to 255 and N not below 0"};
+  }
   RecordStep step{};
   step.kind = RecordStep::Kind::End;
   step.status = static_cast<int>(*Number(status));
@@ -120,16 +138,19 @@ RecordStep ReadEnd(const std::string& rest) {
   return step;
 }
 
-// One line after the first: a step, or none (a comment, a blank line, the start).
-std::optional<RecordStep> ReadLine(const std::string& line, Record& record, std::optional<long long>& tick) {
+// One line after the first: a step, or none (a comment, a blank line, the start, read into
+// `startSeconds`). `tick` is the last clock reading.
+std::optional<RecordStep> ReadLine(const std::string& line, double& startSeconds,
+                                   std::optional<long long>& tick) {
   if (line.empty() || line[0] == '#') return std::nullopt;
   const auto space = line.find(' ');
   const std::string word = line.substr(0, space);
   const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
   if (word == "start") {
-    char* end = nullptr;
-    record.startSeconds = std::strtod(rest.c_str(), &end);
-    if (rest.empty() || *end != '\0') throw BadLine{"start needs the clock's seconds"};
+    // The recorded run's clock, as --clock takes it.
+    const auto seconds = TimeOfDayFromText(rest);
+    if (!seconds) throw BadLine{"start needs the clock's seconds, 0 to under 86400"};
+    startSeconds = *seconds;
     return std::nullopt;
   }
   if (word == "clock" || word == "key") return ReadReadings(word, rest, tick);
@@ -140,81 +161,189 @@ std::optional<RecordStep> ReadLine(const std::string& line, Record& record, std:
 
 }  // namespace
 
-Record ParseRecord(const std::string& path, const std::string& text) {
-  Record record;
-  record.path = path;
-  // A last line without its line end was cut while it was written: it is left out.
-  const std::size_t end = text.rfind('\n');
-  std::istringstream in(end == std::string::npos ? "" : text.substr(0, end + 1));
-  std::optional<long long> tick;
-  std::string line;
-  for (int lineNo = 1; std::getline(in, line); ++lineNo) {
-    record.lines = lineNo;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (lineNo == 1) {
-      ReadHeader(path, line, record);
+// A record's bytes, a line at a time: from its open file, or from a text.
+class RecordLines {
+ public:
+  RecordLines(std::string path, InputFilePtr file) : path_(std::move(path)), file_(std::move(file)) {}
+  RecordLines(std::string path, std::string text)
+      : path_(std::move(path)), file_(nullptr, std::fclose), text_(std::move(text)) {}
+
+  // Reads the record through: its header, start and line count, every line checked.
+  void ReadThrough(Record& record);
+  // The next step of the record as it was read through, or none after its last line.
+  std::optional<RecordStep> Next();
+
+ private:
+  int Get() {
+    if (file_) return getc_unlocked(file_.get());
+    return at_ < text_.size() ? static_cast<unsigned char>(text_[at_++]) : EOF;
+  }
+  // The next whole line without its line end in `line_`; false at the end (a last line without
+  // its line end is no line).
+  bool NextLine();
+  [[noreturn]] void BadLineHere(const std::string& why) const {
+    throw RecordFileError(OneLineText(path_ + " line " + std::to_string(lineNo_) + ": " + why));
+  }
+
+  std::string path_;
+  InputFilePtr file_;
+  std::string text_;
+  std::size_t at_ = 0;
+  std::uintmax_t bytesRead_ = 0;
+  std::string line_;
+  int lineNo_ = 0;
+  int lines_ = 0;
+  std::optional<long long> tick_;
+};
+
+bool RecordLines::NextLine() {
+  line_.clear();
+  for (int c; (c = Get()) != EOF;) {
+    if (file_ && ++bytesRead_ > kRecordFile.limit) {
+      throw RecordFileError(InputFileTooLarge(path_, kRecordFile));
+    }
+    if (c == '\n') {
+      ++lineNo_;
+      if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+      return true;
+    }
+    if (line_.size() == kLongestLine) {
+      ++lineNo_;
+      BadLineHere("longer than " + std::to_string(kLongestLine) + " bytes");
+    }
+    line_ += static_cast<char>(c);
+  }
+  if (file_ && std::ferror(file_.get())) throw RecordFileError(CannotReadInputFile(path_, kRecordFile, ""));
+  return false;
+}
+
+void RecordLines::ReadThrough(Record& record) {
+  record.path = path_;
+  while (NextLine()) {
+    if (lineNo_ == 1) {
+      ReadHeader(path_, line_, record);
       continue;
     }
     try {
-      if (auto step = ReadLine(line, record, tick)) {
-        step->line = lineNo;
-        record.steps.push_back(std::move(*step));
-      }
+      ReadLine(line_, record.startSeconds, tick_);
     } catch (const BadLine& bad) {
-      throw RecordFileError(path + " line " + std::to_string(lineNo) + ": " + bad.why + ": " + line);
+      BadLineHere(bad.why + ": " + line_);
     }
   }
-  if (record.lines == 0) {
-    throw RecordFileError(path + ": not a zododuri record (it is empty; its first line should be \"" +
+  lines_ = record.lines = lineNo_;
+  if (lines_ == 0) {
+    throw RecordFileError(OneLineText(path_) +
+                          ": not a zododuri record (it is empty; its first line should be \"" +
                           RecordHeader() + "\")");
   }
+  // Again from the first step.
+  if (file_) std::rewind(file_.get());
+  at_ = 0;
+  bytesRead_ = 0;
+  lineNo_ = 0;
+  tick_.reset();
+  NextLine();
+}
+
+std::optional<RecordStep> RecordLines::Next() {
+  while (lineNo_ < lines_) {
+    if (!NextLine()) BadLineHere("the record has changed since it was read: the line is gone");
+    double start = 0;
+    try {
+      if (auto step = ReadLine(line_, start, tick_)) {
+        step->line = lineNo_;
+        return step;
+      }
+    } catch (const BadLine& bad) {
+      BadLineHere("the record has changed since it was read: " + bad.why + ": " + line_);
+    }
+  }
+  return std::nullopt;
+}
+
+RecordSteps::RecordSteps(std::unique_ptr<RecordLines> lines) : lines_(std::move(lines)) {}
+RecordSteps::RecordSteps(RecordSteps&&) noexcept = default;
+RecordSteps& RecordSteps::operator=(RecordSteps&&) noexcept = default;
+RecordSteps::~RecordSteps() = default;
+
+std::optional<RecordStep> RecordSteps::Next() const { return lines_->Next(); }
+
+RecordSteps::Iterator RecordSteps::begin() const {
+  Iterator first;
+  first.steps_ = this;
+  first.step_ = Next();
+  return first;
+}
+
+namespace {
+
+Record ReadThrough(std::unique_ptr<RecordLines> lines) {
+  RecordLines& reader = *lines;
+  Record record{"", "", 36000, RecordSteps(std::move(lines)), 0};
+  reader.ReadThrough(record);
   return record;
 }
 
+}  // namespace
+
+Record ParseRecord(const std::string& path, const std::string& text) {
+  return ReadThrough(std::make_unique<RecordLines>(path, text));
+}
+
 Record ReadRecord(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw RecordFileError("cannot read record " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseRecord(path, text.str());
+  std::string error;
+  InputFilePtr file = OpenInputFile(path, kRecordFile, error);
+  if (!file) throw RecordFileError(error);
+  return ReadThrough(std::make_unique<RecordLines>(path, std::move(file)));
 }
 
 Replay::Replay(Record record, Host& host, ReplayOptions options)
     : record_(std::move(record)), host_(host), options_(options), shift_(host.Now() - record_.startSeconds) {
   if (record_.engine != kEngineVersion) {
-    std::fprintf(stderr, "zododuri: warning: %s was recorded by engine %s; this is engine %s\n",
-                 record_.path.c_str(), record_.engine.c_str(), kEngineVersion);
+    std::fprintf(stderr, "zododuri: warning: %s\n",
+                 OneLineText(record_.path + " was recorded by engine " + record_.engine +
+                             "; this is engine " + kEngineVersion)
+                     .c_str());
   }
+}
+
+const RecordStep* Replay::Current() {
+  if (!nextRead_) {
+    next_ = record_.steps.Next();
+    nextRead_ = true;
+  }
+  return next_ ? &*next_ : nullptr;
 }
 
 void Replay::Diverge(const std::string& difference) const {
   std::string where = "step " + std::to_string(stepNumber_ + 1);
-  if (next_ < record_.steps.size()) where += " (line " + std::to_string(record_.steps[next_].line) + ")";
-  throw ReplayDivergence("replay " + record_.path + ": " + where + ": " + difference);
+  if (next_) where += " (line " + std::to_string(next_->line) + ")";
+  // The record's text may hold any bytes: the message stays one line a terminal shows as it is.
+  throw ReplayDivergence(OneLineText("replay " + record_.path + ": " + where + ": " + difference));
 }
 
 void Replay::EndHere() const {
-  const RecordStep& end = record_.steps[next_];
-  if (end.status == 1) Diverge("the recorded run ended here with a failure, this one goes on");
-  throw ProgramEnd{end.status};
+  if (next_->status == 1) Diverge("the recorded run ended here with a failure, this one goes on");
+  throw ProgramEnd{next_->status};
 }
 
 const RecordStep& Replay::Take(RecordStep::Kind kind, const std::string& what) {
-  if (next_ >= record_.steps.size()) {
+  const RecordStep* step = Current();
+  if (!step) {
     Diverge("record ends: the game " + what + " after its last line (line " + std::to_string(record_.lines) +
             ")");
   }
-  const RecordStep& step = record_.steps[next_];
-  if (step.kind == RecordStep::Kind::End) EndHere();
-  if (step.kind != kind) Diverge("the game " + what + " where the record holds " + Describe(step));
-  return step;
+  if (step->kind == RecordStep::Kind::End) EndHere();
+  if (step->kind != kind) Diverge("the game " + what + " where the record holds " + Describe(*step));
+  return *step;
 }
 
 void Replay::Done() {
   ++stepNumber_;
   waits_ = 0;
-  if (++usedOfNext_ == record_.steps[next_].count) {
-    ++next_;
+  if (++usedOfNext_ == next_->count) {
+    next_.reset();
+    nextRead_ = false;
     usedOfNext_ = 0;
   }
 }
@@ -229,7 +358,7 @@ void Replay::OnKeyPoll(KeyBuffer& keys) {
 
 // The host's keys are dropped: the poll returns what the recorded one returned.
 std::string Replay::OnKeyPolled(std::string) {
-  const std::string key = record_.steps[next_].text;
+  const std::string key = next_->text;
   Done();
   return key;
 }
@@ -254,27 +383,34 @@ void Replay::OnFileRead(const std::string& dosPath, const std::vector<std::uint8
     const std::string difference = "the data differs: " + path + " is " + now +
                                    " (bytes, CRC-32) where the recorded run read " + step.fingerprint;
     if (!options_.lenient) Diverge(difference + " (--replay-lenient goes on)");
-    std::fprintf(stderr, "zododuri: warning: replay %s: step %lld (line %d): %s; going on\n",
-                 record_.path.c_str(), stepNumber_ + 1, step.line, difference.c_str());
+    std::fprintf(stderr, "zododuri: warning: %s\n",
+                 OneLineText("replay " + record_.path + ": step " + std::to_string(stepNumber_ + 1) +
+                             " (line " + std::to_string(step.line) + "): " + difference + "; going on")
+                     .c_str());
   }
   Done();
 }
 
 void Replay::OnWaitEnd() {
   ++waits_;
-  if (next_ < record_.steps.size() && usedOfNext_ == 0) {
-    const RecordStep& step = record_.steps[next_];
-    if (step.kind == RecordStep::Kind::End && waits_ == step.waits + 1) EndHere();
+  if (usedOfNext_ == 0) {
+    const RecordStep* step = Current();
+    if (step && step->kind == RecordStep::Kind::End && waits_ == step->waits + 1) EndHere();
   }
 }
 
-std::optional<std::string> Replay::CheckEnd(int status) const {
-  if (next_ >= record_.steps.size()) return std::nullopt;
-  const RecordStep& step = record_.steps[next_];
-  if (step.kind == RecordStep::Kind::End && step.status == status) return std::nullopt;
+std::optional<std::string> Replay::CheckEnd(int status) {
+  const RecordStep* step = nullptr;
+  try {
+    step = Current();
+  } catch (const RecordFileError& error) {
+    return error.what();
+  }
+  if (!step) return std::nullopt;
+  if (step->kind == RecordStep::Kind::End && step->status == status) return std::nullopt;
   try {
     Diverge("the game ended (status " + std::to_string(status) + ") where the record holds " +
-            Describe(step));
+            Describe(*step));
   } catch (const ReplayDivergence& divergence) {
     return divergence.what();
   }

@@ -4,6 +4,8 @@
 // Keys the host delivers are dropped; closing the window still ends the run.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -24,17 +26,58 @@ struct RecordStep {
   int line = 0;
 };
 
+class RecordLines;
+
+// The steps of a record, read from it one line at a time as they are taken, so that a replay
+// holds one line in memory however long the record is. One pass: an input range.
+class RecordSteps {
+ public:
+  struct Last {};
+  class Iterator {
+   public:
+    using value_type = RecordStep;
+    using difference_type = std::ptrdiff_t;
+    const RecordStep& operator*() const { return *step_; }
+    Iterator& operator++() {
+      step_ = steps_->Next();
+      return *this;
+    }
+    void operator++(int) { ++*this; }
+    bool operator==(Last) const { return !step_; }
+
+   private:
+    friend class RecordSteps;
+    const RecordSteps* steps_ = nullptr;
+    std::optional<RecordStep> step_;
+  };
+  explicit RecordSteps(std::unique_ptr<RecordLines> lines);
+  RecordSteps(RecordSteps&&) noexcept;
+  RecordSteps& operator=(RecordSteps&&) noexcept;
+  ~RecordSteps();
+
+  // The next step, or none after the last. A record changed since it was read through throws
+  // RecordFileError (recorder.h).
+  std::optional<RecordStep> Next() const;
+  Iterator begin() const;
+  Last end() const { return {}; }
+
+ private:
+  std::unique_ptr<RecordLines> lines_;
+};
+
 struct Record {
   std::string path;
   std::string engine;
   double startSeconds = 36000;
-  std::vector<RecordStep> steps;
-  int lines = 0;  // whole lines read
+  RecordSteps steps;
+  int lines = 0;  // whole lines in it
 };
 
-// Reads a record; a record that cannot be read or is malformed throws RecordFileError
+// Opens a record and reads it through once, checking every line; its steps are then read again
+// as they are taken. A record that cannot be read or is malformed throws RecordFileError
 // (recorder.h). A last line without its line end (a process killed while writing) is dropped.
 Record ReadRecord(const std::string& path);
+// The same for a record's text.
 Record ParseRecord(const std::string& path, const std::string& text);
 
 // The replay no longer matches the game: the run ends with status 1 and this one line.
@@ -59,9 +102,11 @@ class Replay final : public InputSource {
   void OnFileRead(const std::string& dosPath, const std::vector<std::uint8_t>& bytes) override;
   void OnWaitEnd() override;
   // The game has ended on its own with `status`: a message when the record goes on, else none.
-  std::optional<std::string> CheckEnd(int status) const;
+  std::optional<std::string> CheckEnd(int status);
 
  private:
+  // The step being replayed, read from the record when it is needed; null after the last.
+  const RecordStep* Current();
   // The next step, which must be of `kind`; `what` says what the game did.
   const RecordStep& Take(RecordStep::Kind kind, const std::string& what);
   // The step given has been used once more.
@@ -74,7 +119,8 @@ class Replay final : public InputSource {
   Host& host_;
   ReplayOptions options_;
   double shift_;
-  std::size_t next_ = 0;      // the step being replayed
+  std::optional<RecordStep> next_;  // the step being replayed, once read
+  bool nextRead_ = false;
   long long usedOfNext_ = 0;  // readings of it already given
   long long stepNumber_ = 0;  // readings given so far, counted one by one
   long long waits_ = 0;       // host waits since the last step

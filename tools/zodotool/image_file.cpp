@@ -169,7 +169,11 @@ std::vector<std::uint8_t> SingleImage(const IndexedImage& image) { return FirstO
 std::string ReadImageFile(const std::string& path, IndexedImage& image) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "cannot open " + path;
-  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The header's length word bounds what the game loads, so that much is read and no more (an
+  // endless device named by mistake is read no further).
+  std::string data(7 + 65535, '\0');
+  in.read(data.data(), static_cast<std::streamsize>(data.size()));
+  data.resize(static_cast<std::size_t>(in.gcount()));
   if (IsPngFile(data)) {
     return path + ": this is a PNG picture, not an image file of the game (png2img turns it into one)";
   }
