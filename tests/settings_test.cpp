@@ -135,8 +135,10 @@ TEST(Settings, OnlyARegularFileOfBoundedSizeIsRead) {
   // goes on (and reads nothing) instead of hanging; let go at the end by opening it here.
   std::thread writer([&] { ::close(::open(fifo.c_str(), O_WRONLY)); });
   const RunResult onFifo = fixture.Run("ENTER\n", {"--config", fifo.string()});
-  ::close(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
+  // A reader held open until the writer has been let go, whether it opened before or after.
+  const int release = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   writer.join();
+  ::close(release);
   EXPECT_EQ(onFifo.status, 0);
   EXPECT_EQ(onFifo.err, "zododuri: cannot read the settings file " + fifo.string() +
                             ": not a regular file; the defaults are used\n");
