@@ -27,8 +27,8 @@ std::string OperandsText(const Operands& operands) {
 void RunCommand(ScriptView game, TextFile& file, const Command& command) {
   const std::size_t wordEnd = file.pos;
   Operands operands;
-  for (OperandType type : command.operands) {
-    switch (type) {
+  for (Operand operand : command.operands) {
+    switch (KindOf(operand).type) {
       case OperandType::Number:
         operands.values.emplace_back(ReadInteger(file));
         break;
