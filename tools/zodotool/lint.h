@@ -150,10 +150,12 @@ class Linter {
                   ImageKind kind, const std::vector<ImagePlace>& places);
   void Text(const std::string& source, const std::string& text);
   void Text(const std::string& source, int column, int row, const std::string& text);
+  void Text(const std::string& source, TextCell cell, const std::string& text);
   // One of the game's own texts with a name from the data in it: the name's letters are the
   // data's to provide, the rest the engine's; the whole line must fit on the screen.
-  void Composed(const std::string& source, int column, int row, const std::string& before,
-                const std::string& name, const std::string& after);
+  void Composed(const std::string& source, TextCell cell, const std::string& before, const std::string& name,
+                const std::string& after);
+  // The engine's own texts, at the cells the game draws them (kTextCells).
   void FixedTexts();
   void Letters();
 
