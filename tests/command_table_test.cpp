@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "backends/headless/headless_host.h"
+#include "flow/flow.h"
 #include "support/fixture.h"
 #include "zodotool/lint.h"
 
@@ -70,6 +71,17 @@ TEST(CommandTable, ACommandAddedToTheTableIsRunTracedAndLinted) {
   EXPECT_EQ(Lint(fixture, false),
             std::vector<std::string>{
                 "DATA/STARTUP/INTRO.SPT: unknown command word \"@SHOUT\" (see docs/authoring.md#commands)"});
+}
+
+// The runner's "not available yet" and the world's "no battle available" are for games built
+// without the layers above; the program's wiring leaves neither to meet.
+TEST(CommandTable, TheProgramsWiringLeavesNoEffectAndNoFieldActionEmpty) {
+  Game game;
+  WireGame(game);
+  for (const Command& command : game.commands.commands) EXPECT_TRUE(command.effect) << command.word;
+  EXPECT_TRUE(game.field.battle);
+  EXPECT_TRUE(game.field.talk);
+  EXPECT_TRUE(game.field.statusMenu);
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ void RunCommand(ScriptView game, TextFile& file, const Command& command) {
     TraceEvent(game.services, file.path + ":" + std::to_string(LineAt(file, wordEnd)) + ": " + command.word +
                                   (operands.values.empty() ? "" : " " + OperandsText(operands)));
   }
+  // The program wires every effect before it runs a script (WireGame); only a game built
+  // without the layers above, as a test of this layer builds one, meets a command without one.
   if (!command.effect) {
     std::fprintf(stderr, "zododuri: %s: script command %s is not available yet\n", file.path.c_str(),
                  command.word.c_str());
