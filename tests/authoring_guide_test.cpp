@@ -154,10 +154,11 @@ TEST(AuthoringGuide, DescribesEveryCommandOfTheTable) {
     ASSERT_TRUE(rows.count(command.word)) << command.word << " is missing from the guide's table";
     const std::string& entry = rows[command.word];
     EXPECT_EQ(entry.substr(entry.rfind("| ") + 2), RunnerName(command.runners)) << command.word;
-    // One operand name for each operand, or "—" for none.
-    const std::string operands = entry.substr(0, entry.rfind(" | "));
-    const std::size_t names = operands == "—" ? 0 : std::count(operands.begin(), operands.end(), ',') + 1;
-    EXPECT_EQ(names, command.operands.size()) << command.word << ": " << operands;
+    // The operands by the table's names, or "—" for none.
+    std::string names;
+    for (const Operand operand : command.operands)
+      names += (names.empty() ? "" : ", ") + std::string(KindOf(operand).name);
+    EXPECT_EQ(entry.substr(0, entry.rfind(" | ")), names.empty() ? "—" : names) << command.word;
   }
   for (const std::string& word : described) EXPECT_TRUE(known.count(word)) << word << " is no command";
 }

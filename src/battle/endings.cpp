@@ -37,7 +37,7 @@ void ApplyGrowth(HeroStats& hero, int row) {
 void Grow(ScriptView game) {
   const int row = GrowthRoll(RandomNumber(game.services.random));
   ClearDialogText(game, 1);
-  DrawFontText(game, 2, 17, game.texts.growth.at(static_cast<std::size_t>(row - 1)));
+  DrawFontText(game, kTextCells.message, game.texts.growth.at(static_cast<std::size_t>(row - 1)));
   ApplyGrowth(game.state.hero, row);
   WaitForKey(game);
   ClearDialogText(game, 1);
@@ -47,13 +47,13 @@ void Grow(ScriptView game) {
 // key press of this step.
 void Learn(ScriptView game) {
   GameState& state = game.state;
-  std::int16_t row = 17;
+  int row = 0;
   const std::vector<SkillEntry>& skills = game.definition.skills;
   for (std::size_t slot = 0; slot < skills.size() && slot < state.skills.size(); ++slot) {
     const SkillEntry& skill = skills[slot];
     if (skill.learnedAt == 0 || state.hero.skl < skill.learnedAt || !state.skills[slot].empty()) continue;
     state.skills[slot] = skill.name;
-    DrawFontText(game, 2, row++,
+    DrawFontText(game, Below(kTextCells.message, row++),
                  FillText(game.texts.learned, {{"HERO", game.texts.heroName}, {"NAME", skill.name}}));
   }
   WaitForKey(game);
@@ -66,7 +66,7 @@ void DropItem(ScriptView game, std::int16_t itemLevel) {
     if (!slot.empty()) continue;
     if (itemLevel < 1 || itemLevel > 3 || !DroppedItem(game.definition, itemLevel, 0)) return;
     const int roll = DropRoll(RandomNumber(game.services.random));
-    DrawFontText(game, 2, 17, game.texts.dropLines[itemLevel - 1][roll]);
+    DrawFontText(game, kTextCells.message, game.texts.dropLines[itemLevel - 1][roll]);
     slot = DroppedItem(game.definition, itemLevel, roll)->name;
     return;
   }
@@ -103,7 +103,7 @@ EnemyResult EnemyAttack(ScriptView game, Battle& battle) {
 void Victory(ScriptView game, Battle& battle) {
   ClearScreen(game.services.screen);
   OpenDialogBox(game);
-  DrawFontText(game, 2, 17,
+  DrawFontText(game, kTextCells.message,
                FillText(game.texts.victory, {{"HERO", game.texts.heroName}, {"ENEMY", battle.enemyName}}));
   WaitForKey(game);
   Grow(game);
@@ -122,6 +122,6 @@ void Flight(ScriptView game, Battle& battle) {
 
 void Defeat(ScriptView game) {
   ClearScreen(game.services.screen);
-  FadeText(game, 8, 10, game.texts.gameOver, "BOTH");
+  FadeText(game, kTextCells.gameOver.column, kTextCells.gameOver.row, game.texts.gameOver, "BOTH");
   QuitGame(game);
 }

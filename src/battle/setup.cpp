@@ -88,8 +88,8 @@ void ReleaseBattle(Battle& battle) {
 
 void ShowBattleMessage(ScriptView game, const std::string& line1, const std::string& line2) {
   OpenDialogBox(game);
-  DrawFontText(game, 2, 17, line1);
-  if (!line2.empty()) DrawFontText(game, 2, 18, line2);
+  DrawFontText(game, kTextCells.message, line1);
+  if (!line2.empty()) DrawFontText(game, Below(kTextCells.message, 1), line2);
   WaitForKey(game);
   CloseDialogBox(game);
 }

@@ -99,13 +99,13 @@ void DrawPanels(ScriptView game, const Battle& battle) {
   FillBox(game.services.screen, 11, 152, 305, 161, 0);
   FillBox(game.services.screen, 11, 170, 305, 187, 0);
   const EngineTexts& t = game.texts;
-  DrawFontText(game, 2, 19,
+  DrawFontText(game, kTextCells.battleHp,
                FillText(t.battleHp, {{"N", NumberText(hero.hp)}, {"MAX", NumberText(hero.hpMax)}}));
-  DrawFontText(game, 2, 20,
+  DrawFontText(game, kTextCells.battleSp,
                FillText(t.battleSp, {{"N", NumberText(hero.sp)}, {"MAX", NumberText(hero.spMax)}}));
   DrawPanel(game.services.screen, 8, 167, 308, 191);
   DrawPanel(game.services.screen, 8, 149, 308, 165);
-  DrawFontText(game, 2, 17, MenuLine(t, game.state, battle));
+  DrawFontText(game, kTextCells.message, MenuLine(t, game.state, battle));
 }
 
 void HandleBattleKey(ScriptView game, Battle& battle, const std::string& key) {

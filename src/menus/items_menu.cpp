@@ -14,7 +14,7 @@ void UseItem(StateView game, std::int16_t slotIndex, const ItemEntry& item) {
     RestoreSp(game.state, item.amount);
   }
   ClearDialogText(game, 1);
-  DrawFontText(game, 2, 17, game.texts.itemUsed);
+  DrawFontText(game, kTextCells.message, game.texts.itemUsed);
   WaitForKey(game);
   game.state.items[slotIndex].clear();
 }
@@ -33,7 +33,7 @@ void ItemsMenu(StateView game) {
   };
   menu.describe = [&game](const std::string& slot) {
     if (const ItemEntry* item = FindItem(game.definition, slot)) {
-      DrawFontText(game, 2, 17, item->description);
+      DrawFontText(game, kTextCells.message, item->description);
       ShowPicture(game, kBannerX, kBannerY, item->banner);
     }
   };

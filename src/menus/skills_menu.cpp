@@ -17,8 +17,8 @@ void SkillsMenu(StateView game) {
   };
   menu.describe = [&game](const std::string& slot) {
     if (const SkillEntry* skill = FindSkill(game.definition, slot)) {
-      std::int16_t row = 17;
-      for (const std::string& line : skill->lines) DrawFontText(game, 2, row++, line);
+      int row = 0;
+      for (const std::string& line : skill->lines) DrawFontText(game, Below(kTextCells.message, row++), line);
       ShowPicture(game, kBannerX, kBannerY, skill->banner);
     }
   };

@@ -14,11 +14,11 @@ void DrawSlot(StateView game, const SlotMenu& menu, std::int16_t slotIndex) {
   FillBox(game.services.screen, 6, kLineTop, menu.lineRight, kLineBottom, 0);
   if (slot.empty()) {
     ClearDialogText(game, 1);
-    DrawFontText(game, 1, 2, line);
+    DrawFontText(game, kTextCells.slotLine, line);
     FillBox(game.services.screen, kBannerX, kBannerY, menu.bannerRight, menu.bannerBottom, 0);
     return;
   }
-  DrawFontText(game, 1, 2, line);
+  DrawFontText(game, kTextCells.slotLine, line);
   ClearDialogText(game, 1);
   menu.describe(slot);
 }
@@ -30,7 +30,7 @@ void RunSlotMenu(StateView game, const SlotMenu& menu) {
   bool redraw = true;
   std::int16_t slotIndex = 0;
   OpenDialogBox(game);
-  DrawFontText(game, 1, 0, menu.title);
+  DrawFontText(game, kTextCells.slotTitle, menu.title);
   DrawPanel(game.services.screen, 3, kLineTop - 3, menu.lineRight + 3, kLineBottom + 3);
   for (;;) {
     if (redraw) {

@@ -18,24 +18,27 @@ constexpr std::int16_t kCursorSlot = 2;
 void DrawStatistics(StateView game) {
   const HeroStats& h = game.state.hero;
   const EngineTexts& t = game.texts;
-  DrawFontText(game, 2, 5, FillText(t.statusHp, {{"N", NumberText(h.hp)}, {"MAX", NumberText(h.hpMax)}}));
-  DrawFontText(game, 2, 6, FillText(t.statusSp, {{"N", NumberText(h.sp)}, {"MAX", NumberText(h.spMax)}}));
-  DrawFontText(game, 2, 8, FillText(t.statusAtk, {{"N", NumberText(h.atk)}}));
-  DrawFontText(game, 2, 9, FillText(t.statusDef, {{"N", NumberText(h.def)}}));
-  DrawFontText(game, 2, 10, FillText(t.statusAgl, {{"N", NumberText(h.agl)}}));
-  DrawFontText(game, 2, 11, FillText(t.statusSkl, {{"N", NumberText(h.skl)}}));
+  const TextCells& c = kTextCells;
+  DrawFontText(game, c.statusHp,
+               FillText(t.statusHp, {{"N", NumberText(h.hp)}, {"MAX", NumberText(h.hpMax)}}));
+  DrawFontText(game, c.statusSp,
+               FillText(t.statusSp, {{"N", NumberText(h.sp)}, {"MAX", NumberText(h.spMax)}}));
+  DrawFontText(game, c.statusAtk, FillText(t.statusAtk, {{"N", NumberText(h.atk)}}));
+  DrawFontText(game, c.statusDef, FillText(t.statusDef, {{"N", NumberText(h.def)}}));
+  DrawFontText(game, c.statusAgl, FillText(t.statusAgl, {{"N", NumberText(h.agl)}}));
+  DrawFontText(game, c.statusSkl, FillText(t.statusSkl, {{"N", NumberText(h.skl)}}));
 }
 
 void DrawStatusScreen(StateView game) {
   ClearScreen(game.services.screen);
   Screen& screen = game.services.screen;
   DrawPanel(screen, 8, 14, 162, 28);
-  DrawFontText(game, 2, 2, game.texts.heroName);
+  DrawFontText(game, kTextCells.statusName, game.texts.heroName);
   DrawPanel(screen, 8, 41, 150, 137);
   DrawStatistics(game);
   DrawPanel(screen, 152, 41, 249, 140);
   for (std::size_t i = 0; i < game.texts.statusEntries.size(); ++i) {
-    DrawFontText(game, 31, static_cast<std::int16_t>(8 + 2 * i), game.texts.statusEntries[i]);
+    DrawFontText(game, Below(kTextCells.statusEntry, 2 * static_cast<int>(i)), game.texts.statusEntries[i]);
   }
 }
 

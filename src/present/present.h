@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "present/layout.h"
 #include "services/services.h"
 
 struct DialogBox {
@@ -36,6 +37,10 @@ struct PresentView {
 
 // Font text on the 6 x 9 grid, letters from "DATA\FONT\".
 void DrawFontText(PresentView game, std::int16_t column, std::int16_t row, const std::string& text);
+// The same at a cell of present/layout.h.
+inline void DrawFontText(PresentView game, TextCell cell, const std::string& text) {
+  DrawFontText(game, cell.column, cell.row, text);
+}
 // The base name of a character's letter files ("A", "QCM", ...).
 std::string LetterBaseName(char c);
 

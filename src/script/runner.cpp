@@ -27,8 +27,8 @@ std::string OperandsText(const Operands& operands) {
 void RunCommand(ScriptView game, TextFile& file, const Command& command) {
   const std::size_t wordEnd = file.pos;
   Operands operands;
-  for (OperandType type : command.operands) {
-    switch (type) {
+  for (Operand operand : command.operands) {
+    switch (KindOf(operand).type) {
       case OperandType::Number:
         operands.values.emplace_back(ReadInteger(file));
         break;
@@ -44,6 +44,8 @@ void RunCommand(ScriptView game, TextFile& file, const Command& command) {
     TraceEvent(game.services, file.path + ":" + std::to_string(LineAt(file, wordEnd)) + ": " + command.word +
                                   (operands.values.empty() ? "" : " " + OperandsText(operands)));
   }
+  // The program wires every effect before it runs a script (WireGame); only a game built
+  // without the layers above, as a test of this layer builds one, meets a command without one.
   if (!command.effect) {
     std::fprintf(stderr, "zododuri: %s: script command %s is not available yet\n", file.path.c_str(),
                  command.word.c_str());

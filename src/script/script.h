@@ -12,8 +12,52 @@
 
 enum class OperandType { Number, Text, Facing };
 
+// What an operand is to the game: the runners read it by its type, the authors' guide calls it by
+// its name, and zodotool lint checks what it places or names. A command never has one twice.
+enum class Operand {
+  Column,      // a cell of the game's letters (6 x 9 pixels), from 0: where Text is drawn
+  Row,         //
+  Text,        // drawn in the game's letters
+  FadeColumn,  // a cell of the 40 x 25 text screen, from 1: where FadeText fades
+  FadeRow,     //
+  FadeText,    // faded in the screen's own characters
+  FadeMode,    // WHITE, BLACK or BOTH
+  X,           // a pixel, or a tile when Units is 1
+  Y,           //
+  Picture,     // a picture file, drawn at X, Y
+  FirstFile,   // a sprite's colours, drawn at X, Y into Slot
+  SecondFile,  // its mask when Masked is 1
+  Slot,        // one of the three sprite slots, 0 to 2
+  Masked,      // 1 for a masked pair
+  Units,       // 1 when X, Y count tiles
+  Layout,      // how much of the dialog box is cleared
+  Ticks,       // a wait
+  Seconds,     //
+  MapFile,     // a map file, and the heading of one of its maps without its "!": it is loaded
+  MapName,     //
+  HeroX,       // the hero's cell on the map
+  HeroY,       //
+  Facing,      // NORTH, EAST, SOUTH or WEST
+  EnemyFile,   // an enemy file: a battle is fought
+  ScriptFile,  // a script file: its start script is run
+};
+
+struct OperandKind {
+  OperandType type;
+  const char* name;  // as the authors' guide calls it
+};
+OperandKind KindOf(Operand operand);
+
 // Which runner knows a command.
 enum RunnerSet : int { kStartRunner = 1, kPersonRunner = 2, kBothRunners = 3 };
+
+// What a command needs before it, beyond its operands.
+enum class Needs { Nothing, LoadedMap, OpenBox };
+// The dialog box after a command: as before, open, closed, or not known (a battle and another
+// script may leave it either way).
+enum class BoxAfter { Kept, Open, Closed, Unknown };
+// A file the command opens that its operands do not name.
+enum class Opens { Nothing, NewGameFile, SavedGame };
 
 struct Operands {
   std::vector<std::variant<std::int16_t, std::string>> values;
@@ -39,18 +83,24 @@ struct ScriptView {
 // they act on already bound; they ignore the view.
 using CommandEffect = std::function<void(ScriptView, const Operands&)>;
 
+// One script command, the only description of it: the runners read and carry it out by it, the
+// trace tells it, zodotool lint checks it, and the authors' guide's check holds the guide to it.
 struct Command {
   std::string word;
-  std::vector<OperandType> operands;
-  int runners;
-  CommandEffect effect;  // empty until the subsystem that provides it attaches it
+  std::vector<Operand> operands = {};  // in the order they are read
+  int runners = kBothRunners;
+  Needs needs = Needs::Nothing;
+  BoxAfter box = BoxAfter::Kept;
+  Opens opens = Opens::Nothing;
+  bool endsGame = false;
+  CommandEffect effect = {};  // empty until the subsystem that provides it attaches it
 };
 
 struct CommandTable {
   std::vector<Command> commands;
 };
 
-// The full table: every word with its operands and runners; the effects of the subsystems below
+// The full table: every command as described above; the effects of the subsystems below
 // the scripts (presentation, game state) filled in, the others left for AttachCommand.
 CommandTable MakeCommandTable();
 // Attaches the effect of a command provided by a higher subsystem ("@INITMAP", "@FIGHT", ...).

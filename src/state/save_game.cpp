@@ -31,7 +31,7 @@ bool FindSaveMarker(TextFile& file, std::string& lastItem) {
 
 void ShowSaveResult(StateView game, bool saved) {
   OpenDialogBox(game);
-  DrawFontText(game, 2, 17, saved ? game.texts.gameSaved : game.texts.saveFailed);
+  DrawFontText(game, kTextCells.message, saved ? game.texts.gameSaved : game.texts.saveFailed);
   WaitForKey(game);
   CloseDialogBox(game);
 }
@@ -51,7 +51,7 @@ std::string UnknownName(const GameDefinition& definition, const GameState& saved
 
 void RefuseSave(StateView game, const std::string& name) {
   OpenDialogBox(game);
-  DrawFontText(game, 2, 17, FillText(game.texts.saveUnknown, {{"NAME", name}}));
+  DrawFontText(game, kTextCells.message, FillText(game.texts.saveUnknown, {{"NAME", name}}));
   WaitForKey(game);
   CloseDialogBox(game);
 }

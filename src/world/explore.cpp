@@ -74,6 +74,8 @@ std::string ChooseEnemy(Game& game) {
 void Encounter(Game& game, int& stepCount) {
   if (!OneChanceInTwo(game)) return;
   const std::string enemyFile = ChooseEnemy(game);
+  // The program always attaches the battle (WireGame); a game built without it, as a test of
+  // the world alone builds one, walks on.
   if (game.field.battle) {
     game.field.battle(game, enemyFile);
   } else {

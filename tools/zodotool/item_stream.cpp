@@ -73,8 +73,8 @@ std::vector<std::pair<int, int>> PeopleTiles(ItemStream& map, const CommandTable
     // The record's list, read as the runner reads it, so that its operands are passed over.
     for (auto word = map.Item(); word && *word != "!ENDSCRIPT"; word = map.Item()) {
       if (const Command* command = FindCommand(table, *word, kPersonRunner)) {
-        for (OperandType type : command->operands) {
-          if (type == OperandType::Number ? !map.Integer() : !map.Item()) break;
+        for (Operand operand : command->operands) {
+          if (KindOf(operand).type == OperandType::Number ? !map.Integer() : !map.Item()) break;
         }
       }
     }

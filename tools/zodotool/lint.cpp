@@ -195,17 +195,13 @@ bool Linter::StartScript(const std::string& referrer, const std::string& dosPath
   return CommandList(*in, ListPlace{in->file.path, "", kStartRunner, false}, state);
 }
 
+void Linter::Report(const ListPlace& place, const std::string& problem) {
+  Report(place.file, place.where.empty() ? problem : problem + " (" + place.where + ")");
+}
+
 bool Linter::CommandList(ItemStream& in, const ListPlace& place, RunState& state) {
-  const std::string suffix = place.where.empty() ? "" : " (" + place.where + ")";
   const RunnerSet other = place.runner == kStartRunner ? kPersonRunner : kStartRunner;
-  auto report = [&](const std::string& problem) { Report(place.file, problem + suffix); };
-  // In a record that the scan passes over, these two items are markers wherever they stand.
-  auto markerInRecord = [&](const std::string& item) {
-    if (!place.record) return;
-    if (item == "#NPC") report("\"#NPC\" in the list ends the people's block whenever the record is skipped");
-    if (item == "!NPSCRIPT")
-      report("\"!NPSCRIPT\" in the list starts another record whenever the record is skipped");
-  };
+  auto report = [&](const std::string& problem) { Report(place, problem); };
   // The game skips a word that is no command, and then each of its operands as another word: one
   // report for the run.
   bool skipping = false;
@@ -239,102 +235,136 @@ bool Linter::CommandList(ItemStream& in, const ListPlace& place, RunState& state
       continue;
     }
     skipping = false;
-    std::vector<NumberItem> numbers;
-    std::vector<std::string> words;
-    for (std::size_t i = 0; i < command->operands.size(); ++i) {
-      const std::string operand = "operand " + std::to_string(i + 1) + " of " + Quoted(*word);
-      if (command->operands[i] == OperandType::Number) {
-        const auto number = in.Integer();
-        if (!number) {
-          report("the operands of " + Quoted(*word) + " run into the end of the file");
-          return false;
-        }
-        if (!number->error.empty()) {
-          report(operand + ": number overflow: " + number->raw);
-        } else if (!number->raw.empty() && !HasLeadingNumber(number->raw)) {
-          report(operand + " is not a number: " + Quoted(number->raw) + " (read as 0)");
-        }
-        markerInRecord(number->raw);
-        numbers.push_back(*number);
-      } else {
-        auto text = in.Item();
-        if (!text) {
-          report("the operands of " + Quoted(*word) + " run into the end of the file");
-          return false;
-        }
-        markerInRecord(*text);
-        if (command->operands[i] == OperandType::Facing) text = FacingText(*text);
-        words.push_back(*text);
+    CommandOperands operands;
+    if (!ReadOperands(in, *command, place, operands)) return false;
+    if (!Follow(*command, operands, place, state)) return true;
+  }
+}
+
+bool Linter::ReadOperands(ItemStream& in, const Command& command, const ListPlace& place,
+                          CommandOperands& operands) {
+  auto report = [&](const std::string& problem) { Report(place, problem); };
+  // In a record that the scan passes over, these two items are markers wherever they stand.
+  auto marker = [&](const std::string& item) {
+    if (!place.record) return;
+    if (item == "#NPC") report("\"#NPC\" in the list ends the people's block whenever the record is skipped");
+    if (item == "!NPSCRIPT")
+      report("\"!NPSCRIPT\" in the list starts another record whenever the record is skipped");
+  };
+  const std::string word = Quoted(command.word);
+  for (std::size_t i = 0; i < command.operands.size(); ++i) {
+    const Operand role = command.operands[i];
+    const OperandType type = KindOf(role).type;
+    const std::string operand = "operand " + std::to_string(i + 1) + " of " + word;
+    if (type == OperandType::Number) {
+      const auto number = in.Integer();
+      if (!number) {
+        report("the operands of " + word + " run into the end of the file");
+        return false;
       }
+      if (!number->error.empty()) {
+        report(operand + ": number overflow: " + number->raw);
+      } else if (!number->raw.empty() && !HasLeadingNumber(number->raw)) {
+        report(operand + " is not a number: " + Quoted(number->raw) + " (read as 0)");
+      }
+      marker(number->raw);
+      operands.numbers[role] = number->value;
+    } else {
+      auto text = in.Item();
+      if (!text) {
+        report("the operands of " + word + " run into the end of the file");
+        return false;
+      }
+      marker(*text);
+      operands.texts[role] = type == OperandType::Facing ? FacingText(*text) : *text;
     }
-    auto n = [&](std::size_t i) { return static_cast<int>(numbers.at(i).value); };
-    const std::string& w = *word;
-    if (w == "@WRITE") {
-      Text(place.file, n(0), n(1), words[0]);
-    } else if (w == "@BANNER") {
-      Image(place.file, words[0], ImageKind::Picture, {{n(0), n(1)}});
-    } else if (w == "@PUTSPRITE" || w == "@KILLSPRITE") {
-      // Number operands: x, y, slot, then masked and units (put) or units (kill).
-      const bool put = w == "@PUTSPRITE";
-      const int slot = n(2), units = put ? n(4) : n(3);
-      const auto x = Pixels(n(0), units), y = Pixels(n(1), units);
-      if (!x || !y) {
-        report(Quoted(w) + " at " + At(n(0), n(1)) + " in tiles: number overflow");
-      } else if (slot >= 0 && slot <= 2) {
-        if (!PatchOnScreen(*x, *y)) {
-          report(Quoted(w) + " at " + At(*x, *y) +
-                 ": the 16 x 17 patch under the sprite falls off the screen");
-        }
-        if (put && n(3) == 1) {
-          MaskedPair(place.file, words[0], words[1], ImageKind::Sprite, {{*x, *y}});
-        } else if (put) {
-          Image(place.file, words[0], ImageKind::Sprite, {{*x, *y}});
-        }
-      }
-    } else if (w == "@FADEFONT") {
-      const std::string mode = Upper(words[1]);
-      if (mode != "WHITE" && mode != "BLACK" && mode != "BOTH") {
-        report("\"@FADEFONT\" mode " + Quoted(words[1]) +
-               " is none of WHITE, BLACK, BOTH, so nothing is shown");
-      } else if (n(1) < 1 || n(1) > 25 || n(0) < 1 || n(0) > 40) {
-        report("\"@FADEFONT\" at column " + std::to_string(n(0)) + ", row " + std::to_string(n(1)) +
-               " is outside the 40 x 25 text cells");
-      }
-    } else if (w == "@INITMAP") {
-      Map(place.file, words[0], "!" + words[1],
-          "no map " + Quoted("!" + words[1]) + " (named by " + place.file + suffix +
-              "; \"@INITMAP\" takes the name without its \"!\"; see docs/authoring.md#maps)");
-      state.mapLoaded = true;
-    } else if (w == "@DRAWMAP") {
-      if (!state.mapLoaded) report("\"@DRAWMAP\" with no map loaded");
-    } else if (w == "@MODLOCATION") {
-      state.heroX = n(0);
-      state.heroY = n(1);
-      state.facing = words[0];
-      if (!state.newGame && !OnMap(n(0), n(1))) {
-        report("\"@MODLOCATION\" puts the hero at " + At(n(0), n(1)) + ", off the map");
-      }
-    } else if (w == "@INIT") {
-      NewGame(state);
-    } else if (w == "@FIGHT") {
-      Enemy(place.file, words[0]);
-      state.box = BoxState::Unknown;
-    } else if (w == "@EXSCRIPT") {
-      RunState nested;
-      StartScript(place.file, words[0], nested);
-      state.box = BoxState::Unknown;
-    } else if (w == "@SAVEDISK") {
-      saveDisk = true;
-      state.box = BoxState::Closed;
-    } else if (w == "@DIALOGBOX") {
+  }
+  return true;
+}
+
+// What a command draws, opens and leaves behind, by its operands and its description; false when
+// it ends the game.
+bool Linter::Follow(const Command& command, const CommandOperands& o, const ListPlace& place,
+                    RunState& state) {
+  const std::string suffix = place.where.empty() ? "" : " (" + place.where + ")";
+  auto report = [&](const std::string& problem) { Report(place, problem); };
+  const std::string word = Quoted(command.word);
+  if (o.Has(Operand::Text)) Text(place.file, o.N(Operand::Column), o.N(Operand::Row), o.T(Operand::Text));
+  if (o.Has(Operand::Picture)) {
+    Image(place.file, o.T(Operand::Picture), ImageKind::Picture, {{o.N(Operand::X), o.N(Operand::Y)}});
+  }
+  if (o.Has(Operand::Slot)) SpriteSlot(command, o, place);
+  if (o.Has(Operand::FadeMode)) {
+    const std::string& mode = o.T(Operand::FadeMode);
+    const int column = o.N(Operand::FadeColumn), row = o.N(Operand::FadeRow);
+    if (Upper(mode) != "WHITE" && Upper(mode) != "BLACK" && Upper(mode) != "BOTH") {
+      report(word + " mode " + Quoted(mode) + " is none of WHITE, BLACK, BOTH, so nothing is shown");
+    } else if (row < 1 || row > 25 || column < 1 || column > 40) {
+      report(word + " at column " + std::to_string(column) + ", row " + std::to_string(row) +
+             " is outside the 40 x 25 text cells");
+    }
+  }
+  if (o.Has(Operand::MapFile)) {
+    const std::string heading = "!" + o.T(Operand::MapName);
+    Map(place.file, o.T(Operand::MapFile), heading,
+        "no map " + Quoted(heading) + " (named by " + place.file + suffix + "; " + word +
+            " takes the name without its \"!\"; see docs/authoring.md#maps)");
+    state.mapLoaded = true;
+  }
+  if (command.needs == Needs::LoadedMap && !state.mapLoaded) report(word + " with no map loaded");
+  if (o.Has(Operand::HeroX)) {
+    const int x = o.N(Operand::HeroX), y = o.N(Operand::HeroY);
+    state.heroX = x;
+    state.heroY = y;
+    state.facing = o.T(Operand::Facing);
+    if (!state.newGame && !OnMap(x, y)) report(word + " puts the hero at " + At(x, y) + ", off the map");
+  }
+  if (command.opens == Opens::NewGameFile) NewGame(state);
+  if (o.Has(Operand::EnemyFile)) Enemy(place.file, o.T(Operand::EnemyFile));
+  if (o.Has(Operand::ScriptFile)) {
+    RunState nested;
+    StartScript(place.file, o.T(Operand::ScriptFile), nested);
+  }
+  if (command.opens == Opens::SavedGame) saveDisk = true;
+  if (command.needs == Needs::OpenBox && state.box == BoxState::Closed)
+    report(word + " with no dialog box open");
+  switch (command.box) {
+    case BoxAfter::Kept:
+      break;
+    case BoxAfter::Open:
       state.box = BoxState::Open;
-    } else if (w == "@KILLBOX") {
-      if (state.box == BoxState::Closed) report("\"@KILLBOX\" with no dialog box open");
+      break;
+    case BoxAfter::Closed:
       state.box = BoxState::Closed;
-    } else if (w == "@TERMINATE") {
-      state.terminated = true;
-      return true;
-    }
+      break;
+    case BoxAfter::Unknown:
+      state.box = BoxState::Unknown;
+      break;
+  }
+  if (command.endsGame) state.terminated = true;
+  return !command.endsGame;
+}
+
+// A sprite slot's command: its place in pixels (or tiles), the patch it saves under the sprite,
+// and the images it puts there.
+void Linter::SpriteSlot(const Command& command, const CommandOperands& o, const ListPlace& place) {
+  auto report = [&](const std::string& problem) { Report(place, problem); };
+  const std::string word = Quoted(command.word);
+  const int slot = o.N(Operand::Slot), units = o.Has(Operand::Units) ? o.N(Operand::Units) : 0;
+  const auto x = Pixels(o.N(Operand::X), units), y = Pixels(o.N(Operand::Y), units);
+  if (!x || !y) {
+    report(word + " at " + At(o.N(Operand::X), o.N(Operand::Y)) + " in tiles: number overflow");
+    return;
+  }
+  if (slot < 0 || slot > 2) return;
+  if (!PatchOnScreen(*x, *y)) {
+    report(word + " at " + At(*x, *y) + ": the 16 x 17 patch under the sprite falls off the screen");
+  }
+  if (!o.Has(Operand::FirstFile)) return;
+  if (o.Has(Operand::Masked) && o.N(Operand::Masked) == 1) {
+    MaskedPair(place.file, o.T(Operand::FirstFile), o.T(Operand::SecondFile), ImageKind::Sprite, {{*x, *y}});
+  } else {
+    Image(place.file, o.T(Operand::FirstFile), ImageKind::Sprite, {{*x, *y}});
   }
 }
 

@@ -76,6 +76,15 @@ struct NewGameValues {
   std::string facing;
 };
 
+// The operands of one command as read, by what they are.
+struct CommandOperands {
+  std::map<Operand, int> numbers;
+  std::map<Operand, std::string> texts;
+  bool Has(Operand operand) const { return numbers.count(operand) || texts.count(operand); }
+  int N(Operand operand) const { return numbers.at(operand); }
+  const std::string& T(Operand operand) const { return texts.at(operand); }
+};
+
 class Linter {
  public:
   explicit Linter(const std::filesystem::path& gameDir);
@@ -83,6 +92,8 @@ class Linter {
 
   // --- reporting and files (lint.cpp)
   void Report(const std::string& file, const std::string& problem);
+  // A problem of a command list, with where in the file it stands.
+  void Report(const ListPlace& place, const std::string& problem);
   // The name of a game file for reports: its path under the game directory, with "/".
   std::string DisplayName(const std::string& dosPath) const;
   // Opens a text data file named by `referrer`; reports a missing file or a path that leaves the
@@ -95,7 +106,16 @@ class Linter {
   // Follows a start script; false when its list could not be read to its end.
   bool StartScript(const std::string& referrer, const std::string& dosPath, RunState& state);
   // Reads a command list up to its "!ENDSCRIPT" (or a "@TERMINATE"); false when the file ends.
+  // The engine's command table tells each word's operands and what it draws, opens and needs.
   bool CommandList(ItemStream& in, const ListPlace& place, RunState& state);
+  // Reads a command's operands as the runner does; false when the file ends first.
+  bool ReadOperands(ItemStream& in, const Command& command, const ListPlace& place,
+                    CommandOperands& operands);
+  // Checks what the command draws and opens and follows what it changes; false when it ends the
+  // game.
+  bool Follow(const Command& command, const CommandOperands& operands, const ListPlace& place,
+              RunState& state);
+  void SpriteSlot(const Command& command, const CommandOperands& operands, const ListPlace& place);
 
   // --- maps (lint_maps.cpp)
   // Follows one map: `missing` is the problem reported when its heading is not in the file.
@@ -130,10 +150,12 @@ class Linter {
                   ImageKind kind, const std::vector<ImagePlace>& places);
   void Text(const std::string& source, const std::string& text);
   void Text(const std::string& source, int column, int row, const std::string& text);
+  void Text(const std::string& source, TextCell cell, const std::string& text);
   // One of the game's own texts with a name from the data in it: the name's letters are the
   // data's to provide, the rest the engine's; the whole line must fit on the screen.
-  void Composed(const std::string& source, int column, int row, const std::string& before,
-                const std::string& name, const std::string& after);
+  void Composed(const std::string& source, TextCell cell, const std::string& before, const std::string& name,
+                const std::string& after);
+  // The engine's own texts, at the cells the game draws them (kTextCells).
   void FixedTexts();
   void Letters();
 

@@ -78,7 +78,7 @@ void Linter::Enemy(const std::string& referrer, const std::string& dosPath) {
   const auto composed = [&](const std::string& text, const std::string& number) {
     const std::string whole = FillText(text, {{"HERO", t.heroName}, {"N", number}, {"ENEMY", "\x01"}});
     const std::size_t at = whole.find('\x01');
-    Composed(file, 2, 17, whole.substr(0, at), *name, whole.substr(at + 1));
+    Composed(file, kTextCells.message, whole.substr(0, at), *name, whole.substr(at + 1));
   };
   composed(t.enemyAppears, "");
   composed(t.victory, "");

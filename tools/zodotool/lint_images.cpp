@@ -148,9 +148,13 @@ void Linter::Text(const std::string& source, int column, int row, const std::str
   texts.push_back({source, text, true, column, row, false});
 }
 
-void Linter::Composed(const std::string& source, int column, int row, const std::string& before,
+void Linter::Text(const std::string& source, TextCell cell, const std::string& text) {
+  Text(source, cell.column, cell.row, text);
+}
+
+void Linter::Composed(const std::string& source, TextCell cell, const std::string& before,
                       const std::string& name, const std::string& after) {
-  texts.push_back({source, before + name + after, true, column, row, true});
+  texts.push_back({source, before + name + after, true, cell.column, cell.row, true});
   Text(source, name);
   Text(DisplayName("DATA\\FONT"), before + after);
 }
@@ -160,26 +164,28 @@ void Linter::FixedTexts() {
   const GameDefinition& d = game.definition;
   const std::string font = DisplayName(d.fromFile ? kGameDefinitionFile : "DATA\\FONT");
   const std::string& n = kNumber;
+  const TextCells& c = kTextCells;
+  const TextCell second = Below(c.message, 1);
   const auto fill = [&t, &n](const std::string& text, const std::string& name = "") {
     return FillText(text, {{"HERO", t.heroName}, {"N", n}, {"MAX", n}, {"NAME", name}});
   };
   // The status menu and its two submenus; the items menu's slot numbers show every digit.
   Text(font, "0123456789");
-  Text(font, 2, 2, t.heroName);
-  Text(font, 2, 5, fill(t.statusHp));
-  Text(font, 2, 6, fill(t.statusSp));
-  Text(font, 2, 8, fill(t.statusAtk));
-  Text(font, 2, 9, fill(t.statusDef));
-  Text(font, 2, 10, fill(t.statusAgl));
-  Text(font, 2, 11, fill(t.statusSkl));
+  Text(font, c.statusName, t.heroName);
+  Text(font, c.statusHp, fill(t.statusHp));
+  Text(font, c.statusSp, fill(t.statusSp));
+  Text(font, c.statusAtk, fill(t.statusAtk));
+  Text(font, c.statusDef, fill(t.statusDef));
+  Text(font, c.statusAgl, fill(t.statusAgl));
+  Text(font, c.statusSkl, fill(t.statusSkl));
   for (std::size_t i = 0; i < t.statusEntries.size(); ++i)
-    Text(font, 31, 8 + 2 * static_cast<int>(i), t.statusEntries[i]);
-  Text(font, 1, 0, t.itemsTitle);
-  Text(font, 1, 2, SlotLine(t, 10, ""));
-  Text(font, 1, 0, t.skillsTitle);
+    Text(font, Below(c.statusEntry, 2 * static_cast<int>(i)), t.statusEntries[i]);
+  Text(font, c.slotTitle, t.itemsTitle);
+  Text(font, c.slotLine, SlotLine(t, 10, ""));
+  Text(font, c.slotTitle, t.skillsTitle);
   if (saveDisk) {
-    Text(font, 2, 17, t.gameSaved);
-    Text(font, 2, 17, t.saveFailed);
+    Text(font, c.message, t.gameSaved);
+    Text(font, c.message, t.saveFailed);
   }
 
   // What a battle can put into the slots: the drops of its item levels and the lessons.
@@ -189,7 +195,7 @@ void Linter::FixedTexts() {
       const ItemEntry* drop = DroppedItem(d, level, k);
       if (!drop) continue;
       itemTexts.emplace_back(font, drop->name);
-      Text(font, 2, 17, t.dropLines[level - 1][k]);
+      Text(font, c.message, t.dropLines[level - 1][k]);
     }
   }
   if (battle) {
@@ -203,54 +209,54 @@ void Linter::FixedTexts() {
   const auto before = [](const std::string& line) { return line.substr(0, line.find('\x01')); };
   const auto after = [](const std::string& line) { return line.substr(line.find('\x01') + 1); };
   for (const auto& [source, text] : itemTexts) {
-    Composed(source, 1, 2, before(tenth), text, after(tenth));
-    if (battle) Composed(source, 2, 17, before(tenth), text, after(tenth));
+    Composed(source, c.slotLine, before(tenth), text, after(tenth));
+    if (battle) Composed(source, c.message, before(tenth), text, after(tenth));
     if (FindItem(d, text)) drinks.insert(text);
   }
   for (const auto& [source, text] : skillTexts) {
-    Composed(source, 1, 2, before(fifth), text, after(fifth));
-    if (battle) Composed(source, 2, 17, before(fifth), text, after(fifth));
+    Composed(source, c.slotLine, before(fifth), text, after(fifth));
+    if (battle) Composed(source, c.message, before(fifth), text, after(fifth));
     if (FindSkill(d, text)) skills.insert(text);
   }
-  if (!drinks.empty()) Text(font, 2, 17, t.itemUsed);
+  if (!drinks.empty()) Text(font, c.message, t.itemUsed);
   for (const ItemEntry& item : d.items) {
     if (!drinks.count(item.name)) continue;
-    Text(font, 2, 17, item.description);
+    Text(font, c.message, item.description);
     Image(d.fromFile ? font : "", item.banner, ImageKind::Picture, {{kBannerX, kBannerY}});
     if (battle) {
-      Text(font, 2, 17, fill(t.heroDrinks, item.name));
-      Text(font, 2, 18,
+      Text(font, c.message, fill(t.heroDrinks, item.name));
+      Text(font, second,
            FillText(item.restoresHp ? t.healsHp : t.healsSp, {{"N", std::to_string(item.amount)}}));
     }
   }
   for (const SkillEntry& skill : d.skills) {
     if (!skills.count(skill.name)) continue;
     for (std::size_t line = 0; line < skill.lines.size(); ++line) {
-      Text(font, 2, 17 + static_cast<int>(line), skill.lines[line]);
+      Text(font, Below(c.message, static_cast<int>(line)), skill.lines[line]);
     }
     Image(d.fromFile ? font : "", skill.banner, ImageKind::Picture, {{kBannerX, kBannerY}});
   }
 
   if (!battle) return;
-  for (const std::string& entry : t.battleEntries) Text(font, 2, 17, entry);
-  Text(font, 2, 17, SlotLine(t, 10, ""));
-  Text(font, 2, 19, fill(t.battleHp));
-  Text(font, 2, 20, fill(t.battleSp));
-  Text(font, 2, 17, fill(t.heroStrikes));
+  for (const std::string& entry : t.battleEntries) Text(font, c.message, entry);
+  Text(font, c.message, SlotLine(t, 10, ""));
+  Text(font, c.battleHp, fill(t.battleHp));
+  Text(font, c.battleSp, fill(t.battleSp));
+  Text(font, c.message, fill(t.heroStrikes));
   // The skill used is the slot's, whatever its text; slot 1 is filled only by the files.
   for (std::size_t slot = 0; slot < d.skills.size(); ++slot) {
     const SkillEntry& skill = d.skills[slot];
     if (slot == 0 && !skillSlotOne) continue;
-    Text(font, 2, 17, fill(t.heroUsesSkill, skill.name));
-    Text(font, 2, 18,
+    Text(font, c.message, fill(t.heroUsesSkill, skill.name));
+    Text(font, second,
          skill.effect == SkillEffect::Heal ? FillText(t.healsHp, {{"N", std::to_string(skill.heals)}})
                                            : fill(t.skillHits));
   }
-  for (const std::string& line : t.growth) Text(font, 2, 17, line);
+  for (const std::string& line : t.growth) Text(font, c.message, line);
   for (const SkillEntry& skill : d.skills) {
-    if (skill.learnedAt > 0) Text(font, 2, 17, fill(t.learned, skill.name));
+    if (skill.learnedAt > 0) Text(font, c.message, fill(t.learned, skill.name));
   }
-  Text(font, 2, 17, fill(t.fled));
+  Text(font, c.message, fill(t.fled));
   std::vector<std::string> pictures = {d.strikePicture};
   for (const SkillEntry& skill : d.skills) {
     if (skill.effect == SkillEffect::Hit) pictures.push_back(skill.picture);
