@@ -478,6 +478,35 @@ TEST(RecordAndReplay, ARecordIsARegularFileOfBoundedSizeAndAReplayStopsAtTheTick
       << large.err;
 }
 
+// The record is read as it is replayed: one changed after it was checked (rewritten in place)
+// stops the run at the line that changed, naming it, as a failure.
+TEST(RecordAndReplay, ARecordChangedWhileItIsReplayedStopsAtTheLineThatChanged) {
+  FixtureGame game;
+  WriteBusyIntro(game);
+  const fs::path record = game.dir / "run.rec";
+  ASSERT_EQ(game.Run(kBusyInput, {"--record", record.string()}).status, 0);
+  std::vector<std::string> lines = Lines(ReadFile(record));
+  ASSERT_GT(lines.size(), 10u);
+  // Comments after the first line, so that the steps lie past what a read buffers.
+  lines.insert(lines.begin() + 1, 1000, "# a comment that the replay reads past");
+  const auto write = [&](std::size_t changedLine) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      text += (i + 1 == changedLine ? "jump 3" : lines[i]) + "\n";
+    WriteFile(record, text);
+  };
+  write(0);
+  Record opened = ReadRecord(record.string());
+  write(1010);
+  HeadlessHost host(HeadlessOptions{opened.startSeconds, kNoTickLimit, ""});
+  Replay replay(std::move(opened), host, ReplayOptions{});
+  const Ended ended = Play(host, replay, game.dir);
+  EXPECT_EQ(ended.status, 1);
+  EXPECT_EQ(
+      ended.failure,
+      record.string() + " line 1010: the record has changed since it was read: not a record line: jump 3");
+}
+
 // A record is an output like the others: one that cannot be written fails the run, and one
 // that would replace the run's own input is refused before it starts.
 TEST(RecordAndReplay, ARecordThatCannotBeWrittenOrWouldReplaceTheInputFailsTheRun) {

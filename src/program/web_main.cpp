@@ -14,7 +14,7 @@
 namespace {
 
 void ReportFailure(Host& host, const Game& game, const std::string& message) {
-  std::fprintf(stderr, "zododuri: %s\n", OneLineText(message).c_str());
+  std::fprintf(stderr, "zododuri: %s\n", FailureLine(message).c_str());
   host.ShowFatal(FatalMessageFrame(game.services.screen.pixels, message));
 }
 

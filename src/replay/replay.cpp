@@ -1,8 +1,6 @@
 #include "replay/replay.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <limits>
 #include <sstream>
 
 #include "platform/input_file.h"
