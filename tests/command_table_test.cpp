@@ -56,7 +56,8 @@ TEST(CommandTable, ACommandAddedToTheTableIsRunTracedAndLinted) {
   const std::string trace = testing::internal::GetCapturedStderr();
   EXPECT_EQ(TextAt(game.services.screen.pixels, 2, 3), "HI");
   // The text past the edge ends the game, as lint warns below.
-  EXPECT_EQ(failure, "image off the screen: 6x9 at (318,36)");
+  EXPECT_EQ(failure,
+            "DATA\\STARTUP\\INTRO.SPT:4: @SHOUT 51, 4, \"FAR\": image off the screen: 6x9 at (318,36)");
   EXPECT_NE(trace.find("trace: DATA\\STARTUP\\INTRO.SPT:3: @SHOUT 2, 3, \"HI\"\n"), std::string::npos)
       << trace;
   EXPECT_NE(trace.find("trace: DATA\\STARTUP\\INTRO.SPT:4: @SHOUT 51, 4, \"FAR\"\n"), std::string::npos)

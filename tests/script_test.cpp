@@ -69,6 +69,30 @@ TEST(StartScript, Failures) {
   }
 }
 
+// A text that cannot be drawn is named with the script's file, its line and the text, not only
+// with what the drawing knows (a rectangle, a letter's file).
+TEST(StartScript, ATextThatCannotBeDrawnNamesTheScriptLineAndText) {
+  const struct {
+    const char* command;
+    std::string message;
+  } cases[] = {
+      {"@WRITE, 2, 17, \"A TEXT TOO LONG FOR THE WIDTH OF THE SCREEN, FAR TOO LONG\"",
+       "DATA\\STARTUP\\INTRO.SPT:4: @WRITE 2, 17, \"A TEXT TOO LONG FOR THE WIDTH OF THE SCREEN, FAR TOO "
+       "LONG\": image off the screen: 6x9 at (318,153)"},
+      {"@WRITE, 2, 17, \"HELLO (YOU)\"",
+       "DATA\\STARTUP\\INTRO.SPT:4: @WRITE 2, 17, \"HELLO (YOU)\": cannot open file: \"DATA\\FONT\\(.LTR\""},
+  };
+  for (const auto& c : cases) {
+    FixtureGame game;
+    game.AddFont();
+    game.WriteText("DATA\\STARTUP\\INTRO.SPT",
+                   std::string("INTRO\n!STARTSCRIPT\n@DIALOGBOX\n") + c.command + "\n!ENDSCRIPT\n");
+    const RunResult run = game.Run("ENTER\nENTER\n");
+    EXPECT_EQ(run.status, 1) << c.command;
+    EXPECT_EQ(run.err, "zododuri: " + c.message + "\n") << c.command;
+  }
+}
+
 TEST(StartScript, MissingScriptIsNamed) {
   FixtureGame game;
   const RunResult run = game.Run("ENTER\n");

@@ -23,6 +23,13 @@ std::string OperandsText(const Operands& operands) {
   return text;
 }
 
+bool DrawsText(const Command& command) {
+  for (Operand operand : command.operands) {
+    if (operand == Operand::Text || operand == Operand::FadeText) return true;
+  }
+  return false;
+}
+
 // Reads a command's operands by position, then carries out its effect to its end.
 void RunCommand(ScriptView game, TextFile& file, const Command& command) {
   const std::size_t wordEnd = file.pos;
@@ -51,7 +58,18 @@ void RunCommand(ScriptView game, TextFile& file, const Command& command) {
                  command.word.c_str());
     return;
   }
-  command.effect(game, operands);
+  if (!DrawsText(command)) {
+    command.effect(game, operands);
+    return;
+  }
+  // A text that cannot be drawn (off the screen, a letter without its file) is named with the
+  // script's file, the line and the text, which the drawing alone does not know.
+  try {
+    command.effect(game, operands);
+  } catch (const FatalError& error) {
+    Fail(file.path + ":" + std::to_string(LineAt(file, wordEnd)) + ": " + command.word + " " +
+         OperandsText(operands) + ": " + error.message);
+  }
 }
 
 void ReadUntil(TextFile& file, std::string& word, const std::string& wanted) {
