@@ -348,7 +348,8 @@ TEST(ZodotoolImages, BuildGameWritesLfSourcesWithCrLf) {
 // index, an index stays.
 TEST(ZodotoolImages, Png2ImgTakesAnIndexedPngOfAnotherPaletteByItsColours) {
   TempDir t;
-  const auto writeIndexed = [](const fs::path& path, std::vector<png_color> colours, std::vector<png_byte> row) {
+  const auto writeIndexed = [](const fs::path& path, std::vector<png_color> colours,
+                               std::vector<png_byte> row) {
     FILE* file = std::fopen(path.string().c_str(), "wb");
     ASSERT_TRUE(file);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -369,8 +370,9 @@ TEST(ZodotoolImages, Png2ImgTakesAnIndexedPngOfAnotherPaletteByItsColours) {
   const std::string out = (t.dir / "OUT.TIL").string();
   const Output taken = RunTool(t.dir, "png2img " + in.string() + " " + out);
   EXPECT_EQ(taken.status, 0) << taken.err;
-  EXPECT_EQ(taken.out, in.string() + ": its palette is not the game's: 3 pixels moved to the game's index of "
-                                     "their colour\n");
+  EXPECT_EQ(taken.out, in.string() +
+                           ": its palette is not the game's: 3 pixels moved to the game's index of "
+                           "their colour\n");
   EXPECT_EQ(Pixels(Bytes(out)), std::string("\x06\x06\x01\x0f", 4));
 
   // A colour the game has not is refused as in an RGB picture, or moved with --nearest.
@@ -380,8 +382,10 @@ TEST(ZodotoolImages, Png2ImgTakesAnIndexedPngOfAnotherPaletteByItsColours) {
   EXPECT_NE(refused.err.find("pixel (1,0) has the colour #feffff"), std::string::npos) << refused.err;
   const Output moved = RunTool(t.dir, "png2img " + in.string() + " " + out + " --nearest");
   EXPECT_EQ(moved.status, 0) << moved.err;
-  EXPECT_EQ(moved.out, in.string() + ": its palette is not the game's: 1 pixel moved to the game's index of its "
-                                     "colour\n" +
-                           in.string() + ": 1 pixel not in the default palette moved to the nearest colour\n");
+  EXPECT_EQ(moved.out, in.string() +
+                           ": its palette is not the game's: 1 pixel moved to the game's index of its "
+                           "colour\n" +
+                           in.string() +
+                           ": 1 pixel not in the default palette moved to the nearest colour\n");
   EXPECT_EQ(Pixels(Bytes(out)), std::string("\x06\x0f", 2));
 }

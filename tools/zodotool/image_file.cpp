@@ -141,7 +141,8 @@ std::string ReadPngRows(png_structp png, png_infop info, FILE* file, const PngEr
         // An index whose colour is the game's own at that index is kept as it is (of two entries
         // that show one colour, the one painted stays); any other is taken by its colour.
         const png_color colour = index < header.colourCount ? header.colours[index] : png_color{0, 0, 0};
-        if (colour.red == palette[index].r && colour.green == palette[index].g && colour.blue == palette[index].b) {
+        if (colour.red == palette[index].r && colour.green == palette[index].g &&
+            colour.blue == palette[index].b) {
           out = index;
           continue;
         }

@@ -26,7 +26,8 @@ int Png2ImgCommand(const Png2ImgArgs& args) {
   }
   if (reindexed > 0) {
     std::printf("%s: its palette is not the game's: %d %s moved to the game's index of %s colour\n",
-                args.in.c_str(), reindexed, reindexed == 1 ? "pixel" : "pixels", reindexed == 1 ? "its" : "their");
+                args.in.c_str(), reindexed, reindexed == 1 ? "pixel" : "pixels",
+                reindexed == 1 ? "its" : "their");
   }
   if (moved > 0) {
     std::printf("%s: %d %s not in the default palette moved to the nearest colour\n", args.in.c_str(), moved,

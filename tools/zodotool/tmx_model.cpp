@@ -91,15 +91,32 @@ Note NoteOf(const std::vector<std::string>& lines) {
   return Join(lines);
 }
 
-// A note line holds nothing that any read of the game stops at: no heading, no "#NPC" and no
-// quote (which could run on into the next lines).
-bool IsNoteLine(const std::string& line) {
-  if (line.find('"') != std::string::npos) return false;
-  for (const std::string& item : ItemsOf(line)) {
-    if ((!item.empty() && item[0] == '!') || item == "#NPC") return false;
+// What in a line would make a read of the game stop at it or run on past it: an item that reads
+// as a heading ("!" first) or as "#NPC", or a quote at an item's start that opens a text running
+// on past the line's end. Named with its column; empty for a note line. A quote inside an item,
+// or one whose text closes on the line, is only a character of the note.
+std::string NoteProblem(const std::string& line) {
+  TextFile in;
+  in.path = "note";
+  const std::string text = line + "\r\n";
+  in.data.assign(text.begin(), text.end());
+  if (line.find_first_not_of(" \t") == std::string::npos) return "";
+  while (in.pos < line.size()) {
+    std::size_t start = in.pos;
+    while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
+    const std::string column = std::to_string(start + 1);
+    if (start < line.size() && line[start] == '"' && line.find('"', start + 1) == std::string::npos) {
+      return "the quote (\") at column " + column + " opens a text that runs on past the line's end";
+    }
+    const std::string item = ReadItem(in);
+    if (!item.empty() && item[0] == '!')
+      return "\"" + item + "\" at column " + column + " reads as a heading";
+    if (item == "#NPC") return "\"#NPC\" at column " + column + " reads as the end of a people's block";
   }
-  return true;
+  return "";
 }
+
+bool IsNoteLine(const std::string& line) { return NoteProblem(line).empty(); }
 
 class Parser {
  public:
@@ -126,9 +143,8 @@ class Parser {
   bool TileList() {
     std::vector<std::string> notes;
     while (at_ < Count() && ItemsOf(Text(at_)) != std::vector<std::string>{"!TILESET"}) {
-      if (!IsNoteLine(Text(at_))) {
-        return Refuse(at_,
-                      "only notes may stand before the line \"!TILESET\" (no heading, \"#NPC\" or quote)");
+      if (const std::string problem = NoteProblem(Text(at_)); !problem.empty()) {
+        return Refuse(at_, "only notes may stand before the line \"!TILESET\": " + problem);
       }
       notes.push_back(Text(at_++));
     }
@@ -267,10 +283,11 @@ class Parser {
         map.enemies = std::vector<std::string>(items.begin() + 2, items.end());
         continue;
       }
-      if (!IsNoteLine(Text(at_))) {
+      if (const std::string problem = NoteProblem(Text(at_)); !problem.empty()) {
         return Refuse(at_, where +
                                ": a line that is neither a setting (\"!FIGHTING\", an edge, \"!ENEMIES\", "
-                               "\"!NPC\") nor a note (no heading, \"#NPC\" or quote)");
+                               "\"!NPC\") nor a note: " +
+                               problem);
       }
       notes.push_back(Text(at_));
     }
@@ -306,8 +323,9 @@ class Parser {
         map.people.push_back(person);
         continue;
       }
-      if (!IsNoteLine(Text(at_))) {
-        return Refuse(at_, where + ": a line of the people's block that is neither a record nor a note");
+      if (const std::string problem = NoteProblem(Text(at_)); !problem.empty()) {
+        return Refuse(
+            at_, where + ": a line of the people's block that is neither a record nor a note: " + problem);
       }
       notes.push_back(Text(at_));
     }
