@@ -212,8 +212,8 @@ class Parser {
   }
 
   bool Grid(MapSection& map) {
-    ItemStream in;
-    in.file.data.assign(bytes_.begin(), bytes_.end());
+    ItemStream& in = items_;
+    if (in.file.data.empty()) in.file.data.assign(bytes_.begin(), bytes_.end());
     in.file.pos = lines_.start[at_];
     for (std::size_t k = 0; k < map.grid.size(); ++k) {
       const std::size_t pos = in.file.pos;
@@ -227,8 +227,8 @@ class Parser {
                                        number->raw + "\", is not a whole number");
       }
     }
-    const auto next = std::find(lines_.start.begin(), lines_.start.end(), in.file.pos);
-    if (next == lines_.start.end()) {
+    const auto next = std::lower_bound(lines_.start.begin(), lines_.start.end(), in.file.pos);
+    if (next == lines_.start.end() || *next != in.file.pos) {
       return Refuse(LineAt(in.file.pos),
                     "map \"" + map.name + "\": the line of its last tile code holds more after it");
     }
@@ -335,6 +335,7 @@ class Parser {
   const std::string& bytes_;
   MapFileModel& model_;
   Lines lines_;
+  ItemStream items_;  // the whole file, for the grids' codes
   std::size_t at_ = 0;
   std::size_t back_ = 0;
   std::string error_;
@@ -365,10 +366,11 @@ TextFile FileOf(const std::string& bytes) {
   return file;
 }
 
-// One read of the game: its result, or the failure that would end the game.
+// One read of the game, from the start of the file: its result, or the failure that would end
+// the game.
 template <typename Read>
-std::string Reading(const std::string& bytes, Read read) {
-  TextFile file = FileOf(bytes);
+std::string Reading(TextFile& file, Read read) {
+  file.pos = 0;
   try {
     return read(file);
   } catch (const FatalError& failure) {
@@ -432,6 +434,9 @@ int FirstTileIndex(const MapFileModel& model, std::int16_t code) {
 }
 
 std::string GameReading(const std::string& bytes, const MapFileModel& model) {
+  // The file as the game keeps it: its headings known, so that each read goes to its map at once.
+  TextFile file = FileOf(bytes);
+  file.headings = std::make_shared<const HeadingEnds>(IndexHeadings(file.data));
   std::string out;
   std::set<std::int16_t> codes;
   for (const MapSection& map : model.maps) codes.insert(map.grid.begin(), map.grid.end());
@@ -439,7 +444,7 @@ std::string GameReading(const std::string& bytes, const MapFileModel& model) {
   for (const std::int16_t code : codes) {
     // As DrawMap finds a tile: codes tried from "!TILESET" on, up to the next heading.
     out += "tile " + std::to_string(code) + ": " +
-           Reading(bytes,
+           Reading(file,
                    [code](TextFile& f) {
                      FindHeading(f, "!TILESET");
                      while (!AtFileEnd(f) && !NextItemIsHeading(f)) {
@@ -452,7 +457,7 @@ std::string GameReading(const std::string& bytes, const MapFileModel& model) {
   for (const MapSection& map : model.maps) {
     const std::string heading = "!" + map.name;
     out += heading + " grid: " +
-           Reading(bytes,
+           Reading(file,
                    [&heading](TextFile& f) {
                      FindHeading(f, heading);
                      std::string grid;
@@ -464,7 +469,7 @@ std::string GameReading(const std::string& bytes, const MapFileModel& model) {
            "\n";
     for (const char* edge : kEdgeHeadings) {
       out += heading + " " + edge + ": " +
-             Reading(bytes,
+             Reading(file,
                      [&heading, edge](TextFile& f) {
                        FindHeading(f, heading);
                        FindHeading(f, edge);
@@ -473,7 +478,7 @@ std::string GameReading(const std::string& bytes, const MapFileModel& model) {
              "\n";
     }
     out += heading + " enemies: " +
-           Reading(bytes,
+           Reading(file,
                    [&heading](TextFile& f) {
                      FindHeading(f, heading);
                      FindHeading(f, "!ENEMIES");
@@ -484,7 +489,7 @@ std::string GameReading(const std::string& bytes, const MapFileModel& model) {
                    }) +
            "\n";
     out += heading + " people: " +
-           Reading(bytes,
+           Reading(file,
                    [&heading](TextFile& f) {
                      FindHeading(f, heading);
                      FindHeading(f, "!NPC");
