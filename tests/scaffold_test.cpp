@@ -219,9 +219,8 @@ TEST(Scaffold, TheManualPagesExamplesOfNewAndBuildGameRunAsWritten) {
   }
   ASSERT_EQ(commands.size(), 2u) << page;
   for (const std::string& command : commands) {
-    const int status =
-        std::system(("cd " + t.dir.string() + " && " + kBin + "/" + command + " >/dev/null 2>&1").c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    const Output run = RunBuilt(t.dir, "zodotool", command.substr(command.find(' ') + 1));
+    EXPECT_EQ(run.status, 0) << command << "\n" << run.out;
   }
   EXPECT_TRUE(fs::is_regular_file(t.dir / "mygame/build/DATA/STARTUP/INTRO.SPT"));
 }

@@ -373,10 +373,7 @@ TEST(TiledRoundTrip, OtherLayoutComesBackCanonicalAndReadsTheSame) {
 TEST(TiledRoundTrip, TheNewGamesMapFileExportsWithItsNotes) {
   TempDir scratch;
   const fs::path made = scratch.path / "made";
-  ASSERT_EQ(std::system((ShellQuoted(std::string(ZODO_BINARY_DIR) + "/zodotool") + " new " +
-                         ShellQuoted(made.string()) + " >/dev/null")
-                            .c_str()),
-            0);
+  ASSERT_EQ(Tool({"new", made.string()}).status, 0);
   const fs::path map = made / "build" / "DATA" / "MAPS" / "WORLD.MAP";
   const std::string text = ReadFile(map);
   ASSERT_NE(text.find("(\"!\" and the map's name)"), std::string::npos);
