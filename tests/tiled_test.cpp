@@ -543,6 +543,11 @@ INSTANTIATE_TEST_SUITE_P(
             "line 1: only notes may stand before the line \"!TILESET\": \"!A\" at column 9 reads as a "
             "heading"},
         ExportRefusal{
+            "QuoteRunningOnAfterTheTileList",
+            "!TILESET\n-1,DATA\\TILES\\GRASS.TIL\n  \"SEE THE TOWN\n!A\nGRID\n!NPC\n#NPC\n",
+            "line 3: a line of the tile list must hold codes (whole numbers other than 0) and paths, or be "
+            "a note: the quote (\") at column 3 opens a text that runs on past the line's end"},
+        ExportRefusal{
             "QuoteRunningOnInThePeople",
             "!TILESET\n-1,DATA\\TILES\\GRASS.TIL\n!A\nGRID\n!NPC\n; HE SAYS, \"HELLO\n#NPC\n",
             "line 17: map \"A\": a line of the people's block that is neither a record nor a note: the "

@@ -173,7 +173,11 @@ class Parser {
       } else if (IsNoteLine(Text(at_))) {
         if (!note) note = at_;
       } else {
-        return Refuse(at_, "a line of the tile list must hold codes (whole numbers other than 0) and paths");
+        return Refuse(
+            at_,
+            "a line of the tile list must hold codes (whole numbers other than 0) and paths, or be a "
+            "note: " +
+                NoteProblem(Text(at_)));
       }
     }
     back_ = afterLastPair;
@@ -198,7 +202,9 @@ class Parser {
       const std::vector<std::string> heading = ItemsOf(Text(at_));
       if (heading.size() != 1 || heading[0].size() < 2 || heading[0][0] != '!' ||
           kKeywords.count(heading[0])) {
-        return Refuse(at_, "a map's heading (\"!\" and its name, alone on the line) was expected here");
+        const std::string problem = NoteProblem(Text(at_));
+        return Refuse(at_, "a map's heading (\"!\" and its name, alone on the line) was expected here" +
+                               (problem.empty() ? "" : ", or a note: " + problem));
       }
       map.name = heading[0].substr(1);
       if (!names.insert(map.name).second) {
