@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "services/services.h"
+#include "state/game_definition.h"
 #include "state/state.h"
 #include "support/run_program.h"
 #include "world/game.h"
@@ -276,3 +277,29 @@ TEST(AuthoringGuide, EveryExampleIsTakenFromItsFileAndStillReads) {
 }
 
 }  // namespace
+
+// The drinks and skills the engine has built in are defaults that a game definition changes: the
+// sections on the new-game file, enemies and the limits, and any other that names one of them,
+// say so and lead to the game definition.
+TEST(AuthoringGuide, TheBuiltInDrinksAndSkillsAreDefaultsAGameDefinitionChanges) {
+  std::vector<std::string> names;
+  for (const ItemEntry& item : BuiltInDefinition().items) names.push_back(item.name);
+  for (const SkillEntry& skill : BuiltInDefinition().skills) names.push_back(skill.name);
+  std::set<std::string> headings = {"## New-game file", "## Enemies", "## Limits"};
+  for (const std::string& line : Guide()) {
+    if (line.rfind("## ", 0) != 0 || line == "## The game definition") continue;
+    std::string text;
+    for (const std::string& sectionLine : Section(line)) text += sectionLine + "\n";
+    for (const std::string& name : names) {
+      if (text.find("`" + name + "`") != std::string::npos ||
+          text.find(" " + name + " ") != std::string::npos)
+        headings.insert(line);
+    }
+  }
+  for (const std::string& heading : headings) {
+    std::string text;
+    for (const std::string& line : Section(heading)) text += line + "\n";
+    EXPECT_NE(text.find("built-in"), std::string::npos) << heading;
+    EXPECT_NE(text.find("](#the-game-definition)"), std::string::npos) << heading;
+  }
+}

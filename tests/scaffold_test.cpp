@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "support/fixture.h"
 #include "support/png_read.h"
@@ -199,6 +200,29 @@ TEST(Scaffold, RefusesATitleWithoutLettersAndADirectoryInUse) {
   EXPECT_EQ(used.status, 1);
   EXPECT_NE(used.out.find("is not empty"), std::string::npos) << used.out;
   EXPECT_EQ(RunBuilt(t.dir, "zodotool", "new").status, 2);
+}
+
+// The manual page's examples of new, build-game and the play that follows run as written, one
+// after the other, in the layout that new writes.
+TEST(Scaffold, TheManualPagesExamplesOfNewAndBuildGameRunAsWritten) {
+  TempDir t;
+  std::string page = Bytes(fs::path(ZODO_FIXTURES).parent_path().parent_path() / "dist/man/zodotool.1.in");
+  std::vector<std::string> commands;
+  std::istringstream in(page);
+  bool example = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line == ".EX" || line == ".EE") example = line == ".EX";
+    if (!example) continue;
+    for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) line.replace(at, 2, "-");
+    if (line.rfind("zodotool new ", 0) == 0) commands.insert(commands.begin(), line);
+    if (line.rfind("zodotool build-game ", 0) == 0) commands.push_back(line);
+  }
+  ASSERT_EQ(commands.size(), 2u) << page;
+  for (const std::string& command : commands) {
+    const Output run = RunBuilt(t.dir, "zodotool", command.substr(command.find(' ') + 1));
+    EXPECT_EQ(run.status, 0) << command << "\n" << run.out;
+  }
+  EXPECT_TRUE(fs::is_regular_file(t.dir / "mygame/build/DATA/STARTUP/INTRO.SPT"));
 }
 
 }  // namespace

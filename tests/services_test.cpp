@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -53,6 +54,42 @@ TEST(ItemReader, TextItemsSplitAsTheGameReadsThem) {
   for (const TextCase& c : cases) {
     EXPECT_EQ(TextItems(c.bytes, static_cast<int>(c.items.size())), c.items) << c.name;
   }
+}
+
+// A heading looked up in the file's headings ends where reading item by item from the start
+// up to it ends: quotes that run over lines, headings inside quotes and after commas, a heading
+// twice; one not listed is left to that reading.
+TEST(ItemReader, KnownHeadingsEndWhereAReadFromTheStartEnds) {
+  const std::string texts[] = {
+      "!TILESET\r\n-1,A\r\n!A\r\n1, 2\r\n!B\r\n", "NOTE \"!A\r\n!B\" ,!A\r\n!B\r\n",
+      "\"!A\",X,!A\r\n  !B  ,\t!C\r\n!A\r\n",     "!A B\r\n!B\r\n\"!C",
+      "X\n!A\r\n!B,\"\r\n!C\r\n\"!C\r\n",
+  };
+  for (const std::string& text : texts) {
+    TextFile indexed = FileOf(text);
+    indexed.headings = std::make_shared<const HeadingEnds>(IndexHeadings(indexed.data));
+    for (const std::string heading : {"!TILESET", "!A", "!B", "!C", "!A B", "!NONE", "X"}) {
+      TextFile read = FileOf(text);
+      bool found = false;
+      while (!found && !AtFileEnd(read)) found = ReadItem(read) == heading;
+      indexed.pos = 0;
+      const bool known = SkipToKnownHeading(indexed, heading);
+      EXPECT_EQ(known, found && heading[0] == '!') << text << " " << heading;
+      EXPECT_EQ(indexed.pos, known ? read.pos : 0u) << text << " " << heading;
+    }
+    // Past the start a heading is read for, never looked up.
+    indexed.pos = 1;
+    EXPECT_FALSE(SkipToKnownHeading(indexed, "!B"));
+  }
+  // The headings kept are bounded: the first ones are known, a later one is read for.
+  std::string many;
+  for (std::size_t i = 0; i <= kIndexedHeadings; ++i) many += "!H" + std::to_string(i) + ",";
+  TextFile file = FileOf(many);
+  file.headings = std::make_shared<const HeadingEnds>(IndexHeadings(file.data));
+  EXPECT_EQ(file.headings->size(), kIndexedHeadings);
+  EXPECT_TRUE(SkipToKnownHeading(file, "!H0"));
+  file.pos = 0;
+  EXPECT_FALSE(SkipToKnownHeading(file, "!H" + std::to_string(kIndexedHeadings)));
 }
 
 struct NumberCase {

@@ -368,6 +368,25 @@ TEST(TiledRoundTrip, OtherLayoutComesBackCanonicalAndReadsTheSame) {
   }
 }
 
+// The map file that `zodotool new` writes exports, with its notes: the ones above "!TILESET" and
+// the people's, which hold quotes inside their items; the game reads it back the same.
+TEST(TiledRoundTrip, TheNewGamesMapFileExportsWithItsNotes) {
+  TempDir scratch;
+  const fs::path made = scratch.path / "made";
+  ASSERT_EQ(Tool({"new", made.string()}).status, 0);
+  const fs::path map = made / "build" / "DATA" / "MAPS" / "WORLD.MAP";
+  const std::string text = ReadFile(map);
+  ASSERT_NE(text.find("(\"!\" and the map's name)"), std::string::npos);
+  ASSERT_NE(text.find("; A person: \"!NPSCRIPT\" column"), std::string::npos);
+  TempDir folder;
+  ToolRun exported;
+  const std::string back = RoundTrip(map, folder.path, made / "build", &exported);
+  ASSERT_FALSE(back.empty()) << exported.err;
+  EXPECT_EQ(GameReading(back, {"MEADOW"}), GameReading(text, {"MEADOW"}));
+  EXPECT_EQ(back.substr(0, back.find("!TILESET")), text.substr(0, text.find("!TILESET")));
+  EXPECT_NE(back.find("; A person: \"!NPSCRIPT\" column"), std::string::npos);
+}
+
 // --- new tiles and refusals ---------------------------------------------------------------------
 
 class TiledFolder : public testing::Test {
@@ -516,7 +535,23 @@ INSTANTIATE_TEST_SUITE_P(
                       "!TILESET\n-1,DATA\\TILES\\GRASS.TIL\n!A\nGRID\n!WEST,\n!WEST,B\n!NPC\n#NPC\n",
                       "line 17: map \"A\" has a second \"!WEST\""},
         ExportRefusal{"QuoteInANote", "!TILESET\n-1,DATA\\TILES\\GRASS.TIL\n!A\nGRID\n\"A NOTE\n!NPC\n#NPC\n",
-                      "line 16: map \"A\": a line that is neither a setting"}),
+                      "line 16: map \"A\": a line that is neither a setting"},
+        // A refusal names the character that is the problem.
+        ExportRefusal{
+            "HeadingAboveTheTileList",
+            "A NOTE, !A\n!TILESET\n-1,DATA\\TILES\\GRASS.TIL\n!A\nGRID\n!NPC\n#NPC\n",
+            "line 1: only notes may stand before the line \"!TILESET\": \"!A\" at column 9 reads as a "
+            "heading"},
+        ExportRefusal{
+            "QuoteRunningOnAfterTheTileList",
+            "!TILESET\n-1,DATA\\TILES\\GRASS.TIL\n  \"SEE THE TOWN\n!A\nGRID\n!NPC\n#NPC\n",
+            "line 3: a line of the tile list must hold codes (whole numbers other than 0) and paths, or be "
+            "a note: the quote (\") at column 3 opens a text that runs on past the line's end"},
+        ExportRefusal{
+            "QuoteRunningOnInThePeople",
+            "!TILESET\n-1,DATA\\TILES\\GRASS.TIL\n!A\nGRID\n!NPC\n; HE SAYS, \"HELLO\n#NPC\n",
+            "line 17: map \"A\": a line of the people's block that is neither a record nor a note: the "
+            "quote (\") at column 12 opens a text that runs on past the line's end"}),
     [](const testing::TestParamInfo<ExportRefusal>& param) { return std::string(param.param.name); });
 
 // --- with Tiled ---------------------------------------------------------------------------------

@@ -245,6 +245,63 @@ TEST(LoadMap, Failures) {
   }
 }
 
+// The bytes this process has read so far, from the kernel's count.
+long long BytesReadByThisProcess() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long value = -1;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  return -1;
+}
+
+// The game reads its map file again and again from the start (the grid, the tiles, the exits);
+// the file is read from disk once while it stays the same, and read again when it changes. The
+// game still observes it at every use, as a record notes it.
+TEST(LoadMap, TheMapFileIsReadOnceWhileItIsUnchanged) {
+  World world;
+  std::string sections;
+  for (int i = 0; i < 200; ++i) {
+    sections += MapSection("M" + std::to_string(i), Filled(i % 2 ? -1 : -2), 0,
+                           Edges{"\"\"", i % 2 ? "M" + std::to_string(i - 1) : "M" + std::to_string(i + 1)});
+  }
+  world.Maps(sections);
+  const std::uintmax_t size = std::filesystem::file_size(world.game.PathOf(kMapPath));
+  HeadlessHost host(HeadlessOptions{});
+  auto game = std::make_unique<Game>();
+  game->services.host = &host;
+  game->services.files.gameDir = world.game.dir;
+  int observed = 0;
+  game->services.files.onRead = [&observed](const std::string& path, const std::vector<std::uint8_t>&) {
+    observed += path == kMapPath;
+  };
+  OpenScreen(game->services.screen);
+  LoadMap(*game, kMapPath, "!M198");
+  DrawMap(*game);
+  ASSERT_GT(BytesReadByThisProcess(), 0);
+  const long long before = BytesReadByThisProcess();
+  observed = 0;
+  game->state.heroX = 19;
+  for (int crossing = 0; crossing < 4; ++crossing) LeaveMap(*game, "!EAST");
+  EXPECT_LT(BytesReadByThisProcess() - before, static_cast<long long>(size));
+  // Each crossing opens it for the edge and for the next map, and once for the tile first drawn.
+  EXPECT_EQ(observed, 9);
+  EXPECT_EQ(game->state.mapSection, "!M198");
+  EXPECT_EQ(MapCell(*game, 5, 5), -2);
+
+  // Changed on disk, at the same size: read again.
+  std::string text = world.game.ReadBytes(kMapPath);
+  const std::size_t at = text.find("!M199\r\n-1");
+  ASSERT_NE(at, std::string::npos);
+  text[at + 8] = '2';
+  world.game.WriteBytes(kMapPath, text);
+  LeaveMap(*game, "!EAST");
+  EXPECT_EQ(game->state.mapSection, "!M199");
+  EXPECT_EQ(MapCell(*game, 0, 0), -2);
+  EXPECT_EQ(MapCell(*game, 1, 0), -1);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Turning, walking and blocking.
 

@@ -342,3 +342,50 @@ TEST(ZodotoolImages, BuildGameWritesLfSourcesWithCrLf) {
   EXPECT_EQ(Bytes(out / "DATA/STARTUP/INTRO.SPT"), "!STARTSCRIPT\r\n@KEY\r\n!ENDSCRIPT\r\n");
   EXPECT_EQ(Bytes(out / "DATA/STARTUP/TITLE.SPT"), "!STARTSCRIPT\r\n!ENDSCRIPT\r\n");
 }
+
+// A paint program's PNG8 has a palette of its own: its pixels are taken by their colours, as an
+// RGB picture's are, and the tool says how many moved; where its colour is the game's at that
+// index, an index stays.
+TEST(ZodotoolImages, Png2ImgTakesAnIndexedPngOfAnotherPaletteByItsColours) {
+  TempDir t;
+  const auto writeIndexed = [](const fs::path& path, std::vector<png_color> colours,
+                               std::vector<png_byte> row) {
+    FILE* file = std::fopen(path.string().c_str(), "wb");
+    ASSERT_TRUE(file);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(row.size()), 1, 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
+    png_write_info(png, info);
+    png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+  };
+  // Brown (the game's 6) and white (15) at indices of their own; blue is the game's 1 at 1.
+  const fs::path in = t.dir / "idx.png";
+  writeIndexed(in, {{170, 85, 0}, {0, 0, 170}, {255, 255, 255}}, {0, 0, 1, 2});
+  const std::string out = (t.dir / "OUT.TIL").string();
+  const Output taken = RunTool(t.dir, "png2img " + in.string() + " " + out);
+  EXPECT_EQ(taken.status, 0) << taken.err;
+  EXPECT_EQ(taken.out, in.string() +
+                           ": its palette is not the game's: 3 pixels moved to the game's index of "
+                           "their colour\n");
+  EXPECT_EQ(Pixels(Bytes(out)), std::string("\x06\x06\x01\x0f", 4));
+
+  // A colour the game has not is refused as in an RGB picture, or moved with --nearest.
+  writeIndexed(in, {{170, 85, 0}, {254, 255, 255}}, {0, 1});
+  const Output refused = RunTool(t.dir, "png2img " + in.string() + " " + out);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("pixel (1,0) has the colour #feffff"), std::string::npos) << refused.err;
+  const Output moved = RunTool(t.dir, "png2img " + in.string() + " " + out + " --nearest");
+  EXPECT_EQ(moved.status, 0) << moved.err;
+  EXPECT_EQ(moved.out, in.string() +
+                           ": its palette is not the game's: 1 pixel moved to the game's index of its "
+                           "colour\n" +
+                           in.string() +
+                           ": 1 pixel not in the default palette moved to the nearest colour\n");
+  EXPECT_EQ(Pixels(Bytes(out)), std::string("\x06\x0f", 2));
+}

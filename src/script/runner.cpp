@@ -73,6 +73,7 @@ void RunCommand(ScriptView game, TextFile& file, const Command& command) {
 }
 
 void ReadUntil(TextFile& file, std::string& word, const std::string& wanted) {
+  if (word != wanted && SkipToKnownHeading(file, wanted)) word = wanted;
   while (word != wanted) word = ReadItem(file);
 }
 
@@ -112,7 +113,7 @@ void RunStartScript(ScriptView game, const std::string& path) {
 
 void RunNpcScript(ScriptView game, const std::string& facing) {
   const Tile target = TargetTile(game.state, facing);
-  OpenTextFile open(game.services.files, game.state.mapFile);
+  OpenTextFile open(game.services.files, game.state.mapFile, KeepMap{});
   TextFile& file = open.file;
   std::string scanWord;
   ReadUntil(file, scanWord, game.state.mapSection);

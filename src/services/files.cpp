@@ -113,6 +113,7 @@ fs::path GamePath(const Files& files, const std::string& dosPath) {
 struct OpenedFile {
   int fd = -1;
   std::uintmax_t size = 0;
+  struct stat st {};
   ~OpenedFile() {
     if (fd >= 0) ::close(fd);
   }
@@ -124,7 +125,7 @@ void OpenDataFile(const Files& files, const std::string& dosPath, OpenedFile& op
   const fs::path path = GamePath(files, dosPath);
   opened.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (opened.fd < 0) Fail("cannot open file: " + Quoted(dosPath));
-  struct stat st {};
+  struct stat& st = opened.st;
   if (::fstat(opened.fd, &st) != 0) Fail("cannot open file: " + Quoted(dosPath));
   if (!S_ISREG(st.st_mode)) Fail("cannot open file: " + Quoted(dosPath) + " is not a regular file");
   opened.size = static_cast<std::uintmax_t>(st.st_size);
@@ -151,11 +152,8 @@ std::vector<std::uint8_t> ReadUpTo(const OpenedFile& opened, const std::string& 
   return data;
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> ReadWholeFile(const Files& files, const std::string& dosPath, SizeLimit limit) {
-  OpenedFile opened;
-  OpenDataFile(files, dosPath, opened);
+// The whole of an opened file, up to the limit.
+std::vector<std::uint8_t> ReadOpened(const OpenedFile& opened, const std::string& dosPath, SizeLimit limit) {
   const auto tooLarge = [&] {
     Fail("file too large: " + Quoted(dosPath) + " holds more than " + std::to_string(limit.bytes) +
          " bytes, the most for a " + limit.kind);
@@ -163,9 +161,56 @@ std::vector<std::uint8_t> ReadWholeFile(const Files& files, const std::string& d
   if (opened.size > limit.bytes) tooLarge();
   std::vector<std::uint8_t> data = ReadUpTo(opened, dosPath, limit.bytes + 1);
   if (data.size() > limit.bytes) tooLarge();
+  return data;
+}
+
+std::int64_t Nanoseconds(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+// True when the opened file is the one kept under that name, unchanged since it was read.
+bool IsKept(const KeptFile& kept, const std::string& dosPath, const OpenedFile& opened) {
+  const struct stat& st = opened.st;
+  return kept.headings && kept.dosPath == dosPath && kept.device == static_cast<std::uint64_t>(st.st_dev) &&
+         kept.inode == static_cast<std::uint64_t>(st.st_ino) && kept.size == opened.size &&
+         kept.modified == Nanoseconds(st.st_mtim) && kept.changed == Nanoseconds(st.st_ctim);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ReadWholeFile(const Files& files, const std::string& dosPath, SizeLimit limit) {
+  OpenedFile opened;
+  OpenDataFile(files, dosPath, opened);
+  std::vector<std::uint8_t> data = ReadOpened(opened, dosPath, limit);
   if (files.onRead) files.onRead(dosPath, data);
   return data;
 }
+
+namespace {
+
+// The map file's bytes: the kept ones while the file is unchanged, else read and kept.
+void ReadMapFile(Files& files, const std::string& dosPath, TextFile& file) {
+  OpenedFile opened;
+  OpenDataFile(files, dosPath, opened);
+  KeptFile& kept = files.keptMap;
+  if (!IsKept(kept, dosPath, opened)) {
+    const struct stat& st = opened.st;
+    kept = KeptFile{};
+    kept.data = ReadOpened(opened, dosPath, kScriptOrMapLimit);
+    kept.headings = std::make_shared<const HeadingEnds>(IndexHeadings(kept.data));
+    kept.dosPath = dosPath;
+    kept.device = static_cast<std::uint64_t>(st.st_dev);
+    kept.inode = static_cast<std::uint64_t>(st.st_ino);
+    kept.size = opened.size;
+    kept.modified = Nanoseconds(st.st_mtim);
+    kept.changed = Nanoseconds(st.st_ctim);
+  }
+  file.data = kept.data;
+  file.headings = kept.headings;
+  if (files.onRead) files.onRead(dosPath, file.data);
+}
+
+}  // namespace
 
 std::vector<std::uint8_t> ReadFileStart(const Files& files, const std::string& dosPath, std::size_t count) {
   OpenedFile opened;
@@ -185,6 +230,13 @@ OpenTextFile::OpenTextFile(Files& f, const std::string& dosPath, SizeLimit limit
   if (files.openFiles >= kMaxOpenFiles) Fail("too many open files at \"" + dosPath + "\"");
   file.path = dosPath;
   file.data = ReadWholeFile(files, dosPath, limit);
+  ++files.openFiles;
+}
+
+OpenTextFile::OpenTextFile(Files& f, const std::string& dosPath, KeepMap) : files(f) {
+  if (files.openFiles >= kMaxOpenFiles) Fail("too many open files at \"" + dosPath + "\"");
+  file.path = dosPath;
+  ReadMapFile(files, dosPath, file);
   ++files.openFiles;
 }
 

@@ -7,16 +7,30 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "services/items.h"
 
+// A map file as it was last read, with its headings (the game reads its map file again and again,
+// from the start, for the grid, the tiles, the exits, the encounters and the people). It is used
+// again while the file on disk is the same one, unchanged: the same name, device and inode, size,
+// and modification and change times.
+struct KeptFile {
+  std::string dosPath;
+  std::uint64_t device = 0, inode = 0, size = 0;
+  std::int64_t modified = 0, changed = 0;  // nanoseconds
+  std::vector<std::uint8_t> data;
+  std::shared_ptr<const HeadingEnds> headings;
+};
+
 // The game directory and the text data files open in it.
 struct Files {
   std::filesystem::path gameDir = ".";
   int openFiles = 0;
-  // Told of every file read whole, as it was read (a record fingerprints the game's data).
+  // Told of every file read whole, as it was read, and of a kept map file at every opening (a
+  // record fingerprints the game's data).
   std::function<void(const std::string& dosPath, const std::vector<std::uint8_t>& bytes)> onRead;
   // Where the saved game lives when the game directory cannot be written (an installed game):
   // `saveFile` names it as the game does ("DATA\SAVE.DAT") and `saveFolder` is the player's
@@ -25,6 +39,7 @@ struct Files {
   // game is in the game directory, as always.
   std::string saveFile;
   std::filesystem::path saveFolder;
+  KeptFile keptMap;  // the map file read last
 };
 
 // The most a data file of a kind may hold. Far above any real game's files, it keeps a mistaken
@@ -48,8 +63,13 @@ std::vector<std::uint8_t> ReadFileStart(const Files& files, const std::string& d
 std::uintmax_t FileLength(const Files& files, const std::string& dosPath);
 
 // Opens a text data file for reading items; counts against the open-file limit until closed.
+// A map file (KeepMap) is opened and checked as every file is, but its bytes are read only when
+// they are not kept already (Files::keptMap); they are told to `onRead` at every opening all the
+// same, as the game observes them each time, and it knows its headings (SkipToKnownHeading).
+struct KeepMap {};
 struct OpenTextFile {
   OpenTextFile(Files& files, const std::string& dosPath, SizeLimit limit = kScriptOrMapLimit);
+  OpenTextFile(Files& files, const std::string& dosPath, KeepMap);
   ~OpenTextFile();
   OpenTextFile(const OpenTextFile&) = delete;
   OpenTextFile& operator=(const OpenTextFile&) = delete;

@@ -105,6 +105,27 @@ bool NextItemIsHeading(const TextFile& f) {
   return at < f.data.size() && f.data[at] == '!';
 }
 
+HeadingEnds IndexHeadings(const std::vector<std::uint8_t>& data) {
+  HeadingEnds ends;
+  TextFile file;
+  file.data = data;
+  // AtFileEnd before each item, as every search does: ReadItem then never meets the end.
+  while (!AtFileEnd(file)) {
+    std::string item = ReadItem(file);
+    if (!item.empty() && item[0] == '!' && ends.size() < kIndexedHeadings)
+      ends.emplace(std::move(item), file.pos);
+  }
+  return ends;
+}
+
+bool SkipToKnownHeading(TextFile& file, const std::string& heading) {
+  if (file.pos != 0 || !file.headings) return false;
+  const auto known = file.headings->find(heading);
+  if (known == file.headings->end()) return false;
+  file.pos = known->second;
+  return true;
+}
+
 double ItemNumberValue(const std::string& text) {
   std::size_t i = 0;
   auto at = [&](std::size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0; };

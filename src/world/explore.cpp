@@ -55,7 +55,7 @@ void CheckHeroOnMap(const GameState& s) {
 bool OneChanceInTwo(Game& game) { return std::floor(RandomNumber(game.services.random) * 2) == 0; }
 
 std::string ChooseEnemy(Game& game) {
-  OpenTextFile open(game.services.files, game.state.mapFile);
+  OpenTextFile open(game.services.files, game.state.mapFile, KeepMap{});
   TextFile& file = open.file;
   FindHeading(file, game.state.mapSection);
   FindHeading(file, "!ENEMIES", game.state.mapSection);

@@ -14,7 +14,7 @@ const std::string& TilePath(Game& game, std::int16_t code) {
     map.tileSetFile = game.state.mapFile;
   }
   if (const auto known = map.tileSet.find(code); known != map.tileSet.end()) return known->second;
-  OpenTextFile open(game.services.files, game.state.mapFile);
+  OpenTextFile open(game.services.files, game.state.mapFile, KeepMap{});
   TextFile& file = open.file;
   FindHeading(file, "!TILESET");
   // Past the list's end the search would only find the code in a grid, whose next code is no
@@ -46,6 +46,7 @@ std::int16_t MapCell(const Game& game, int column, int row) {
 }
 
 void FindHeading(TextFile& file, const std::string& heading, const std::string& within) {
+  if (SkipToKnownHeading(file, heading)) return;
   while (!AtFileEnd(file)) {
     if (ReadItem(file) == heading) return;
   }
@@ -53,7 +54,7 @@ void FindHeading(TextFile& file, const std::string& heading, const std::string& 
 }
 
 void LoadMap(Game& game, const std::string& file, const std::string& section) {
-  OpenTextFile open(game.services.files, file);
+  OpenTextFile open(game.services.files, file, KeepMap{});
   TextFile& f = open.file;
   FindHeading(f, section);
   game.state.mapSection = section;
@@ -87,7 +88,7 @@ void LeaveMap(Game& game, const std::string& edge) {
   GameState& s = game.state;
   std::string name;
   {
-    OpenTextFile open(game.services.files, s.mapFile);
+    OpenTextFile open(game.services.files, s.mapFile, KeepMap{});
     FindHeading(open.file, s.mapSection);
     FindHeading(open.file, edge, s.mapSection);
     name = ReadItem(open.file);

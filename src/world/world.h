@@ -4,7 +4,8 @@
 // A map file holds one tile list ("!TILESET", then code and path pairs) and any number of maps,
 // each a heading "!" + name followed by 240 tile codes and, somewhere after them, "!FIGHTING",
 // the four edges and "!ENEMIES". Only the current map's grid and encounter setting stay in
-// memory (MapData); everything else is read from the file again when it is needed.
+// memory (MapData); everything else is read from the file again, from its start, when it is
+// needed (from bytes kept while the file stays the same, its headings found at once: KeepMap).
 #pragma once
 
 #include <array>

@@ -59,6 +59,8 @@ struct PngHeader {
   bool indexed = false;
   int transCount = 0;
   png_byte trans[256] = {};
+  int colourCount = 0;  // the PNG's own palette
+  png_color colours[256] = {};
   png_size_t rowBytes = 0;
 };
 
@@ -78,6 +80,11 @@ bool ReadPngHeader(png_structp png, png_infop info, FILE* file, PngHeader& heade
     if (png_get_tRNS(png, info, &trans, &count, nullptr) && trans) {
       header.transCount = count < 256 ? count : 256;
       for (int i = 0; i < header.transCount; ++i) header.trans[i] = trans[i];
+    }
+    png_colorp colours = nullptr;
+    if (png_get_PLTE(png, info, &colours, &count) && colours) {
+      header.colourCount = count < 256 ? count : 256;
+      for (int i = 0; i < header.colourCount; ++i) header.colours[i] = colours[i];
     }
   } else {
     png_set_expand(png);
@@ -120,28 +127,45 @@ std::string ReadPngRows(png_structp png, png_infop info, FILE* file, const PngEr
   image.width = static_cast<int>(width);
   image.height = static_cast<int>(height);
   image.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+  const auto& palette = DefaultPalette();
   for (png_uint_32 y = 0; y < height; ++y) {
     for (png_uint_32 x = 0; x < width; ++x) {
       int& out = image.pixels[y * width + x];
+      png_byte r = 0, g = 0, b = 0;
       if (header.indexed) {
         const int index = rows[y][x];
-        out = alphaOfIndex[index] == 0 ? kClear : index;
-        continue;
+        if (alphaOfIndex[index] == 0) {
+          out = kClear;
+          continue;
+        }
+        // An index whose colour is the game's own at that index is kept as it is (of two entries
+        // that show one colour, the one painted stays); any other is taken by its colour.
+        const png_color colour = index < header.colourCount ? header.colours[index] : png_color{0, 0, 0};
+        if (colour.red == palette[index].r && colour.green == palette[index].g &&
+            colour.blue == palette[index].b) {
+          out = index;
+          continue;
+        }
+        r = colour.red, g = colour.green, b = colour.blue;
+        out = PaletteIndex(r, g, b);
+        if (out >= 0 && options.reindexed) ++*options.reindexed;
+      } else {
+        const png_bytep p = rows[y] + 4 * x;
+        if (p[3] == 0) {
+          out = kClear;
+          continue;
+        }
+        r = p[0], g = p[1], b = p[2];
+        out = PaletteIndex(r, g, b);
       }
-      const png_bytep p = rows[y] + 4 * x;
-      if (p[3] == 0) {
-        out = kClear;
-        continue;
-      }
-      out = PaletteIndex(p[0], p[1], p[2]);
       if (out >= 0) continue;
       if (options.nearest) {
-        out = NearestPaletteIndex(p[0], p[1], p[2]);
+        out = NearestPaletteIndex(r, g, b);
         if (options.moved) ++*options.moved;
         continue;
       }
       char colour[8];
-      std::snprintf(colour, sizeof colour, "#%02x%02x%02x", p[0], p[1], p[2]);
+      std::snprintf(colour, sizeof colour, "#%02x%02x%02x", r, g, b);
       return path + ": pixel (" + std::to_string(x) + "," + std::to_string(y) + ") has the colour " + colour +
              ", which is not in the default palette (png2img --nearest moves such colours to the "
              "nearest; zodotool palette writes the palette for paint programs)";

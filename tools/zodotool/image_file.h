@@ -27,11 +27,15 @@ std::vector<std::uint8_t> SingleImage(const IndexedImage& image);
 
 // Each returns an error text, empty on success.
 std::string ReadImageFile(const std::string& path, IndexedImage& image);
-// How colours outside the default palette are taken: refused, or moved to the nearest entry and
-// counted in `moved`.
+// A PNG is taken by its colours: an RGB one's, and an indexed one's where its palette is not the
+// game's (a paint program's PNG8), each pixel going to the game's index of its colour (counted in
+// `reindexed`); where an indexed PNG's colour is the game's at that index, the index is kept.
+// Colours outside the default palette are refused, or moved to the nearest entry and counted in
+// `moved`.
 struct PngOptions {
   bool nearest = false;
   int* moved = nullptr;
+  int* reindexed = nullptr;
 };
 std::string ReadPngImage(const std::string& path, IndexedImage& image, const PngOptions& options = {});
 // True when the bytes begin with the PNG signature.

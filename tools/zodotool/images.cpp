@@ -20,8 +20,15 @@ int Report(const std::string& error) {
 
 int Png2ImgCommand(const Png2ImgArgs& args) {
   IndexedImage image;
-  int moved = 0;
-  if (int status = Report(ReadPngImage(args.in, image, PngOptions{args.nearest, &moved}))) return status;
+  int moved = 0, reindexed = 0;
+  if (int status = Report(ReadPngImage(args.in, image, PngOptions{args.nearest, &moved, &reindexed}))) {
+    return status;
+  }
+  if (reindexed > 0) {
+    std::printf("%s: its palette is not the game's: %d %s moved to the game's index of %s colour\n",
+                args.in.c_str(), reindexed, reindexed == 1 ? "pixel" : "pixels",
+                reindexed == 1 ? "its" : "their");
+  }
   if (moved > 0) {
     std::printf("%s: %d %s not in the default palette moved to the nearest colour\n", args.in.c_str(), moved,
                 moved == 1 ? "pixel" : "pixels");

@@ -91,15 +91,32 @@ Note NoteOf(const std::vector<std::string>& lines) {
   return Join(lines);
 }
 
-// A note line holds nothing that any read of the game stops at: no heading, no "#NPC" and no
-// quote (which could run on into the next lines).
-bool IsNoteLine(const std::string& line) {
-  if (line.find('"') != std::string::npos) return false;
-  for (const std::string& item : ItemsOf(line)) {
-    if ((!item.empty() && item[0] == '!') || item == "#NPC") return false;
+// What in a line would make a read of the game stop at it or run on past it: an item that reads
+// as a heading ("!" first) or as "#NPC", or a quote at an item's start that opens a text running
+// on past the line's end. Named with its column; empty for a note line. A quote inside an item,
+// or one whose text closes on the line, is only a character of the note.
+std::string NoteProblem(const std::string& line) {
+  TextFile in;
+  in.path = "note";
+  const std::string text = line + "\r\n";
+  in.data.assign(text.begin(), text.end());
+  if (line.find_first_not_of(" \t") == std::string::npos) return "";
+  while (in.pos < line.size()) {
+    std::size_t start = in.pos;
+    while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
+    const std::string column = std::to_string(start + 1);
+    if (start < line.size() && line[start] == '"' && line.find('"', start + 1) == std::string::npos) {
+      return "the quote (\") at column " + column + " opens a text that runs on past the line's end";
+    }
+    const std::string item = ReadItem(in);
+    if (!item.empty() && item[0] == '!')
+      return "\"" + item + "\" at column " + column + " reads as a heading";
+    if (item == "#NPC") return "\"#NPC\" at column " + column + " reads as the end of a people's block";
   }
-  return true;
+  return "";
 }
+
+bool IsNoteLine(const std::string& line) { return NoteProblem(line).empty(); }
 
 class Parser {
  public:
@@ -126,9 +143,8 @@ class Parser {
   bool TileList() {
     std::vector<std::string> notes;
     while (at_ < Count() && ItemsOf(Text(at_)) != std::vector<std::string>{"!TILESET"}) {
-      if (!IsNoteLine(Text(at_))) {
-        return Refuse(at_,
-                      "only notes may stand before the line \"!TILESET\" (no heading, \"#NPC\" or quote)");
+      if (const std::string problem = NoteProblem(Text(at_)); !problem.empty()) {
+        return Refuse(at_, "only notes may stand before the line \"!TILESET\": " + problem);
       }
       notes.push_back(Text(at_++));
     }
@@ -157,7 +173,11 @@ class Parser {
       } else if (IsNoteLine(Text(at_))) {
         if (!note) note = at_;
       } else {
-        return Refuse(at_, "a line of the tile list must hold codes (whole numbers other than 0) and paths");
+        return Refuse(
+            at_,
+            "a line of the tile list must hold codes (whole numbers other than 0) and paths, or be a "
+            "note: " +
+                NoteProblem(Text(at_)));
       }
     }
     back_ = afterLastPair;
@@ -182,7 +202,9 @@ class Parser {
       const std::vector<std::string> heading = ItemsOf(Text(at_));
       if (heading.size() != 1 || heading[0].size() < 2 || heading[0][0] != '!' ||
           kKeywords.count(heading[0])) {
-        return Refuse(at_, "a map's heading (\"!\" and its name, alone on the line) was expected here");
+        const std::string problem = NoteProblem(Text(at_));
+        return Refuse(at_, "a map's heading (\"!\" and its name, alone on the line) was expected here" +
+                               (problem.empty() ? "" : ", or a note: " + problem));
       }
       map.name = heading[0].substr(1);
       if (!names.insert(map.name).second) {
@@ -196,8 +218,8 @@ class Parser {
   }
 
   bool Grid(MapSection& map) {
-    ItemStream in;
-    in.file.data.assign(bytes_.begin(), bytes_.end());
+    ItemStream& in = items_;
+    if (in.file.data.empty()) in.file.data.assign(bytes_.begin(), bytes_.end());
     in.file.pos = lines_.start[at_];
     for (std::size_t k = 0; k < map.grid.size(); ++k) {
       const std::size_t pos = in.file.pos;
@@ -211,8 +233,8 @@ class Parser {
                                        number->raw + "\", is not a whole number");
       }
     }
-    const auto next = std::find(lines_.start.begin(), lines_.start.end(), in.file.pos);
-    if (next == lines_.start.end()) {
+    const auto next = std::lower_bound(lines_.start.begin(), lines_.start.end(), in.file.pos);
+    if (next == lines_.start.end() || *next != in.file.pos) {
       return Refuse(LineAt(in.file.pos),
                     "map \"" + map.name + "\": the line of its last tile code holds more after it");
     }
@@ -267,10 +289,11 @@ class Parser {
         map.enemies = std::vector<std::string>(items.begin() + 2, items.end());
         continue;
       }
-      if (!IsNoteLine(Text(at_))) {
+      if (const std::string problem = NoteProblem(Text(at_)); !problem.empty()) {
         return Refuse(at_, where +
                                ": a line that is neither a setting (\"!FIGHTING\", an edge, \"!ENEMIES\", "
-                               "\"!NPC\") nor a note (no heading, \"#NPC\" or quote)");
+                               "\"!NPC\") nor a note: " +
+                               problem);
       }
       notes.push_back(Text(at_));
     }
@@ -306,8 +329,9 @@ class Parser {
         map.people.push_back(person);
         continue;
       }
-      if (!IsNoteLine(Text(at_))) {
-        return Refuse(at_, where + ": a line of the people's block that is neither a record nor a note");
+      if (const std::string problem = NoteProblem(Text(at_)); !problem.empty()) {
+        return Refuse(
+            at_, where + ": a line of the people's block that is neither a record nor a note: " + problem);
       }
       notes.push_back(Text(at_));
     }
@@ -317,6 +341,7 @@ class Parser {
   const std::string& bytes_;
   MapFileModel& model_;
   Lines lines_;
+  ItemStream items_;  // the whole file, for the grids' codes
   std::size_t at_ = 0;
   std::size_t back_ = 0;
   std::string error_;
@@ -347,10 +372,11 @@ TextFile FileOf(const std::string& bytes) {
   return file;
 }
 
-// One read of the game: its result, or the failure that would end the game.
+// One read of the game, from the start of the file: its result, or the failure that would end
+// the game.
 template <typename Read>
-std::string Reading(const std::string& bytes, Read read) {
-  TextFile file = FileOf(bytes);
+std::string Reading(TextFile& file, Read read) {
+  file.pos = 0;
   try {
     return read(file);
   } catch (const FatalError& failure) {
@@ -414,6 +440,9 @@ int FirstTileIndex(const MapFileModel& model, std::int16_t code) {
 }
 
 std::string GameReading(const std::string& bytes, const MapFileModel& model) {
+  // The file as the game keeps it: its headings known, so that each read goes to its map at once.
+  TextFile file = FileOf(bytes);
+  file.headings = std::make_shared<const HeadingEnds>(IndexHeadings(file.data));
   std::string out;
   std::set<std::int16_t> codes;
   for (const MapSection& map : model.maps) codes.insert(map.grid.begin(), map.grid.end());
@@ -421,7 +450,7 @@ std::string GameReading(const std::string& bytes, const MapFileModel& model) {
   for (const std::int16_t code : codes) {
     // As DrawMap finds a tile: codes tried from "!TILESET" on, up to the next heading.
     out += "tile " + std::to_string(code) + ": " +
-           Reading(bytes,
+           Reading(file,
                    [code](TextFile& f) {
                      FindHeading(f, "!TILESET");
                      while (!AtFileEnd(f) && !NextItemIsHeading(f)) {
@@ -434,7 +463,7 @@ std::string GameReading(const std::string& bytes, const MapFileModel& model) {
   for (const MapSection& map : model.maps) {
     const std::string heading = "!" + map.name;
     out += heading + " grid: " +
-           Reading(bytes,
+           Reading(file,
                    [&heading](TextFile& f) {
                      FindHeading(f, heading);
                      std::string grid;
@@ -446,7 +475,7 @@ std::string GameReading(const std::string& bytes, const MapFileModel& model) {
            "\n";
     for (const char* edge : kEdgeHeadings) {
       out += heading + " " + edge + ": " +
-             Reading(bytes,
+             Reading(file,
                      [&heading, edge](TextFile& f) {
                        FindHeading(f, heading);
                        FindHeading(f, edge);
@@ -455,7 +484,7 @@ std::string GameReading(const std::string& bytes, const MapFileModel& model) {
              "\n";
     }
     out += heading + " enemies: " +
-           Reading(bytes,
+           Reading(file,
                    [&heading](TextFile& f) {
                      FindHeading(f, heading);
                      FindHeading(f, "!ENEMIES");
@@ -466,7 +495,7 @@ std::string GameReading(const std::string& bytes, const MapFileModel& model) {
                    }) +
            "\n";
     out += heading + " people: " +
-           Reading(bytes,
+           Reading(file,
                    [&heading](TextFile& f) {
                      FindHeading(f, heading);
                      FindHeading(f, "!NPC");
