@@ -15,6 +15,7 @@
 #include "support/fixture.h"
 #include "support/run_program.h"
 #include "world/world.h"
+#include "zodotool/tmx.h"
 
 namespace fs = std::filesystem;
 
@@ -159,94 +160,13 @@ std::string GeneratedMap(unsigned seed) {
 
 // --- what the game reads ------------------------------------------------------------------------
 
-bool AtEnd(const TextFile& f) {
-  std::size_t at = f.pos;
-  while (at < f.data.size() && f.data[at] == ' ') ++at;
-  return at >= f.data.size();
-}
-
-template <typename Read>
-std::string Reading(const std::string& bytes, Read read) {
-  TextFile file;
-  file.path = "map";
-  file.data.assign(bytes.begin(), bytes.end());
-  try {
-    return read(file);
-  } catch (const FatalError& failure) {
-    return "fails: " + failure.message;
-  }
-}
-
-// Every read the game makes of a map file for these maps, made with the engine's own item
-// reader: each grid and fighting value as LoadMap reads them, each listed code's tile as DrawMap
-// finds it, each edge as LeaveMap reads it, the encounter's list, and the people's block item by
-// item as the person-script runner scans it.
-std::string GameReading(const std::string& bytes, const std::vector<std::string>& maps) {
-  std::string out;
-  for (int code = -40; code <= 40; ++code) {
-    if (code == 0) continue;  // drawn black, never looked up
-    out += Reading(bytes,
-                   [code](TextFile& f) {
-                     FindHeading(f, "!TILESET");
-                     while (!AtEnd(f) && !NextItemIsHeading(f)) {
-                       if (ReadInteger(f) == code) return ReadItem(f);
-                     }
-                     return std::string("-");
-                   }) +
-           "\n";
-  }
-  for (const std::string& name : maps) {
-    const std::string heading = "!" + name;
-    out += Reading(bytes,
-                   [&heading](TextFile& f) {
-                     FindHeading(f, heading);
-                     std::string codes;
-                     for (int i = 0; i < 240; ++i) codes += std::to_string(ReadInteger(f)) + " ";
-                     FindHeading(f, "!FIGHTING");
-                     return codes + std::to_string(ReadInteger(f));
-                   }) +
-           "\n";
-    for (const char* edge : {"!NORTH", "!EAST", "!SOUTH", "!WEST"}) {
-      out += Reading(bytes,
-                     [&heading, edge](TextFile& f) {
-                       FindHeading(f, heading);
-                       FindHeading(f, edge);
-                       return ReadItem(f);
-                     }) +
-             "\n";
-    }
-    out += Reading(bytes,
-                   [&heading](TextFile& f) {
-                     FindHeading(f, heading);
-                     FindHeading(f, "!ENEMIES");
-                     const int count = ReadInteger(f);
-                     std::string files = std::to_string(count);
-                     for (int i = 0; i < count && i < 2; ++i) files += " " + ReadItem(f);
-                     return files;
-                   }) +
-           "\n";
-    out += Reading(bytes,
-                   [&heading](TextFile& f) {
-                     FindHeading(f, heading);
-                     FindHeading(f, "!NPC");
-                     // Empty items where the runner reads a command word are passed over.
-                     std::string items;
-                     bool wordPlace = true;
-                     for (std::string item; item != "#NPC";) {
-                       item = ReadItem(f);
-                       if (item.empty() && wordPlace) continue;
-                       items += "[" + item + "]";
-                       wordPlace = item == "!ENDSCRIPT";
-                       if (item == "!NPSCRIPT") {
-                         items += std::to_string(ReadInteger(f)) + "," + std::to_string(ReadInteger(f));
-                         wordPlace = true;
-                       }
-                     }
-                     return items;
-                   }) +
-           "\n";
-  }
-  return out;
+// What the game reads of the map file `bytes`, for the maps and tile codes of the canonical file
+// `canonical`: zodotool's reading, made of the engine's own reads of a map file (world.h).
+std::string GameReadingOf(const std::string& bytes, const std::string& canonical) {
+  MapFileModel model;
+  std::string error;
+  EXPECT_TRUE(ParseMapFile(canonical, model, error)) << error;
+  return GameReading(bytes, model);
 }
 
 // --- pictures -----------------------------------------------------------------------------------
@@ -351,7 +271,7 @@ TEST(TiledRoundTrip, OtherLayoutComesBackCanonicalAndReadsTheSame) {
   const std::string back = RoundTrip(game.PathOf("DATA\\MAPS\\OTHER.MAP"), folder.path, game.dir, &exported);
   EXPECT_NE(exported.err.find("tmx2map will write that layout"), std::string::npos) << exported.err;
   EXPECT_NE(back, text);
-  EXPECT_EQ(GameReading(back, {"TOWN", "FIELD"}), GameReading(text, {"TOWN", "FIELD"}));
+  EXPECT_EQ(GameReadingOf(back, back), GameReadingOf(text, back));
   EXPECT_EQ(back.rfind("!TILESET\r\n-1,DATA\\TILES\\GRASS.TIL\r\n2,DATA\\TILES\\WALL.TIL\r\n", 0), 0u);
   // The canonical file goes round unchanged from then on.
   game.WriteBytes("DATA\\MAPS\\CANON.MAP", back);
@@ -382,7 +302,7 @@ TEST(TiledRoundTrip, TheNewGamesMapFileExportsWithItsNotes) {
   ToolRun exported;
   const std::string back = RoundTrip(map, folder.path, made / "build", &exported);
   ASSERT_FALSE(back.empty()) << exported.err;
-  EXPECT_EQ(GameReading(back, {"MEADOW"}), GameReading(text, {"MEADOW"}));
+  EXPECT_EQ(GameReadingOf(back, back), GameReadingOf(text, back));
   EXPECT_EQ(back.substr(0, back.find("!TILESET")), text.substr(0, text.find("!TILESET")));
   EXPECT_NE(back.find("; A person: \"!NPSCRIPT\" column"), std::string::npos);
 }

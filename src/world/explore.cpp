@@ -56,19 +56,9 @@ bool OneChanceInTwo(Game& game) { return std::floor(RandomNumber(game.services.r
 
 std::string ChooseEnemy(Game& game) {
   OpenTextFile open(game.services.files, game.state.mapFile, KeepMap{});
-  TextFile& file = open.file;
-  FindHeading(file, game.state.mapSection);
-  FindHeading(file, "!ENEMIES", game.state.mapSection);
-  const std::int16_t count = ReadInteger(file);
-  if (count == 1) return ReadItem(file);
-  if (count != 2) {
-    // Without this the battle would start with no enemy file at all.
-    Fail(file.path + ": !ENEMIES of " + game.state.mapSection + " lists " + std::to_string(count) +
-         " enemies (1 or 2 expected)");
-  }
-  const std::string first = ReadItem(file);
-  const std::string second = ReadItem(file);
-  return OneChanceInTwo(game) ? first : second;
+  const std::vector<std::string> files = ReadEnemyFiles(open.file, game.state.mapSection);
+  if (files.size() == 1) return files[0];
+  return OneChanceInTwo(game) ? files[0] : files[1];
 }
 
 void Encounter(Game& game, int& stepCount) {

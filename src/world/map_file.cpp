@@ -1,12 +1,12 @@
 // Map files: making a map current, painting it, and crossing an edge into the next one.
+#include <optional>
+
 #include "world/game.h"
 
 namespace {
 
-// The tile list has no end marker: every item after "!TILESET" is tried as a code until one
-// equals the wanted code (paths and headings read as 0, which no tile has), and the item after
-// it is the tile's path. So the first pair of a code listed twice wins. Results are kept per map
-// file, since the file does not change while the game runs.
+// The tile's path of a code, read once per map file (the file does not change while the game
+// runs).
 const std::string& TilePath(Game& game, std::int16_t code) {
   MapData& map = game.map;
   if (map.tileSetFile != game.state.mapFile) {
@@ -15,12 +15,8 @@ const std::string& TilePath(Game& game, std::int16_t code) {
   }
   if (const auto known = map.tileSet.find(code); known != map.tileSet.end()) return known->second;
   OpenTextFile open(game.services.files, game.state.mapFile, KeepMap{});
-  TextFile& file = open.file;
-  FindHeading(file, "!TILESET");
-  // Past the list's end the search would only find the code in a grid, whose next code is no
-  // path: stop at the next heading and name the missing code instead.
-  while (!AtFileEnd(file) && !NextItemIsHeading(file)) {
-    if (ReadInteger(file) == code) return map.tileSet.emplace(code, ReadItem(file)).first->second;
+  if (std::optional<std::string> path = ReadTilePath(open.file, code)) {
+    return map.tileSet.emplace(code, std::move(*path)).first->second;
   }
   Fail(game.state.mapFile + ": tile code " + std::to_string(code) + " of " + game.state.mapSection +
        " is not in the tile list");
@@ -45,6 +41,50 @@ std::int16_t MapCell(const Game& game, int column, int row) {
   return game.map.mapGrid[row * kMapColumns + column];
 }
 
+// The tile list has no end marker: every item after "!TILESET" is tried as a code until one
+// equals the wanted code (paths and headings read as 0, which no tile has), and the item after
+// it is the tile's path. So the first pair of a code listed twice wins. Past the list's end the
+// search would only find the code in a grid, whose next code is no path: it stops at the next
+// heading.
+std::optional<std::string> ReadTilePath(TextFile& file, std::int16_t code) {
+  FindHeading(file, "!TILESET");
+  while (!AtFileEnd(file) && !NextItemIsHeading(file)) {
+    if (ReadInteger(file) == code) return ReadItem(file);
+  }
+  return std::nullopt;
+}
+
+void ReadGridAndFighting(TextFile& file, const std::string& section, MapData& map) {
+  for (int i = 0; i < kMapColumns * kMapRows; ++i) {
+    if (AtFileEnd(file)) {
+      Fail(file.path + ": the grid of " + section + " ends after " + std::to_string(i) + " of 240 codes");
+    }
+    map.mapGrid[i] = ReadInteger(file);
+  }
+  FindHeading(file, "!FIGHTING", section);
+  map.fighting = ReadInteger(file);
+}
+
+std::string ReadEdge(TextFile& file, const std::string& section, const std::string& edge) {
+  FindHeading(file, section);
+  FindHeading(file, edge, section);
+  return ReadItem(file);
+}
+
+std::vector<std::string> ReadEnemyFiles(TextFile& file, const std::string& section) {
+  FindHeading(file, section);
+  FindHeading(file, "!ENEMIES", section);
+  const std::int16_t count = ReadInteger(file);
+  if (count == 1) return {ReadItem(file)};
+  if (count != 2) {
+    // Without this the battle would start with no enemy file at all.
+    Fail(file.path + ": !ENEMIES of " + section + " lists " + std::to_string(count) +
+         " enemies (1 or 2 expected)");
+  }
+  std::string first = ReadItem(file);
+  return {std::move(first), ReadItem(file)};
+}
+
 void FindHeading(TextFile& file, const std::string& heading, const std::string& within) {
   if (SkipToKnownHeading(file, heading)) return;
   while (!AtFileEnd(file)) {
@@ -59,14 +99,7 @@ void LoadMap(Game& game, const std::string& file, const std::string& section) {
   FindHeading(f, section);
   game.state.mapSection = section;
   game.state.mapFile = file;
-  for (int i = 0; i < kMapColumns * kMapRows; ++i) {
-    if (AtFileEnd(f)) {
-      Fail(file + ": the grid of " + section + " ends after " + std::to_string(i) + " of 240 codes");
-    }
-    game.map.mapGrid[i] = ReadInteger(f);
-  }
-  FindHeading(f, "!FIGHTING", section);
-  game.map.fighting = ReadInteger(f);
+  ReadGridAndFighting(f, section, game.map);
   TraceEvent(game.services,
              "map " + file + " " + section + ", fighting " + std::to_string(game.map.fighting));
 }
@@ -89,9 +122,7 @@ void LeaveMap(Game& game, const std::string& edge) {
   std::string name;
   {
     OpenTextFile open(game.services.files, s.mapFile, KeepMap{});
-    FindHeading(open.file, s.mapSection);
-    FindHeading(open.file, edge, s.mapSection);
-    name = ReadItem(open.file);
+    name = ReadEdge(open.file, s.mapSection, edge);
   }
   if (name.empty()) return;
   WipeScreen(game);

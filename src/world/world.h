@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "services/services.h"
 
@@ -46,6 +48,15 @@ std::int16_t MapCell(const Game& game, int column, int row);
 // Reads items until one equals `heading`; a file that ends first is a failure naming the
 // heading (and `within`, the map section it was looked for in, when given).
 void FindHeading(TextFile& file, const std::string& heading, const std::string& within = "");
+
+// The game's reads of a map file, each from where the file stands (the game reads them after
+// the map's heading, or from the top for the tile list). LoadMap, DrawMap, LeaveMap and the
+// encounters read by them, and so does every tool that must keep what the game reads.
+std::optional<std::string> ReadTilePath(TextFile& file, std::int16_t code);  // none: not listed
+void ReadGridAndFighting(TextFile& file, const std::string& section, MapData& map);
+std::string ReadEdge(TextFile& file, const std::string& section, const std::string& edge);
+// The encounter's enemy files: one or two (another count is a failure).
+std::vector<std::string> ReadEnemyFiles(TextFile& file, const std::string& section);
 
 void LoadMap(Game& game, const std::string& file, const std::string& section);
 void DrawMap(Game& game);

@@ -62,11 +62,11 @@ bool ParseMapFile(const std::string& bytes, MapFileModel& model, std::string& er
 // "!ENEMIES", and the people's block.
 std::string WriteMapFile(const MapFileModel& model);
 
-// What the game reads from the map file, read with its own item reader, as text lines: the tile
-// path of every code in a grid, and for each map its 240 codes and fighting value (LoadMap),
-// each edge's neighbour (LeaveMap), the encounter's count and files, and the items of its
-// people's block as the person-script runner scans them. Two files with the same reading are the
-// same to the game.
+// What the game reads from the map file, as text lines, with the engine's own reads of a map
+// file (world.h): the tile path of every code in a grid (DrawMap), and for each map its 240 codes
+// and fighting value (LoadMap), each edge's neighbour (LeaveMap), the encounter's enemy files,
+// and the items of its people's block as the person-script runner scans them. Two files with the
+// same reading are the same to the game.
 std::string GameReading(const std::string& bytes, const MapFileModel& model);
 
 // The index of the first entry of `code` in the tile list, or -1.

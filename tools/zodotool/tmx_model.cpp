@@ -448,17 +448,8 @@ std::string GameReading(const std::string& bytes, const MapFileModel& model) {
   for (const MapSection& map : model.maps) codes.insert(map.grid.begin(), map.grid.end());
   codes.erase(0);
   for (const std::int16_t code : codes) {
-    // As DrawMap finds a tile: codes tried from "!TILESET" on, up to the next heading.
     out += "tile " + std::to_string(code) + ": " +
-           Reading(file,
-                   [code](TextFile& f) {
-                     FindHeading(f, "!TILESET");
-                     while (!AtFileEnd(f) && !NextItemIsHeading(f)) {
-                       if (ReadInteger(f) == code) return ReadItem(f);
-                     }
-                     return std::string("not listed");
-                   }) +
-           "\n";
+           Reading(file, [code](TextFile& f) { return ReadTilePath(f, code).value_or("not listed"); }) + "\n";
   }
   for (const MapSection& map : model.maps) {
     const std::string heading = "!" + map.name;
@@ -466,31 +457,22 @@ std::string GameReading(const std::string& bytes, const MapFileModel& model) {
            Reading(file,
                    [&heading](TextFile& f) {
                      FindHeading(f, heading);
+                     MapData read;
+                     ReadGridAndFighting(f, heading, read);
                      std::string grid;
-                     for (int i = 0; i < kMapColumns * kMapRows; ++i)
-                       grid += std::to_string(ReadInteger(f)) + " ";
-                     FindHeading(f, "!FIGHTING");
-                     return grid + "fighting " + std::to_string(ReadInteger(f));
+                     for (const std::int16_t code : read.mapGrid) grid += std::to_string(code) + " ";
+                     return grid + "fighting " + std::to_string(read.fighting);
                    }) +
            "\n";
     for (const char* edge : kEdgeHeadings) {
       out += heading + " " + edge + ": " +
-             Reading(file,
-                     [&heading, edge](TextFile& f) {
-                       FindHeading(f, heading);
-                       FindHeading(f, edge);
-                       return ReadItem(f);
-                     }) +
-             "\n";
+             Reading(file, [&heading, edge](TextFile& f) { return ReadEdge(f, heading, edge); }) + "\n";
     }
     out += heading + " enemies: " +
            Reading(file,
                    [&heading](TextFile& f) {
-                     FindHeading(f, heading);
-                     FindHeading(f, "!ENEMIES");
-                     const std::int16_t count = ReadInteger(f);
-                     std::string files = std::to_string(count);
-                     for (int i = 0; i < count && i < 2; ++i) files += " " + ReadItem(f);
+                     std::string files;
+                     for (const std::string& enemy : ReadEnemyFiles(f, heading)) files += enemy + " ";
                      return files;
                    }) +
            "\n";
