@@ -110,7 +110,10 @@ class MeasuringHost final : public Host, public InputSource {
   }
   void PumpEvents(KeyBuffer& keys) override { inner_->PumpEvents(keys); }
   void OnKeyPoll(KeyBuffer&) override { polls.push_back(inner_->Now()); }
-  void IdleWait(KeyBuffer& keys, double clockChange) override { inner_->IdleWait(keys, clockChange); }
+  bool HostGivesAllKeys() const override { return true; }
+  void IdleWait(KeyBuffer& keys, double clockChange, PollLoop loop) override {
+    inner_->IdleWait(keys, clockChange, loop);
+  }
   double Now() override { return inner_->Now(); }
   void SleepUntil(double seconds, KeyBuffer& keys) override { inner_->SleepUntil(seconds, keys); }
   void Sound(double hz, double seconds, KeyBuffer& keys) override { inner_->Sound(hz, seconds, keys); }

@@ -538,7 +538,7 @@ class RecordingHost final : public Host, public InputSource {
       keys.pop_front();
     }
   }
-  void IdleWait(KeyBuffer&, double) override {
+  void IdleWait(KeyBuffer&, double, PollLoop) override {
     now += 0.001;
     if (now > 40000) throw ProgramEnd{3};
   }
