@@ -157,6 +157,7 @@ void SdlHost::Handle(const SDL_Event& event, KeyBuffer& keys) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
+          RedrawWhole(display_);
           framePending_ = true;
           break;
         default:
@@ -168,6 +169,7 @@ void SdlHost::Handle(const SDL_Event& event, KeyBuffer& keys) {
       framePending_ = true;
       break;
     case SDL_RENDER_TARGETS_RESET:
+      RedrawWhole(display_);
       framePending_ = true;
       break;
     case SDL_KEYDOWN:
