@@ -341,6 +341,28 @@ Window MeasureSleepEachTick() {
   return windows.front();
 }
 
+// Keys, and the window's close at `closeAt`, sent from SDL's timer thread as the window system
+// sends them (seconds from now).
+void SendKeys(const std::vector<KeyAt>& keys, double closeAt) {
+  for (const KeyAt& k : keys) {
+    SimulatedKey key;
+    key.sdlName = k.key;
+    SimulateKey(key, static_cast<int>(k.at * 1000));
+  }
+  SimulateWindowClose(static_cast<int>(closeAt * 1000));
+}
+
+// Plays the fixture game in the host's window to its end: the status it ended with.
+int PlayToEnd(MeasuringHost& host, const FixtureGame& fixture, Game& game) {
+  game.services.host = &host;
+  game.services.input = &host;
+  game.services.files.gameDir = fixture.dir;
+  WireGame(game);
+  const RunEnd end = RunToEnd([&] { RunProgram(game); });
+  if (!end.failure.empty()) std::printf("the game failed: %s\n", end.failure.c_str());
+  return end.status;
+}
+
 // The moments at which SDL's timer thread pushes the simulated key-downs.
 struct PushedKeys {
   std::mutex lock;
@@ -390,22 +412,10 @@ int MeasureWaits() {
   SDL_AddEventWatch(&NoteKeyDown, &pushed);
   const Steady::time_point start = Steady::now();
   const double gameStart = host->Now();
-  for (const KeyAt& k : keys) {
-    SimulatedKey key;
-    key.sdlName = k.key;
-    SimulateKey(key, static_cast<int>(k.at * 1000));
-  }
-  SimulateWindowClose(static_cast<int>(closeAt * 1000));
+  SendKeys(keys, closeAt);
   std::thread sampler = MeasureWindows(windows, start);
-
   auto game = std::make_unique<Game>();
-  game->services.host = host.get();
-  game->services.input = host.get();
-  game->services.files.gameDir = fixture.dir;
-  WireGame(*game);
-  const RunEnd end = RunToEnd([&] { RunProgram(*game); });
-  if (!end.failure.empty()) std::printf("the game failed: %s\n", end.failure.c_str());
-  const int status = end.status;
+  const int status = PlayToEnd(*host, fixture, *game);
   sampler.join();
   SDL_DelEventWatch(&NoteKeyDown, &pushed);
   std::printf("the game ended with status %d after %.1f s\n", status, Since(start));
@@ -488,29 +498,12 @@ int MeasureWalk(int scale) {
     key.repeat = at - walkFrom - stretch * 1.5 >= 0.04;
     SimulateKey(key, static_cast<int>(at * 1000));
   }
-  for (const KeyAt& k : keys) {
-    SimulatedKey key;
-    key.sdlName = k.key;
-    SimulateKey(key, static_cast<int>(k.at * 1000));
-  }
-  SimulateWindowClose(static_cast<int>(closeAt * 1000));
+  SendKeys(keys, closeAt);
   std::vector<Window> windows = {{"walking", walkFrom + 0.5, walkTo - 0.5}};
   const Steady::time_point start = Steady::now();
   std::thread sampler = MeasureWindows(windows, start);
   auto game = std::make_unique<Game>();
-  game->services.host = host.get();
-  game->services.input = host.get();
-  game->services.files.gameDir = fixture.dir;
-  WireGame(*game);
-  int status = -1;
-  try {
-    RunProgram(*game);
-  } catch (const ProgramEnd& end) {
-    status = end.status;
-  } catch (const FatalError& error) {
-    std::printf("the game failed: %s\n", error.message.c_str());
-    status = 1;
-  }
+  const int status = PlayToEnd(*host, fixture, *game);
   sampler.join();
   const Window& walk = windows.front();
   long changed = 0;
