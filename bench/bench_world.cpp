@@ -19,7 +19,8 @@ void WriteFullMap(const FixtureGame& fixture) {
   for (int code = 1; code <= 8; ++code) {
     const std::string tile = "DATA\\TILES\\T" + std::to_string(code) + ".TIL";
     fixture.WriteSolidImage(tile, 16, 16, static_cast<std::uint8_t>(code + 1));
-    text += "-" + std::to_string(code) + "," + tile + "\n";
+    text += '-';
+    text += std::to_string(code) + "," + tile + "\n";
   }
   text += "!FULL\n";
   text += MapGridText([](int column, int row) { return -(1 + (row * 20 + column) % 8); });

@@ -9,8 +9,12 @@
 //                             a timeline: in each kind of wait the processor time of all the
 //                             process's threads and their wake-ups (voluntary context switches)
 //                             a second, the lateness of every exploration and title pass against
-//                             its tick, and the peak memory; last a bare loop of one-millisecond
-//                             polls, for comparison
+//                             its tick, and the peak memory; then the floors in the same
+//                             process: blocked in SDL's event wait, asleep until each tick, a
+//                             bare loop of one-millisecond polls
+//   zodo_pacing walk SCALE    the hero walking on a held arrow key in a window of SCALE times
+//                             320 x 240, and beside it the floor: the copy of that window's
+//                             picture to the screen, as often as the walk changed it
 //
 // Keys reach the game as the window system would send them (SimulateKey from SDL's timer
 // thread); the game runs on the main thread exactly as zododuri runs it.
@@ -110,7 +114,10 @@ class MeasuringHost final : public Host, public InputSource {
   }
   void PumpEvents(KeyBuffer& keys) override { inner_->PumpEvents(keys); }
   void OnKeyPoll(KeyBuffer&) override { polls.push_back(inner_->Now()); }
-  void IdleWait(KeyBuffer& keys, double clockChange) override { inner_->IdleWait(keys, clockChange); }
+  bool HostGivesAllKeys() const override { return true; }
+  void IdleWait(KeyBuffer& keys, double clockChange, PollLoop loop) override {
+    inner_->IdleWait(keys, clockChange, loop);
+  }
   double Now() override { return inner_->Now(); }
   void SleepUntil(double seconds, KeyBuffer& keys) override { inner_->SleepUntil(seconds, keys); }
   void Sound(double hz, double seconds, KeyBuffer& keys) override { inner_->Sound(hz, seconds, keys); }
@@ -121,9 +128,9 @@ class MeasuringHost final : public Host, public InputSource {
   Frame last_{};
 };
 
-SdlOptions WindowOptions() {
+SdlOptions WindowOptions(int scale = 2) {
   SdlOptions options;
-  options.scale = 2;
+  options.scale = scale;
   options.mute = std::getenv("ZODO_MUTE") != nullptr;
   return options;
 }
@@ -165,9 +172,11 @@ struct Window {
   double wall = 0;
 };
 
-void PrintHeader() { std::printf("%-28s %12s %12s\n", "wait", "% of a core", "wake-ups/s"); }
+void PrintHeader() { std::printf("%-32s %8s %12s\n", "wait", "% core", "wake-ups/s"); }
 void PrintWindow(const Window& w) {
-  std::printf("%-28s %11.3f%% %12.1f\n", w.wait, 100 * w.used.cpu / w.wall, w.used.wakeups / w.wall);
+  // Without the measuring thread's own time a process that did nothing may come out a hair below.
+  const double cpu = std::max(0.0, w.used.cpu);
+  std::printf("%-32s %7.3f%% %12.1f\n", w.wait, 100 * cpu / w.wall, w.used.wakeups / w.wall);
 }
 
 // Measures the process in each window of `windows` (seconds after `start`) from a thread of its
@@ -286,6 +295,12 @@ Window MeasureTune(Host& host) {
   return windows.front();
 }
 
+const char* RendererName() {
+  SDL_RendererInfo info;
+  SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(1));
+  return renderer && SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "no";
+}
+
 // A bare loop of poll(NULL, 0, 1) on a thread of its own, for three seconds.
 Window MeasureBarePollLoop() {
   Window w{"bare 1 ms poll loop", 0, 3};
@@ -299,6 +314,53 @@ Window MeasureBarePollLoop() {
   });
   loop.join();
   return w;
+}
+
+// The floor of a wait for a key: the main thread blocked in SDL's own event wait, for three
+// seconds, while nothing comes.
+Window MeasureBlockedInSdl() {
+  std::vector<Window> windows = {{"floor: blocked in SDL_WaitEvent", 0.0, 3.0}};
+  const Steady::time_point start = Steady::now();
+  std::thread sampler = MeasureWindows(windows, start);
+  while (Since(start) < 3.2) SDL_WaitEventTimeout(nullptr, 3200);
+  sampler.join();
+  return windows.front();
+}
+
+// The floor of a wait that reads the clock: asleep until each tick of the clock, for three
+// seconds.
+Window MeasureSleepEachTick() {
+  std::vector<Window> windows = {{"floor: a sleep to each tick", 0.0, 3.0}};
+  const Steady::time_point start = Steady::now();
+  std::thread sampler = MeasureWindows(windows, start);
+  for (double now = RealtimeSeconds(); Since(start) < 3.2; now = RealtimeSeconds()) {
+    const double next = (std::floor(now / kTickSeconds) + 1) * kTickSeconds;
+    std::this_thread::sleep_for(std::chrono::duration<double>(next - now));
+  }
+  sampler.join();
+  return windows.front();
+}
+
+// Keys, and the window's close at `closeAt`, sent from SDL's timer thread as the window system
+// sends them (seconds from now).
+void SendKeys(const std::vector<KeyAt>& keys, double closeAt) {
+  for (const KeyAt& k : keys) {
+    SimulatedKey key;
+    key.sdlName = k.key;
+    SimulateKey(key, static_cast<int>(k.at * 1000));
+  }
+  SimulateWindowClose(static_cast<int>(closeAt * 1000));
+}
+
+// Plays the fixture game in the host's window to its end: the status it ended with.
+int PlayToEnd(MeasuringHost& host, const FixtureGame& fixture, Game& game) {
+  game.services.host = &host;
+  game.services.input = &host;
+  game.services.files.gameDir = fixture.dir;
+  WireGame(game);
+  const RunEnd end = RunToEnd([&] { RunProgram(game); });
+  if (!end.failure.empty()) std::printf("the game failed: %s\n", end.failure.c_str());
+  return end.status;
 }
 
 // The moments at which SDL's timer thread pushes the simulated key-downs.
@@ -350,28 +412,18 @@ int MeasureWaits() {
   SDL_AddEventWatch(&NoteKeyDown, &pushed);
   const Steady::time_point start = Steady::now();
   const double gameStart = host->Now();
-  for (const KeyAt& k : keys) {
-    SimulatedKey key;
-    key.sdlName = k.key;
-    SimulateKey(key, static_cast<int>(k.at * 1000));
-  }
-  SimulateWindowClose(static_cast<int>(closeAt * 1000));
+  SendKeys(keys, closeAt);
   std::thread sampler = MeasureWindows(windows, start);
-
   auto game = std::make_unique<Game>();
-  game->services.host = host.get();
-  game->services.input = host.get();
-  game->services.files.gameDir = fixture.dir;
-  WireGame(*game);
-  const RunEnd end = RunToEnd([&] { RunProgram(*game); });
-  if (!end.failure.empty()) std::printf("the game failed: %s\n", end.failure.c_str());
-  const int status = end.status;
+  const int status = PlayToEnd(*host, fixture, *game);
   sampler.join();
   SDL_DelEventWatch(&NoteKeyDown, &pushed);
   std::printf("the game ended with status %d after %.1f s\n", status, Since(start));
   PrintHeader();
   for (const Window& w : windows) PrintWindow(w);
   PrintWindow(tune);
+  PrintWindow(MeasureBlockedInSdl());
+  PrintWindow(MeasureSleepEachTick());
   PrintWindow(MeasureBarePollLoop());
   // Polls in the windows of the two paced loops: each pass waits for a tick and then polls once.
   const auto late = [&](double from, double to) {
@@ -412,6 +464,62 @@ int MeasureWaits() {
   return status == 0 ? 0 : 1;
 }
 
+// The copy of the window's picture to the screen alone: the picture unchanged, presented `rate`
+// times a second for three seconds, asleep between.
+Window MeasurePresentsAlone(double rate) {
+  std::vector<Window> windows = {{"floor: the copy to the screen", 0.0, 3.0}};
+  SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(1));
+  if (!renderer || rate <= 0) return windows.front();
+  const Steady::time_point start = Steady::now();
+  std::thread sampler = MeasureWindows(windows, start);
+  for (int n = 1; Since(start) < 3.2; ++n) {
+    std::this_thread::sleep_until(start + std::chrono::duration<double>(n / rate));
+    SDL_RenderPresent(renderer);
+  }
+  sampler.join();
+  return windows.front();
+}
+
+// Walking in a window of `scale` times 320 x 240: after the start's key waits and the title, the
+// hero walks right and left (1.5 s each way) on an arrow key held down, its repeats coming 25
+// times a second as the window system sends them; measured over 5 s of the walk. Then, in the
+// same window, the floor: the copy of its picture to the screen as often as the walk changed it.
+int MeasureWalk(int scale) {
+  auto host = std::make_unique<MeasuringHost>(MakeSdlHost(WindowOptions(scale)));
+  FixtureGame fixture;
+  WriteGame(fixture);
+  const double walkFrom = 6.5, walkTo = 12.5, closeAt = 13.0;
+  std::vector<KeyAt> keys = {{0.5, "Return"}, {5.0, "Return"}, {5.5, "Return"}};
+  for (int i = 0; walkFrom + i * 0.04 < walkTo; ++i) {
+    const double at = walkFrom + i * 0.04;
+    const int stretch = static_cast<int>((at - walkFrom) / 1.5);
+    SimulatedKey key;
+    key.sdlName = stretch % 2 == 0 ? "Right" : "Left";
+    key.repeat = at - walkFrom - stretch * 1.5 >= 0.04;
+    SimulateKey(key, static_cast<int>(at * 1000));
+  }
+  SendKeys(keys, closeAt);
+  std::vector<Window> windows = {{"walking", walkFrom + 0.5, walkTo - 0.5}};
+  const Steady::time_point start = Steady::now();
+  std::thread sampler = MeasureWindows(windows, start);
+  auto game = std::make_unique<Game>();
+  const int status = PlayToEnd(*host, fixture, *game);
+  sampler.join();
+  const Window& walk = windows.front();
+  long changed = 0;
+  for (const Steady::time_point at : host->changedFrames) {
+    const double s = std::chrono::duration<double>(at - start).count();
+    changed += s >= walk.from && s < walk.to;
+  }
+  const double rate = changed / (walk.to - walk.from);
+  std::printf("walking at --scale %d (%s renderer): %.1f changed frames a second, hero at x %d\n", scale,
+              RendererName(), rate, game->state.heroX);
+  PrintHeader();
+  PrintWindow(walk);
+  PrintWindow(MeasurePresentsAlone(rate));
+  return status == 0 ? 0 : 1;
+}
+
 int MeasureFirstFrame() {
   const char* launch = std::getenv("ZODO_LAUNCH_NS");
   if (!launch) {
@@ -441,6 +549,7 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "first-frame") return MeasureFirstFrame();
   if (mode == "waits") return MeasureWaits();
-  std::fprintf(stderr, "usage: zodo_pacing first-frame|waits\n");
+  if (mode == "walk" && argc > 2) return MeasureWalk(std::atoi(argv[2]));
+  std::fprintf(stderr, "usage: zodo_pacing first-frame|waits|walk SCALE\n");
   return 2;
 }

@@ -67,7 +67,9 @@ class MonkeyHost final : public Host, public InputSource {
     if (std::exchange(shown_, false)) CheckSave();
     script_.OnKeyPoll(keys);
   }
-  void IdleWait(KeyBuffer& keys, double clockChange) override { inner_.IdleWait(keys, clockChange); }
+  void IdleWait(KeyBuffer& keys, double clockChange, PollLoop loop) override {
+    inner_.IdleWait(keys, clockChange, loop);
+  }
   double Now() override { return inner_.Now(); }
   void SleepUntil(double seconds, KeyBuffer& keys) override { inner_.SleepUntil(seconds, keys); }
   void Sound(double hz, double seconds, KeyBuffer& keys) override { inner_.Sound(hz, seconds, keys); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <memory>
 #include <set>
@@ -61,8 +62,10 @@ std::string Diff(const Frame& actual, const Frame& expected) {
   for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) {
     if (actual[i] == expected[i]) continue;
     if (count++ == 0) {
-      first = "(" + std::to_string(i % kScreenWidth) + "," + std::to_string(i / kScreenWidth) + ") is " +
-              std::to_string(actual[i]) + ", expected " + std::to_string(expected[i]);
+      char text[64];
+      std::snprintf(text, sizeof text, "(%d,%d) is %d, expected %d", static_cast<int>(i % kScreenWidth),
+                    static_cast<int>(i / kScreenWidth), actual[i], expected[i]);
+      first = text;
     }
   }
   return count ? std::to_string(count) + " pixels differ, first " + first : "";
@@ -538,7 +541,7 @@ class RecordingHost final : public Host, public InputSource {
       keys.pop_front();
     }
   }
-  void IdleWait(KeyBuffer&, double) override {
+  void IdleWait(KeyBuffer&, double, PollLoop) override {
     now += 0.001;
     if (now > 40000) throw ProgramEnd{3};
   }

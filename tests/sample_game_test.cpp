@@ -415,7 +415,7 @@ class PlayerHost final : public Host, public InputSource {
     polls.push_back({key, now_});
     if (!key.empty()) keys.Push(key);
   }
-  void IdleWait(KeyBuffer&, double) override { Advance(0.001); }
+  void IdleWait(KeyBuffer&, double, PollLoop) override { Advance(0.001); }
   double Now() override { return now_; }
   void SleepUntil(double seconds, KeyBuffer&) override { Advance(std::max(0.0, seconds - now_)); }
   void Sound(double, double seconds, KeyBuffer&) override { Advance(seconds); }

@@ -162,7 +162,7 @@ TEST(Settings, PrintConfigIsAFileOfTheDefaults) {
        {"scale =", "fullscreen =", "mute =", "volume = 100", "aspect = 4:3", "scaling = smooth",
         "screenshot_scale = 1", "bind.up =", "bind.escape =", "pad.a = enter", "pad.b = escape",
         "pad.x = space", "pad.start = escape", "pad.dpleft = left", "pad.stick = arrows"}) {
-    EXPECT_NE(DefaultSettingsText().find("\n" + std::string(key)), std::string::npos) << key;
+    EXPECT_NE(DefaultSettingsText().find(std::string("\n") + key), std::string::npos) << key;
   }
   std::vector<std::string> args = {"zododuri", "--print-config"};
   std::vector<char*> argv;

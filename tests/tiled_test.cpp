@@ -130,7 +130,8 @@ std::string GeneratedMap(unsigned seed) {
         const int choice = pick(5);
         char code[8];
         std::snprintf(code, sizeof code, "%3d", choice == 4 ? 0 : codes[choice]);
-        text += (column ? " " : "") + std::string(code);
+        if (column) text += ' ';
+        text += code;
       }
       text += "\r\n";
     }

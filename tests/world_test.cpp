@@ -313,8 +313,12 @@ TEST(ExploreMap, ArrowsTurnTheHeroAndWalkOnlyOntoNegativeCodes) {
   Set(grid, 5, 6, -2);  // south: walkable path
   world.Maps(MapSection("TOWN", grid, 0));
   world.Start(5, 5, "SOUTH", "TOWN");
-  const auto shot = [&](int i) { return world.File("s" + std::to_string(i) + ".raw"); };
-  const auto state = [&](int i) { return world.File("t" + std::to_string(i) + ".json"); };
+  const auto shot = [&](int i) {
+    return world.File(std::string("s").append(std::to_string(i)).append(".raw"));
+  };
+  const auto state = [&](int i) {
+    return world.File(std::string("t").append(std::to_string(i)).append(".json"));
+  };
   std::string input;
   const char* keys[] = {"", "LEFT", "RIGHT", "DOWN", "UP", "UP"};
   for (int i = 0; i < 6; ++i) {

@@ -35,6 +35,19 @@ struct KeyBuffer {
   }
 };
 
+// How the loop that polls the keyboard spends its time, as far as the services can tell from
+// what the game did since its last poll (Host::IdleWait).
+enum class PollLoop {
+  // The game may read the clock before it polls again: a sleep must end before the next tick.
+  MayReadClock,
+  // Two empty polls in a row, and between them the game read no clock, slept, sounded or drew
+  // nothing: only a key can change what it does next (a wait for a key, a menu).
+  KeysOnly,
+  // The game slept until a tick or sounded since its last poll: its loop waits between polls
+  // by itself (the title menu, exploration), and the poll need not sleep as well.
+  Paced,
+};
+
 // Thrown to end the program in order (QuitGame, a closed window, the end of an input script,
 // --max-ticks). Carries the exit status; unwinding closes every open file.
 struct ProgramEnd {
@@ -54,10 +67,13 @@ class Host {
   // presented, or shortly before `clockChange` (Now()'s time of the next tick), whichever is
   // first; never until the tick itself, which the game would see. When the tick is too near to
   // wake before it, the sleep may run on to shortly before the one after: the loops that poll
-  // in a row read no clock (key waits, menus), and the paced loops poll just after a tick. A
-  // key that came during the wait is in `keys` when it returns, so the poll takes it before
-  // any flush. A host with a virtual clock (the headless one) lets one millisecond pass.
-  virtual void IdleWait(KeyBuffer& keys, double clockChange) = 0;
+  // in a row read no clock (key waits, menus), and the paced loops poll just after a tick. What
+  // the services saw the game do since its last poll (`loop`) lets a host sleep less often:
+  // until a key when nothing but a key can matter, not at all when the loop sleeps by itself. A
+  // key that came during the wait is in `keys` when it returns, so the poll takes it before any
+  // flush. A host with a virtual clock (the headless one) lets one millisecond pass, whatever
+  // `loop` says.
+  virtual void IdleWait(KeyBuffer& keys, double clockChange, PollLoop loop) = 0;
   // Seconds since midnight, not quantised.
   virtual double Now() = 0;
   // Sleeps until Now() >= seconds, staying responsive.

@@ -23,6 +23,10 @@ class InputSource {
   // wait included): the source may give the game another result (a replay gives the recorded
   // one, whatever the window's keyboard did meanwhile); a record writes down the result.
   virtual std::string OnKeyPolled(std::string key) { return key; }
+  // Whether every key of the run comes with the host's events, so that a poll waiting for a key
+  // alone may sleep until one comes (PollLoop::KeysOnly): a source that gives keys of its own
+  // at any poll (a script, a replay) says no.
+  virtual bool HostGivesAllKeys() const { return false; }
   // The game reads the clock, which the host puts at `hostTick` ticks after midnight: a replay
   // gives the recorded reading instead.
   virtual long long OnClockRead(long long hostTick) { return hostTick; }

@@ -94,7 +94,8 @@ long long Recorder::OnClockRead(long long hostTick) {
     step += std::to_string(tick);
   } else {
     const long long delta = tick - *lastTick_;
-    step += (delta >= 0 ? "+" : "") + std::to_string(delta);
+    if (delta >= 0) step += '+';
+    step += std::to_string(delta);
   }
   lastTick_ = tick;
   Observe(step, false);

@@ -28,6 +28,7 @@ class Recorder final : public InputSource {
   std::string OnKeyPolled(std::string key) override;
   long long OnClockRead(long long hostTick) override;
   double HostSeconds(double clockSeconds) override;
+  bool HostGivesAllKeys() const override { return !inner_ || inner_->HostGivesAllKeys(); }
   void OnFileRead(const std::string& dosPath, const std::vector<std::uint8_t>& bytes) override;
   void OnWaitEnd() override;
   // The run has ended with `status`: the last line, and the file is closed.

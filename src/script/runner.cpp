@@ -48,8 +48,12 @@ void RunCommand(ScriptView game, TextFile& file, const Command& command) {
     }
   }
   if (game.services.trace) {
-    TraceEvent(game.services, file.path + ":" + std::to_string(LineAt(file, wordEnd)) + ": " + command.word +
-                                  (operands.values.empty() ? "" : " " + OperandsText(operands)));
+    std::string event = file.path + ":" + std::to_string(LineAt(file, wordEnd)) + ": " + command.word;
+    if (!operands.values.empty()) {
+      event += ' ';
+      event += OperandsText(operands);
+    }
+    TraceEvent(game.services, event);
   }
   // The program wires every effect before it runs a script (WireGame); only a game built
   // without the layers above, as a test of this layer builds one, meets a command without one.

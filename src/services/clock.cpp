@@ -15,6 +15,7 @@ double TickOf(double seconds) { return std::floor(seconds / kTickSeconds); }
 void SleepUntilClock(Services& services, double clockSeconds) {
   const double until = services.input ? services.input->HostSeconds(clockSeconds) : clockSeconds;
   services.host->SleepUntil(until, services.keys);
+  services.sincePoll.slept = true;
   WaitEnded(services);
 }
 
@@ -23,6 +24,7 @@ void SleepUntilClock(Services& services, double clockSeconds) {
 double ReadClock(Services& services) {
   auto tick = static_cast<long long>(TickOf(services.host->Now()));
   if (services.input) tick = services.input->OnClockRead(tick);
+  services.sincePoll.clockRead = true;
   return static_cast<double>(tick) * kTickSeconds;
 }
 

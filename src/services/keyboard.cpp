@@ -1,9 +1,32 @@
 #include "services/keyboard.h"
 
+#include <utility>
+
 #include "services/clock.h"
 #include "services/services.h"
 
+namespace {
+
+// A loop that has polled in vain this often in a row, doing nothing between, waits for a key: a
+// poll or two that no loop repeats never wait for one.
+constexpr int kEmptyPollsOfAKeyWait = 2;
+
+// How the loop that polls now spends its time, from what the game did since its last poll;
+// `quiet`: it read no clock, slept, sounded or drew.
+PollLoop LoopOf(const Services& services, const SincePoll& since, bool quiet) {
+  if (since.slept) return PollLoop::Paced;
+  const bool hostKeysOnly = !services.input || services.input->HostGivesAllKeys();
+  if (quiet && hostKeysOnly && since.emptyPolls >= kEmptyPollsOfAKeyWait) return PollLoop::KeysOnly;
+  return PollLoop::MayReadClock;
+}
+
+}  // namespace
+
 std::string PollKey(Services& services) {
+  const SincePoll since = std::exchange(services.sincePoll, {});
+  // Before the frame is shown, `changed` says whether the game drew since its last poll.
+  const bool quiet = !since.clockRead && !since.slept && !services.screen.changed;
+  const PollLoop loop = LoopOf(services, since, quiet);
   ShowScreen(services);
   services.host->PumpEvents(services.keys);
   WaitEnded(services);
@@ -12,7 +35,7 @@ std::string PollKey(Services& services) {
     // Nothing waiting: give the processor back until something can change. A key that comes
     // meanwhile is taken now, as a poll right after the wait would take it, so a flush that
     // follows an empty poll (the exploration loop's) never drops a key the sleep let arrive.
-    services.host->IdleWait(services.keys, NextClockChange(services));
+    services.host->IdleWait(services.keys, NextClockChange(services), loop);
     WaitEnded(services);
   }
   std::string key;
@@ -20,7 +43,9 @@ std::string PollKey(Services& services) {
     key = std::move(services.keys.keys.front());
     services.keys.keys.pop_front();
   }
-  return services.input ? services.input->OnKeyPolled(std::move(key)) : key;
+  if (services.input) key = services.input->OnKeyPolled(std::move(key));
+  services.sincePoll.emptyPolls = key.empty() ? (quiet ? since.emptyPolls : 0) + 1 : 0;
+  return key;
 }
 
 void FlushKeyboard(Services& services) {

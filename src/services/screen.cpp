@@ -2,6 +2,7 @@
 #include "services/screen.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "services/failure.h"
@@ -20,8 +21,9 @@ void Plot(Screen& screen, int x, int y, int colour) {
 }
 
 std::string Rect(int x1, int y1, int x2, int y2) {
-  return "(" + std::to_string(x1) + "," + std::to_string(y1) + ")-(" + std::to_string(x2) + "," +
-         std::to_string(y2) + ")";
+  char text[64];
+  std::snprintf(text, sizeof text, "(%d,%d)-(%d,%d)", x1, y1, x2, y2);
+  return text;
 }
 
 int Word(const ImageBuffer& buffer, std::size_t at) {

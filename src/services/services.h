@@ -26,6 +26,7 @@ struct Services {
   Files files;
   Screen screen;
   KeyBuffer keys;
+  SincePoll sincePoll;
   MusicState music;
   RandomState random;
   bool trace = false;  // zododuri --trace

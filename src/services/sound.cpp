@@ -67,20 +67,27 @@ std::vector<MusicNote> ParseMusic(MusicState& state, const std::string& text) {
   return notes;
 }
 
+namespace {
+
+// A sound that lasts passes time as a wait does: a loop that sounds between its polls is paced
+// by its sounds. One of no length tells no more than a look at the clock.
+void Sound(Services& services, double hz, double seconds) {
+  services.host->Sound(hz, seconds, services.keys);
+  (seconds > 0 ? services.sincePoll.slept : services.sincePoll.clockRead) = true;
+  WaitEnded(services);
+}
+
+}  // namespace
+
 void PlayMusic(Services& services, const std::string& text) {
   for (const MusicNote& note : ParseMusic(services.music, text)) {
     ShowScreen(services);
-    services.host->Sound(note.hz, note.seconds, services.keys);
-    WaitEnded(services);
-    if (note.rest > 0) {
-      services.host->Sound(0, note.rest, services.keys);
-      WaitEnded(services);
-    }
+    Sound(services, note.hz, note.seconds);
+    if (note.rest > 0) Sound(services, 0, note.rest);
   }
 }
 
 void PlayTone(Services& services, double hz, double ticks) {
   ShowScreen(services);
-  services.host->Sound(hz, ticks * kTickSeconds, services.keys);
-  WaitEnded(services);
+  Sound(services, hz, ticks * kTickSeconds);
 }

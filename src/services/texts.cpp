@@ -3,7 +3,12 @@
 
 #include <cstdio>
 
-std::string NumberText(std::int16_t value) { return (value >= 0 ? " " : "") + std::to_string(value); }
+// BASIC's STR$: a space where a minus sign would be.
+std::string NumberText(std::int16_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "% d", value);
+  return text;
+}
 
 // Each stored byte as the character of that code; bytes above 127 (and controls) as \u00XX.
 std::string JsonString(const std::string& text) {

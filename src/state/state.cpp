@@ -1,6 +1,7 @@
 #include "state/state.h"
 
 #include <cstdio>
+#include <utility>
 
 const std::string kNorth = "NORTH", kSouth = "SOUTH", kEast = "EAST ", kWest = "WEST ";
 
@@ -32,7 +33,10 @@ namespace {
 template <std::size_t N>
 std::string JsonArray(const std::array<std::string, N>& texts) {
   std::string out = "[";
-  for (std::size_t i = 0; i < N; ++i) out += (i ? "," : "") + JsonString(texts[i]);
+  for (std::size_t i = 0; i < N; ++i) {
+    if (i) out += ',';
+    out += JsonString(texts[i]);
+  }
   return out + "]";
 }
 
@@ -40,12 +44,22 @@ std::string JsonArray(const std::array<std::string, N>& texts) {
 
 std::string GameStateJson(const GameState& s) {
   const HeroStats& h = s.hero;
-  auto num = [](const char* name, int v) {
-    return "\"" + std::string(name) + "\":" + std::to_string(v) + ",";
+  std::string out = "{";
+  auto field = [&out](const char* name, const std::string& json) {
+    if (out.size() > 1) out += ',';
+    out += '"';
+    out += name;
+    out += "\":";
+    out += json;
   };
-  return "{" + num("hpMax", h.hpMax) + num("hp", h.hp) + num("spMax", h.spMax) + num("sp", h.sp) +
-         num("atk", h.atk) + num("def", h.def) + num("agl", h.agl) + num("skl", h.skl) +
-         num("heroX", s.heroX) + num("heroY", s.heroY) + "\"facing\":" + JsonString(s.facing) +
-         ",\"mapFile\":" + JsonString(s.mapFile) + ",\"mapSection\":" + JsonString(s.mapSection) +
-         ",\"items\":" + JsonArray(s.items) + ",\"skills\":" + JsonArray(s.skills) + "}";
+  const std::pair<const char*, int> numbers[] = {
+      {"hpMax", h.hpMax}, {"hp", h.hp},   {"spMax", h.spMax}, {"sp", h.sp},       {"atk", h.atk},
+      {"def", h.def},     {"agl", h.agl}, {"skl", h.skl},     {"heroX", s.heroX}, {"heroY", s.heroY}};
+  for (const auto& [name, value] : numbers) field(name, std::to_string(value));
+  field("facing", JsonString(s.facing));
+  field("mapFile", JsonString(s.mapFile));
+  field("mapSection", JsonString(s.mapSection));
+  field("items", JsonArray(s.items));
+  field("skills", JsonArray(s.skills));
+  return out + "}";
 }

@@ -18,7 +18,11 @@ const std::string kBegin = "DATA\\STARTUP\\DIBEGIN.SPT";
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-std::string At(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+std::string At(int x, int y) {
+  char text[32];
+  std::snprintf(text, sizeof text, "(%d, %d)", x, y);
+  return text;
+}
 
 bool OnMap(int x, int y) { return x >= 0 && x < kMapColumns && y >= 0 && y < kMapRows; }
 

@@ -1,6 +1,7 @@
 // lint: map files, as LoadMap, DrawMap, LeaveMap, the encounter roll and the people's runner
 // read them.
 #include <algorithm>
+#include <cstdio>
 
 #include "lint.h"
 
@@ -8,7 +9,11 @@ namespace {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-std::string At(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+std::string At(int x, int y) {
+  char text[32];
+  std::snprintf(text, sizeof text, "(%d, %d)", x, y);
+  return text;
+}
 
 // Tile paths are read by trying each item as a code, so they must not look like one, and a
 // blank or a comma would split them.

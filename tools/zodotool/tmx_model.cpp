@@ -404,7 +404,8 @@ std::string WriteMapFile(const MapFileModel& model) {
       for (int column = 0; column < kMapColumns; ++column) {
         char code[16];
         std::snprintf(code, sizeof code, "%3d", map.grid[row * kMapColumns + column]);
-        out += (column ? " " : "") + std::string(code);
+        if (column) out += ' ';
+        out += code;
       }
       out += "\r\n";
     }

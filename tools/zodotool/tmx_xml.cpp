@@ -48,7 +48,9 @@ std::string PropertiesXml(const Properties& properties, int indent) {
     out += pad + " <property name=\"" + XmlAttribute(name) + "\"";
     if (!property.type.empty()) out += " type=\"" + property.type + "\"";
     if (property.value.find('\n') != std::string::npos) {
-      out += ">" + XmlText(property.value) + "</property>\n";
+      out += '>';
+      out += XmlText(property.value);
+      out += "</property>\n";
     } else {
       out += " value=\"" + XmlAttribute(property.value) + "\"/>\n";
     }

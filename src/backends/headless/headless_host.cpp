@@ -31,7 +31,7 @@ void HeadlessHost::Advance(double seconds) {
 }
 
 // The virtual clock's rule: each empty poll lets one millisecond pass, wherever the next tick is.
-void HeadlessHost::IdleWait(KeyBuffer&, double) { Advance(0.001); }
+void HeadlessHost::IdleWait(KeyBuffer&, double, PollLoop) { Advance(0.001); }
 
 void HeadlessHost::SleepUntil(double seconds, KeyBuffer&) {
   if (seconds > now_) Advance(seconds - now_);

@@ -21,7 +21,7 @@ class HeadlessHost final : public Host {
 
   void Show(const Frame&) override {}
   void PumpEvents(KeyBuffer&) override {}
-  void IdleWait(KeyBuffer& keys, double clockChange) override;
+  void IdleWait(KeyBuffer& keys, double clockChange, PollLoop loop) override;
   double Now() override { return now_; }
   void SleepUntil(double seconds, KeyBuffer& keys) override;
   void Sound(double hz, double seconds, KeyBuffer& keys) override;

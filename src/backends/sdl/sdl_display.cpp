@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 
@@ -106,6 +108,7 @@ void DropSharp(Display& d) {
   if (d.sharp) SDL_DestroyTexture(d.sharp);
   d.sharp = nullptr;
   d.sharpWidth = d.sharpHeight = 0;
+  d.stale = true;  // a new one starts empty
 }
 
 // The enlarged frame for a picture of `place`, or null when plain nearest scaling is exact or
@@ -130,14 +133,58 @@ SDL_Texture* SharpTexture(Display& d, const PictureRect& place) {
   return d.sharp;
 }
 
-void FillScreenTexture(Display& d, const Frame& frame) {
+// A part of the 320 x 200 frame, in its pixels: columns [x0, x1), rows [y0, y1).
+struct Box {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool Empty() const { return x0 >= x1 || y0 >= y1; }
+  // The box in a picture `w` x `h` pixels large, placed at (x, y): whole pixels where Widened.
+  SDL_Rect In(int x, int y, int w, int h) const {
+    const int left = x0 * w / kScreenWidth, top = y0 * h / kScreenHeight;
+    return {x + left, y + top, x1 * w / kScreenWidth - left, y1 * h / kScreenHeight - top};
+  }
+};
+constexpr Box kWholeFrame{0, 0, kScreenWidth, kScreenHeight};
+
+// The smallest box that holds every pixel where `frame` differs from `before`.
+Box ChangedBox(const Frame& before, const Frame& frame) {
+  Box box{kScreenWidth, kScreenHeight, 0, 0};
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const std::uint8_t* was = before.data() + y * kScreenWidth;
+    const std::uint8_t* is = frame.data() + y * kScreenWidth;
+    if (std::memcmp(was, is, kScreenWidth) == 0) continue;
+    int left = 0, right = kScreenWidth;
+    while (was[left] == is[left]) ++left;
+    while (was[right - 1] == is[right - 1]) --right;
+    box = {std::min(box.x0, left), std::min(box.y0, y), std::max(box.x1, right), y + 1};
+  }
+  return box;
+}
+
+// `from` frame pixels go to `to` picture pixels: they fall on whole picture pixels only at
+// multiples of this many.
+int WholeStep(int from, int to) { return from / std::gcd(from, to); }
+
+// The box grown to where the frame's pixels fall on whole pixels of a picture `w` x `h`, so that
+// the renderer scales it exactly as it would scale it in the whole frame. Smoothing never reads
+// across those edges: the enlarged frame is at least as large as the picture it is drawn to.
+Box Widened(Box box, int w, int h) {
+  const int across = WholeStep(kScreenWidth, w), down = WholeStep(kScreenHeight, h);
+  box.x0 = box.x0 / across * across;
+  box.y0 = box.y0 / down * down;
+  box.x1 = std::min(kScreenWidth, (box.x1 + across - 1) / across * across);
+  box.y1 = std::min(kScreenHeight, (box.y1 + down - 1) / down * down);
+  return box;
+}
+
+void FillScreenTexture(Display& d, const Frame& frame, const Box& box) {
+  const SDL_Rect part = box.In(0, 0, kScreenWidth, kScreenHeight);
   void* pixels = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(d.screen, nullptr, &pixels, &pitch) != 0) return;
-  for (int y = 0; y < kScreenHeight; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
+  if (SDL_LockTexture(d.screen, &part, &pixels, &pitch) != 0) return;
+  for (int y = box.y0; y < box.y1; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + (y - box.y0) * pitch);
     const std::uint8_t* source = frame.data() + y * kScreenWidth;
-    for (int x = 0; x < kScreenWidth; ++x) row[x] = d.colours[source[x]];
+    for (int x = box.x0; x < box.x1; ++x) row[x - box.x0] = d.colours[source[x]];
   }
   SDL_UnlockTexture(d.screen);
 }
@@ -206,6 +253,9 @@ void OpenDisplay(Display& d, const SdlOptions& options) {
   if (!d.renderer) d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
   if (!d.renderer) throw SdlError("cannot draw in the window");
   MakeScreenTexture(d);
+  SDL_RendererInfo info;
+  // SDL's software renderer draws into the window's own surface, which keeps what was drawn.
+  d.keepsPicture = SDL_GetRendererInfo(d.renderer, &info) == 0 && std::string(info.name) == "software";
   const auto& palette = DefaultPalette();
   for (int i = 0; i < 256; ++i) {
     d.colours[i] = 0xff000000u | (palette[i].r << 16) | (palette[i].g << 8) | palette[i].b;
@@ -229,6 +279,7 @@ void CloseDisplay(Display& d) {
 
 void RemakeTextures(Display& d) {
   DropSharp(d);
+  d.stale = true;
   if (d.screen) SDL_DestroyTexture(d.screen);
   d.screen = nullptr;
   MakeScreenTexture(d);
@@ -238,22 +289,43 @@ bool DisplayVisible(const Display& d) {
   return !(SDL_GetWindowFlags(d.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
 }
 
+void RedrawWhole(Display& d) { d.stale = true; }
+
 void PresentFrame(Display& d, const Frame& frame) {
-  FillScreenTexture(d, frame);
   int width = 0, height = 0;
   if (SDL_GetRendererOutputSize(d.renderer, &width, &height) != 0) return;
   const PictureRect place = PlacePicture(width, height, d.shape);
-  const SDL_Rect target{place.x, place.y, place.w, place.h};
+  SDL_Texture* sharp = SharpTexture(d, place);
+  if (place != d.shownPlace || width != d.shownWidth || height != d.shownHeight) d.stale = true;
+  const Box box = d.stale ? kWholeFrame : Widened(ChangedBox(d.shown, frame), place.w, place.h);
+  if (box.Empty()) return;
+  FillScreenTexture(d, frame, box);
+  d.shown = frame;
   SDL_Texture* picture = d.screen;
-  if (SDL_Texture* sharp = SharpTexture(d, place); sharp && SDL_SetRenderTarget(d.renderer, sharp) == 0) {
-    SDL_RenderCopy(d.renderer, d.screen, nullptr, nullptr);
+  int pictureWidth = kScreenWidth, pictureHeight = kScreenHeight;
+  if (sharp && SDL_SetRenderTarget(d.renderer, sharp) == 0) {
+    const SDL_Rect from = box.In(0, 0, kScreenWidth, kScreenHeight);
+    const SDL_Rect to = box.In(0, 0, d.sharpWidth, d.sharpHeight);
+    SDL_RenderCopy(d.renderer, d.screen, &from, &to);
     SDL_SetRenderTarget(d.renderer, nullptr);
     picture = sharp;
+    pictureWidth = d.sharpWidth;
+    pictureHeight = d.sharpHeight;
   }
-  SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(d.renderer);
-  SDL_RenderCopy(d.renderer, picture, nullptr, &target);
+  const bool whole = d.stale || !d.keepsPicture;
+  const Box drawn = whole ? kWholeFrame : box;
+  if (whole) {
+    SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(d.renderer);
+  }
+  const SDL_Rect from = drawn.In(0, 0, pictureWidth, pictureHeight);
+  const SDL_Rect to = drawn.In(place.x, place.y, place.w, place.h);
+  SDL_RenderCopy(d.renderer, picture, &from, &to);
   SDL_RenderPresent(d.renderer);
+  d.shownPlace = place;
+  d.shownWidth = width;
+  d.shownHeight = height;
+  d.stale = sharp && picture != sharp;  // the enlarged frame missed this change
 }
 
 void ToggleFullscreen(Display& d) {

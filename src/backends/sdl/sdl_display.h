@@ -41,6 +41,15 @@ struct Display {
   SDL_Rect windowed{};
   PictureShape shape;
   std::array<std::uint32_t, 256> colours{};  // ARGB8888 of each palette index
+  // What the last present left: the frame in `screen` (and `sharp`), where the picture went in
+  // a drawing area of that size. A present scales and draws only what changed since, unless
+  // `stale` (a new size, exposure, lost textures); where the renderer does not keep its picture
+  // between presents (every one but SDL's software renderer may lose it) it draws it whole.
+  Frame shown{};
+  PictureRect shownPlace;
+  int shownWidth = 0, shownHeight = 0;
+  bool stale = true;
+  bool keepsPicture = false;
 };
 
 // Throws std::runtime_error ("cannot open a window: ...") when no window can be opened. SDL's
@@ -49,6 +58,9 @@ void OpenDisplay(Display& display, const SdlOptions& options);
 void CloseDisplay(Display& display);
 // The textures are lost (a reset render device); made again before the next frame.
 void RemakeTextures(Display& display);
+// The window's picture is lost (exposed, resized, shown again): the next present draws it whole.
+void RedrawWhole(Display& display);
 bool DisplayVisible(const Display& display);
+// Presents `frame`, converting and scaling only the part that differs from the last one.
 void PresentFrame(Display& display, const Frame& frame);
 void ToggleFullscreen(Display& display);

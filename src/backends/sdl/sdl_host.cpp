@@ -33,6 +33,10 @@ constexpr double kJoinSeconds = 0.005;
 constexpr double kBeforeTick = 0.003;
 // A poll this soon after a wait need not ask the window system again.
 constexpr double kJustWaited = 0.001;
+// A wait for a key alone still ends after this long, and the game polls again: SDL does some of
+// its work only when its events are pumped (the screen saver kept off), new pads are looked for
+// at the polls, and a poll that no loop repeats returns in bounded time.
+constexpr double kKeyWaitSeconds = 1.0;
 
 double SteadySeconds() {
   return std::chrono::duration<double>(SteadyClock::now().time_since_epoch()).count();
@@ -56,7 +60,7 @@ class SdlHost final : public Host {
 
   void Show(const Frame& frame) override;
   void PumpEvents(KeyBuffer& keys) override;
-  void IdleWait(KeyBuffer& keys, double clockChange) override;
+  void IdleWait(KeyBuffer& keys, double clockChange, PollLoop loop) override;
   double Now() override { return clockOffset_ + SteadySeconds(); }
   void SleepUntil(double seconds, KeyBuffer& keys) override;
   void Sound(double hz, double seconds, KeyBuffer& keys) override;
@@ -153,6 +157,7 @@ void SdlHost::Handle(const SDL_Event& event, KeyBuffer& keys) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
+          RedrawWhole(display_);
           framePending_ = true;
           break;
         default:
@@ -164,6 +169,7 @@ void SdlHost::Handle(const SDL_Event& event, KeyBuffer& keys) {
       framePending_ = true;
       break;
     case SDL_RENDER_TARGETS_RESET:
+      RedrawWhole(display_);
       framePending_ = true;
       break;
     case SDL_KEYDOWN:
@@ -208,11 +214,25 @@ void SdlHost::WaitForEvents(int ms, KeyBuffer& keys) {
   waitEnded_ = Now();
 }
 
-void SdlHost::IdleWait(KeyBuffer& keys, double clockChange) {
-  double until = clockChange - kBeforeTick;
-  // Too near to sleep before this tick: the loop polling again reads no clock, so sleep on to
-  // shortly before the next one.
-  if (until - Now() < 0.001) until += kTickSeconds;
+void SdlHost::IdleWait(KeyBuffer& keys, double clockChange, PollLoop loop) {
+  if (loop == PollLoop::Paced) {
+    // The loop sleeps until its next tick by itself: only ask the window system for what has
+    // come, so the poll takes a key that is there before any flush.
+    Housekeep();
+    PumpAll(keys);
+    return;
+  }
+  double until = 0;
+  if (loop == PollLoop::KeysOnly) {
+    // Nothing but a key can matter: sleep until one, waking for a frame due and, at the end,
+    // for SDL's own work and a look for new pads as the game polls again.
+    until = Now() + kKeyWaitSeconds;
+  } else {
+    until = clockChange - kBeforeTick;
+    // Too near to sleep before this tick: the loop polling again reads no clock, so sleep on to
+    // shortly before the next one.
+    if (until - Now() < 0.001) until += kTickSeconds;
+  }
   while (keys.keys.empty()) {
     Housekeep();
     const double now = Now();

@@ -48,7 +48,7 @@ class WebHost final : public Host {
 
   void Show(const Frame& frame) override;
   void PumpEvents(KeyBuffer& keys) override;
-  void IdleWait(KeyBuffer& keys, double clockChange) override;
+  void IdleWait(KeyBuffer& keys, double clockChange, PollLoop loop) override;
   double Now() override { return clockOffset_ + emscripten_get_now() / 1000; }
   void SleepUntil(double seconds, KeyBuffer& keys) override;
   void Sound(double hz, double seconds, KeyBuffer& keys) override;
@@ -126,7 +126,7 @@ void WebHost::TakeKeys(KeyBuffer& keys) {
 // Until a key comes or the clock's next tick: the game cannot tell a shorter wait from this, and
 // a browser's shortest sleep is several milliseconds anyway. A key that came is in the buffer
 // when the wait returns, and the poll takes it at once.
-void WebHost::IdleWait(KeyBuffer& keys, double clockChange) {
+void WebHost::IdleWait(KeyBuffer& keys, double clockChange, PollLoop) {
   if (pending_.empty()) {
     zodo_web_idle(1);
     zodo_web_sleep(std::max(0.0, clockChange - Now()) * 1000, 1);
