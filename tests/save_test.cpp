@@ -385,6 +385,29 @@ TEST(SaveDisk, ALinkOrAStaleFileInTheNewFilesPlaceIsNeitherFollowedNorLeft) {
   EXPECT_EQ(names, (std::vector<std::string>{"SAVE.DAT"})) << "left beside the save";
 }
 
+// Only the engine's own new files are removed: the player's files of like names stay. A saved
+// game that is a link is replaced by the new file, and what the link pointed to stays as it was.
+TEST(SaveDisk, ASaveRemovesOnlyItsOwnNewFilesAndReplacesALink) {
+  namespace fs = std::filesystem;
+  FixtureGame fixture;
+  const std::pair<std::string, bool> names[] = {
+      {"DATA\\SAVE.DAT.NEW", false},          {"DATA\\SAVE.DAT.NEW-4242-17", false},
+      {"DATA\\SAVE.DAT.NEW-backup", true},    {"DATA\\SAVE.DAT.NEW-1-2-3", true},
+      {"DATA\\SAVE.DAT.NEW-12-", true},       {"DATA\\SAVE.DAT.NEW--7", true},
+      {"DATA\\SAVE.DAT.NEWER", true},         {"DATA\\SAVE.DAT.NEW-1-2.bak", true},
+  };
+  for (const auto& [name, kept] : names) fixture.WriteBytes(name, "the player's " + name);
+  fixture.WriteBytes("DATA\\OTHER.DAT", "another save");
+  fs::create_symlink("OTHER.DAT", fixture.PathOf(kSave));
+  Files files;
+  files.gameDir = fixture.dir;
+  ASSERT_TRUE(ReplaceFile(files, kSave, "new"));
+  for (const auto& [name, kept] : names) EXPECT_EQ(fs::exists(fixture.PathOf(name)), kept) << name;
+  EXPECT_FALSE(fs::is_symlink(fixture.PathOf(kSave)));
+  EXPECT_EQ(fixture.ReadBytes(kSave), "new");
+  EXPECT_EQ(fixture.ReadBytes("DATA\\OTHER.DAT"), "another save");
+}
+
 TEST(SaveDisk, TheSaveKeepsTheFilesModeAndSyncsTheDirectoryAfterTheRename) {
   namespace fs = std::filesystem;
   FixtureGame fixture;
