@@ -392,10 +392,13 @@ bool WriteAll(int fd, const std::string& bytes) {
 }  // namespace
 
 bool ReplaceFile(const Files& files, const std::string& dosPath, const std::string& bytes) {
-  const ReplaceFileCalls& calls = ReplaceFileSystemCalls();
   // A link at the name is replaced by the new file, never written through (and its target,
   // which may lie anywhere, is left as it was); the folder must lie inside the game directory.
-  const fs::path target = CheckedPath(files, dosPath, false);
+  return ReplaceHostFile(CheckedPath(files, dosPath, false), bytes);
+}
+
+bool ReplaceHostFile(const fs::path& target, const std::string& bytes) {
+  const ReplaceFileCalls& calls = ReplaceFileSystemCalls();
   const std::string name = target.filename().string();
   LockedDirectory dir(target.parent_path());
   if (dir.fd < 0) return false;
@@ -403,7 +406,10 @@ bool ReplaceFile(const Files& files, const std::string& dosPath, const std::stri
   struct stat old {};
   const bool hadOld = ::fstatat(dir.fd, name.c_str(), &old, 0) == 0;
   // A read-only saved game is kept: replacing it would defeat its protection.
-  if (hadOld && !(old.st_mode & S_IWUSR)) return false;
+  if (hadOld && !(old.st_mode & S_IWUSR)) {
+    errno = EACCES;
+    return false;
+  }
   std::string tempName;
   const int fd = CreateNewFile(dir, name, tempName);
   if (fd < 0) return false;

@@ -95,6 +95,9 @@ struct OpenTextFile {
 // saving at once each leave a complete file. Returns false (and leaves any old file as it was)
 // when it cannot.
 bool ReplaceFile(const Files& files, const std::string& dosPath, const std::string& bytes);
+// ReplaceFile for a host path that the caller has checked (the author's tool writes its outputs
+// so); false with errno telling why.
+bool ReplaceHostFile(const std::filesystem::path& target, const std::string& bytes);
 
 // Test seam: the system calls by which ReplaceFile writes, syncs and renames, so that a full disk
 // or a failing sync can be shown without one.
