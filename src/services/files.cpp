@@ -394,15 +394,15 @@ bool WriteAll(int fd, const std::string& bytes) {
 bool ReplaceFile(const Files& files, const std::string& dosPath, const std::string& bytes) {
   // A link at the name is replaced by the new file, never written through (and its target,
   // which may lie anywhere, is left as it was); the folder must lie inside the game directory.
-  return ReplaceHostFile(CheckedPath(files, dosPath, false), bytes);
+  return ReplaceHostFile(CheckedPath(files, dosPath, false), bytes, true);
 }
 
-bool ReplaceHostFile(const fs::path& target, const std::string& bytes) {
+bool ReplaceHostFile(const fs::path& target, const std::string& bytes, bool synced) {
   const ReplaceFileCalls& calls = ReplaceFileSystemCalls();
   const std::string name = target.filename().string();
   LockedDirectory dir(target.parent_path());
   if (dir.fd < 0) return false;
-  RemoveStaleNewFiles(dir, name);
+  if (synced) RemoveStaleNewFiles(dir, name);
   struct stat old {};
   const bool hadOld = ::fstatat(dir.fd, name.c_str(), &old, 0) == 0;
   // A read-only saved game is kept: replacing it would defeat its protection.
@@ -416,14 +416,14 @@ bool ReplaceHostFile(const fs::path& target, const std::string& bytes) {
   // The old file's permissions, where the file system keeps any (FAT does not, and that is no
   // reason to lose the save).
   if (hadOld) static_cast<void>(::fchmod(fd, old.st_mode & 07777));
-  bool written = WriteAll(fd, bytes) && calls.fsync(fd) == 0;
+  bool written = WriteAll(fd, bytes) && (!synced || calls.fsync(fd) == 0);
   written = ::close(fd) == 0 && written;
   if (!written || calls.renameat(dir.fd, tempName.c_str(), dir.fd, name.c_str()) != 0) {
     ::unlinkat(dir.fd, tempName.c_str(), 0);
     return false;
   }
   // The rename itself lasts only once the directory is synced.
-  return calls.fsync(dir.fd) == 0;
+  return !synced || calls.fsync(dir.fd) == 0;
 }
 
 bool ReplaceSavedFile(const Files& files, const std::string& dosPath, const std::string& bytes) {

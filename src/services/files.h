@@ -95,9 +95,10 @@ struct OpenTextFile {
 // saving at once each leave a complete file. Returns false (and leaves any old file as it was)
 // when it cannot.
 bool ReplaceFile(const Files& files, const std::string& dosPath, const std::string& bytes);
-// ReplaceFile for a host path that the caller has checked (the author's tool writes its outputs
-// so); false with errno telling why.
-bool ReplaceHostFile(const std::filesystem::path& target, const std::string& bytes);
+// ReplaceFile for a host path that the caller has checked; false with errno telling why. Not
+// `synced`, the file and the rename are left to the system's own pace and no stale new file is
+// looked for: the author's tool writes its many outputs so, as a compiler does.
+bool ReplaceHostFile(const std::filesystem::path& target, const std::string& bytes, bool synced);
 
 // Test seam: the system calls by which ReplaceFile writes, syncs and renames, so that a full disk
 // or a failing sync can be shown without one.
