@@ -48,7 +48,8 @@ std::vector<std::pair<std::string, std::string*>> NamedTexts(EngineTexts& t) {
                              {"ITEM USED", &t.itemUsed},
                              {"GAME SAVED", &t.gameSaved},
                              {"SAVE FAILED", &t.saveFailed},
-                             {"SAVE UNKNOWN", &t.saveUnknown}});
+                             {"SAVE UNKNOWN", &t.saveUnknown},
+                             {"SAVE DAMAGED", &t.saveDamaged}});
   numbered("BATTLE ENTRY", t.battleEntries);
   named.insert(named.end(), {{"BATTLE HP", &t.battleHp},
                              {"BATTLE SP", &t.battleSp},

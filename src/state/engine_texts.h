@@ -37,6 +37,9 @@ struct EngineTexts {
   // Shown only by a game with a definition of its own, when its saved game names an item or
   // skill that the definition does not know.
   std::string saveUnknown = "SAVE NAMES UNKNOWN {NAME}";
+  // Shown at CONTINUE when DATA\SAVE.DAT is there but holds no saved game the engine can tell
+  // from one that is not there: no "!SAVE" marker, or a flag neither 0 nor 1 after it.
+  std::string saveDamaged = "SAVED GAME DAMAGED";
 
   // The battle.
   std::array<std::string, 5> battleEntries = {"STRIKE", "USE ITEMS", "USE SKILL", "GUARD", "FLEE"};
