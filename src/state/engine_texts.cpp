@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 
 #include "services/texts.h"
 
@@ -69,6 +70,64 @@ std::vector<std::pair<std::string, std::string*>> NamedTexts(EngineTexts& t) {
   }
   named.insert(named.end(), {{"FLED", &t.fled}, {"GAME OVER", &t.gameOver}});
   return named;
+}
+
+namespace {
+
+// Where a text of the table is drawn and the fields it is filled with there.
+struct TextPlace {
+  int column;
+  int columns;  // of its screen: 53 letters of the font, 40 cells of a fade
+  std::vector<std::string> fields;
+};
+
+TextPlace PlaceOf(const std::string& name) {
+  const auto starts = [&name](const char* head) { return name.rfind(head, 0) == 0; };
+  const std::vector<std::string> none;
+  if (name == "STATUS HP" || name == "STATUS SP" || name == "BATTLE HP" || name == "BATTLE SP")
+    return {2, 53, {"N", "MAX"}};
+  if (starts("STATUS ENTRY")) return {31, 53, none};
+  if (starts("STATUS ") || name == "SKILL HITS" || starts("HEALS ")) return {2, 53, {"N"}};
+  if (name == "ITEMS TITLE" || name == "SKILLS TITLE") return {1, 53, none};
+  if (name == "SLOT LINE") return {2, 53, {"N", "NAME"}};
+  if (name == "SAVE UNKNOWN") return {2, 53, {"NAME"}};
+  if (name == "ENEMY APPEARS") return {2, 53, {"ENEMY"}};
+  if (name == "HERO STRIKES") return {2, 53, {"HERO", "N"}};
+  if (name == "HERO USES SKILL" || name == "HERO DRINKS" || name == "LEARNED") return {2, 53, {"HERO", "NAME"}};
+  if (name == "ENEMY HITS") return {2, 53, {"ENEMY", "N"}};
+  if (name == "VICTORY") return {2, 53, {"HERO", "ENEMY"}};
+  if (name == "FLED") return {2, 53, {"HERO"}};
+  if (name == "GAME OVER") return {8, 40, none};
+  return {2, 53, none};  // the box's lines, the battle's entries, the growth and the drops
+}
+
+}  // namespace
+
+std::string TextProblem(const EngineTexts& texts, const std::string& name, const std::string& text) {
+  const TextPlace place = PlaceOf(name);
+  std::size_t letters = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '{') {
+      ++letters;
+      continue;
+    }
+    const std::size_t close = text.find('}', at);
+    if (close == std::string::npos) return "the \"{\" at letter " + std::to_string(at + 1) + " has no \"}\"";
+    const std::string field = text.substr(at + 1, close - at - 1);
+    if (std::find(place.fields.begin(), place.fields.end(), field) == place.fields.end()) {
+      std::string known;
+      for (const std::string& f : place.fields) known += " {" + f + "}";
+      return "{" + field + "} is no field of this text (" + (known.empty() ? "it has none" : "its fields:" + known) + ")";
+    }
+    letters += field == "HERO" ? texts.heroName.size() : field == "N" || field == "MAX" ? 1 : 0;
+    at = close;
+  }
+  const std::size_t room = static_cast<std::size_t>(place.columns - place.column);
+  if (letters > room) {
+    return "the text holds " + std::to_string(letters) + " letters; from column " + std::to_string(place.column) +
+           " the screen has room for " + std::to_string(room);
+  }
+  return "";
 }
 
 std::vector<std::string> AllTexts(const EngineTexts& texts) {

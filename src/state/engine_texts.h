@@ -74,6 +74,13 @@ std::vector<std::string> AllTexts(const EngineTexts& texts);
 // order above.
 std::vector<std::pair<std::string, std::string*>> NamedTexts(EngineTexts& texts);
 
+// Why `text`, given as the text of the table named `name` ("GAME SAVED"), could not be shown:
+// a field that the text is not filled with ({FOO}, or {ENEMY} where no enemy is named), a "{"
+// without its "}", or letters that run past the screen's edge from where the text is drawn, its
+// fields at their shortest (the hero's name as `texts` holds it, a number one digit, a name of
+// nothing). Empty when it can. The game's definition and lint both check with it.
+std::string TextProblem(const EngineTexts& texts, const std::string& name, const std::string& text);
+
 using TextFields = std::initializer_list<std::pair<const char*, std::string>>;
 
 // The text with each {FIELD} of `fields` put in; the values are not searched for fields again,
