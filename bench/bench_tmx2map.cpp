@@ -68,6 +68,12 @@ void Tmx2MapNewTiles(benchmark::State& state) {
   state.SetComplexityN(count);
   state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(Tmx2MapNewTiles)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity();
+BENCHMARK(Tmx2MapNewTiles)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Complexity();
 
 }  // namespace

@@ -424,10 +424,10 @@ TEST(SaveDisk, ASaveRemovesOnlyItsOwnNewFilesAndReplacesALink) {
   namespace fs = std::filesystem;
   FixtureGame fixture;
   const std::pair<std::string, bool> names[] = {
-      {"DATA\\SAVE.DAT.NEW", false},          {"DATA\\SAVE.DAT.NEW-4242-17", false},
-      {"DATA\\SAVE.DAT.NEW-backup", true},    {"DATA\\SAVE.DAT.NEW-1-2-3", true},
-      {"DATA\\SAVE.DAT.NEW-12-", true},       {"DATA\\SAVE.DAT.NEW--7", true},
-      {"DATA\\SAVE.DAT.NEWER", true},         {"DATA\\SAVE.DAT.NEW-1-2.bak", true},
+      {"DATA\\SAVE.DAT.NEW", false},       {"DATA\\SAVE.DAT.NEW-4242-17", false},
+      {"DATA\\SAVE.DAT.NEW-backup", true}, {"DATA\\SAVE.DAT.NEW-1-2-3", true},
+      {"DATA\\SAVE.DAT.NEW-12-", true},    {"DATA\\SAVE.DAT.NEW--7", true},
+      {"DATA\\SAVE.DAT.NEWER", true},      {"DATA\\SAVE.DAT.NEW-1-2.bak", true},
   };
   for (const auto& [name, kept] : names) fixture.WriteBytes(name, "the player's " + name);
   fixture.WriteBytes("DATA\\OTHER.DAT", "another save");

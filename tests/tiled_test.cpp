@@ -360,13 +360,15 @@ TEST_F(TiledFolder, NewTilesGetTheNextFreeCodeOfTheirKindAndAnEngineImage) {
 TEST_F(TiledFolder, ATilesetOfTooManyTilesIsRefused) {
   std::string tiles;
   for (int id = 5; id < 5 + 4097; ++id) {
-    tiles += " <tile id=\"" + std::to_string(id) +
-             "\" type=\"wall\">\n  <image width=\"16\" height=\"16\" source=\"tiles/000-grass.png\"/>\n </tile>\n";
+    tiles +=
+        " <tile id=\"" + std::to_string(id) +
+        "\" type=\"wall\">\n  <image width=\"16\" height=\"16\" source=\"tiles/000-grass.png\"/>\n </tile>\n";
   }
   WriteFile(tsx, Replaced(ReadFile(tsx), "</tileset>", tiles + "</tileset>"));
   const ToolRun run = Import();
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("tiles.tsx: 4102 tiles, more than the 4096 a tileset may hold"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("tiles.tsx: 4102 tiles, more than the 4096 a tileset may hold"), std::string::npos)
+      << run.err;
   EXPECT_FALSE(fs::exists(folder.path / "out.map"));
   EXPECT_FALSE(fs::exists(game.PathOf("DATA\\TILES\\T000GRASS.TIL")));
 }
@@ -419,11 +421,12 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"CharacterTheGameCannotHold", "map", "\"name\" value=\"TOWN\"",
                 "\"name\" value=\"TOWN\xe2\x82\xac\"",
                 "the name holds a character the game's files cannot hold"},
-        Refusal{"NewTilePathLeavesTheGame", "tileset", "</tileset>",
-                " <tile id=\"9\" type=\"wall\">\n  <properties>\n   <property name=\"path\" "
-                "value=\"DATA\\TILES\\..\\..\\..\\VICTIM.TXT\"/>\n  </properties>\n  <image width=\"16\" "
-                "height=\"16\" source=\"tiles/000-grass.png\"/>\n </tile>\n</tileset>",
-                "tile 9: the tile path: path leaves the game directory: \"DATA\\TILES\\..\\..\\..\\VICTIM.TXT\""},
+        Refusal{
+            "NewTilePathLeavesTheGame", "tileset", "</tileset>",
+            " <tile id=\"9\" type=\"wall\">\n  <properties>\n   <property name=\"path\" "
+            "value=\"DATA\\TILES\\..\\..\\..\\VICTIM.TXT\"/>\n  </properties>\n  <image width=\"16\" "
+            "height=\"16\" source=\"tiles/000-grass.png\"/>\n </tile>\n</tileset>",
+            "tile 9: the tile path: path leaves the game directory: \"DATA\\TILES\\..\\..\\..\\VICTIM.TXT\""},
         Refusal{"NewTileWithoutKind", "tileset", "</tileset>",
                 " <tile id=\"9\">\n  <image width=\"16\" height=\"16\" source=\"tiles/000-grass.png\"/>\n "
                 "</tile>\n</tileset>",

@@ -112,11 +112,12 @@ struct Sandbox {
   fs::path WorldWithNewTile(const std::string& path) const {
     const fs::path tmx = World();
     std::string tileset = ReadFile(tmx / "tiles.tsx");
-    const std::string tile = " <tile id=\"1\" type=\"wall\">\n" +
-                             (path.empty() ? std::string()
-                                           : "  <properties>\n   <property name=\"path\" value=\"" + path +
-                                                 "\"/>\n  </properties>\n") +
-                             "  <image width=\"16\" height=\"16\" source=\"tiles/000-grass.png\"/>\n </tile>\n";
+    const std::string tile =
+        " <tile id=\"1\" type=\"wall\">\n" +
+        (path.empty()
+             ? std::string()
+             : "  <properties>\n   <property name=\"path\" value=\"" + path + "\"/>\n  </properties>\n") +
+        "  <image width=\"16\" height=\"16\" source=\"tiles/000-grass.png\"/>\n </tile>\n";
     tileset.replace(tileset.find("</tileset>"), 10, tile + "</tileset>");
     WriteFile(tmx / "tiles.tsx", tileset);
     return tmx;
@@ -352,7 +353,8 @@ TEST(ToolOutputs, ALinkedDataFileIsBuiltAsAFileAndAnAbsoluteTilePathStaysInTheGa
   Sandbox t;
   const std::vector<std::string> import = kAttacks[8].setUp(t);
   ASSERT_EQ(Sandbox::Tool(import), 0);
-  EXPECT_EQ(ReadFile(t.work / "game" / fs::path(t.outside.string().substr(1)) / "victim.txt"), Sandbox::Tile());
+  EXPECT_EQ(ReadFile(t.work / "game" / fs::path(t.outside.string().substr(1)) / "victim.txt"),
+            Sandbox::Tile());
 }
 
 }  // namespace

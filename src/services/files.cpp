@@ -104,14 +104,16 @@ bool IsDeviceName(const std::string& part) {
   for (const char* name : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
     if (stem == name) return true;
   }
-  return stem.size() == 4 && (stem.rfind("COM", 0) == 0 || stem.rfind("LPT", 0) == 0) && IsDigitOfDevice(stem[3]);
+  return stem.size() == 4 && (stem.rfind("COM", 0) == 0 || stem.rfind("LPT", 0) == 0) &&
+         IsDigitOfDevice(stem[3]);
 }
 
 }  // namespace
 
 std::string PathProblem(const std::string& dosPath) {
   const std::string leaves = "path leaves the game directory: " + Quoted(dosPath);
-  if (dosPath.size() >= 2 && (dosPath[0] == '\\' || dosPath[0] == '/') && (dosPath[1] == '\\' || dosPath[1] == '/'))
+  if (dosPath.size() >= 2 && (dosPath[0] == '\\' || dosPath[0] == '/') &&
+      (dosPath[1] == '\\' || dosPath[1] == '/'))
     return leaves + " names a share or a device (\\\\); keep it inside";
   std::string part;
   int depth = 0;
@@ -164,13 +166,16 @@ fs::path CheckedPath(const Files& files, const std::string& dosPath, bool whole)
       InSaveFolder(files, dosPath) && Inside(path, files.saveFolder) ? files.saveFolder : files.gameDir;
   const fs::path followed = Followed(whole ? path : path.parent_path()), rootFollowed = Followed(root);
   if (!followed.empty() && !rootFollowed.empty() && !Inside(followed, rootFollowed))
-    Fail("path leaves the game directory: " + Quoted(dosPath) + " goes through a link to outside it; keep it inside");
+    Fail("path leaves the game directory: " + Quoted(dosPath) +
+         " goes through a link to outside it; keep it inside");
   return path;
 }
 
 }  // namespace
 
-fs::path GamePath(const Files& files, const std::string& dosPath) { return CheckedPath(files, dosPath, true); }
+fs::path GamePath(const Files& files, const std::string& dosPath) {
+  return CheckedPath(files, dosPath, true);
+}
 
 namespace {
 

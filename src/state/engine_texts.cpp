@@ -1,8 +1,8 @@
 #include "state/engine_texts.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <algorithm>
 
 #include "services/texts.h"
 
@@ -93,7 +93,8 @@ TextPlace PlaceOf(const std::string& name) {
   if (name == "SAVE UNKNOWN") return {2, 53, {"NAME"}};
   if (name == "ENEMY APPEARS") return {2, 53, {"ENEMY"}};
   if (name == "HERO STRIKES") return {2, 53, {"HERO", "N"}};
-  if (name == "HERO USES SKILL" || name == "HERO DRINKS" || name == "LEARNED") return {2, 53, {"HERO", "NAME"}};
+  if (name == "HERO USES SKILL" || name == "HERO DRINKS" || name == "LEARNED")
+    return {2, 53, {"HERO", "NAME"}};
   if (name == "ENEMY HITS") return {2, 53, {"ENEMY", "N"}};
   if (name == "VICTORY") return {2, 53, {"HERO", "ENEMY"}};
   if (name == "FLED") return {2, 53, {"HERO"}};
@@ -117,15 +118,16 @@ std::string TextProblem(const EngineTexts& texts, const std::string& name, const
     if (std::find(place.fields.begin(), place.fields.end(), field) == place.fields.end()) {
       std::string known;
       for (const std::string& f : place.fields) known += " {" + f + "}";
-      return "{" + field + "} is no field of this text (" + (known.empty() ? "it has none" : "its fields:" + known) + ")";
+      return "{" + field + "} is no field of this text (" +
+             (known.empty() ? "it has none" : "its fields:" + known) + ")";
     }
     letters += field == "HERO" ? texts.heroName.size() : field == "N" || field == "MAX" ? 1 : 0;
     at = close;
   }
   const std::size_t room = static_cast<std::size_t>(place.columns - place.column);
   if (letters > room) {
-    return "the text holds " + std::to_string(letters) + " letters; from column " + std::to_string(place.column) +
-           " the screen has room for " + std::to_string(room);
+    return "the text holds " + std::to_string(letters) + " letters; from column " +
+           std::to_string(place.column) + " the screen has room for " + std::to_string(room);
   }
   return "";
 }

@@ -203,7 +203,8 @@ void ReadTextEntry(Reader& r, EngineTexts& texts, std::vector<GivenText>& given,
 
 // The line of the file at a position, counted from 1.
 int LineAt(const TextFile& file, std::size_t pos) {
-  return 1 + static_cast<int>(std::count(file.data.begin(), file.data.begin() + static_cast<std::ptrdiff_t>(pos), '\n'));
+  return 1 + static_cast<int>(
+                 std::count(file.data.begin(), file.data.begin() + static_cast<std::ptrdiff_t>(pos), '\n'));
 }
 
 // Every text the file gave can be shown where the engine shows it (TextProblem).
@@ -212,8 +213,8 @@ void CheckTexts(const TextFile& file, EngineTexts& texts, const std::vector<Give
     for (const auto& [name, text] : NamedTexts(texts)) {
       if (name != g.name) continue;
       if (const std::string problem = TextProblem(texts, name, *text); !problem.empty()) {
-        Fail(file.path + ": line " + std::to_string(g.line) + ": section !TEXTS, entry " + std::to_string(g.entry) +
-             " (" + name + "): " + problem);
+        Fail(file.path + ": line " + std::to_string(g.line) + ": section !TEXTS, entry " +
+             std::to_string(g.entry) + " (" + name + "): " + problem);
       }
     }
   }
@@ -329,7 +330,8 @@ void LoadGameDefinition(Files& files, GameDefinition& definition, EngineTexts& t
       continue;
     }
     entryStart = r.file.pos;
-    while (entryStart < r.file.data.size() && (r.file.data[entryStart] == '\r' || r.file.data[entryStart] == '\n'))
+    while (entryStart < r.file.data.size() &&
+           (r.file.data[entryStart] == '\r' || r.file.data[entryStart] == '\n'))
       ++entryStart;
     r.key = Trimmed(ReadItem(r.file));
     r.name.clear();

@@ -58,9 +58,11 @@ fs::path HostPath(const fs::path& root, const std::string& dosPath) { return roo
 std::string NameProblem(const std::string& dosPath) {
   if (std::string problem = PathProblem(dosPath); !problem.empty()) return problem;
   const fs::path relative = HostRelative(dosPath);
-  const bool dots = std::any_of(relative.begin(), relative.end(),
-                                [](const fs::path& part) { return part == "." || part == ".." || part.empty(); });
-  if (dots || Upper(relative.begin()->string()) != "DATA" || std::distance(relative.begin(), relative.end()) < 2) {
+  const bool dots = std::any_of(relative.begin(), relative.end(), [](const fs::path& part) {
+    return part == "." || part == ".." || part.empty();
+  });
+  if (dots || Upper(relative.begin()->string()) != "DATA" ||
+      std::distance(relative.begin(), relative.end()) < 2) {
     return dosPath + " is no file under DATA\\ named without \".\" or \"..\"; build-game writes only there";
   }
   return "";
@@ -150,7 +152,8 @@ struct Builder {
     for (const auto& entry : fs::recursive_directory_iterator(dataDir)) {
       std::error_code ec;
       if (entry.is_symlink() && entry.is_directory(ec)) {
-        return entry.path().string() + " is a link to a folder; link the files themselves, or copy the folder in";
+        return entry.path().string() +
+               " is a link to a folder; link the files themselves, or copy the folder in";
       }
       if (entry.is_regular_file()) files.push_back(entry.path());
     }
@@ -189,7 +192,8 @@ struct Builder {
         const bool pair = art.outputs.size() == 2;
         const std::vector<std::uint8_t> first = pair ? FirstOfPair(image) : SingleImage(image);
         for (std::size_t i = 0; i < art.outputs.size(); ++i) {
-          if (std::string problem = NameProblem(art.outputs[i]); !problem.empty()) return art.where + ": " + problem;
+          if (std::string problem = NameProblem(art.outputs[i]); !problem.empty())
+            return art.where + ": " + problem;
           if (std::string error = Claim(art.outputs[i], art.where); !error.empty()) return error;
           const auto& pixels = i == 0 ? first : SecondOfPair(image);
           if (std::string error = Write(art.outputs[i], ImageFileBytes(image.width, image.height, pixels));

@@ -241,4 +241,3 @@ std::string ReadPngImage(const std::string& path, IndexedImage& image, const Png
 bool IsPngFile(const std::string& bytes) {
   return bytes.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0;
 }
-

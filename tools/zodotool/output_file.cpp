@@ -37,9 +37,11 @@ std::string Folders(const fs::path& root, const fs::path& folders, bool make) {
     if (fs::exists(fs::symlink_status(at, ec))) {
       const fs::path followed = fs::weakly_canonical(at, ec);
       if (ec || !Inside(followed, top)) {
-        return at.string() + " leads out of " + top.string() + " through a link; the tool writes nothing there";
+        return at.string() + " leads out of " + top.string() +
+               " through a link; the tool writes nothing there";
       }
-      if (!fs::is_directory(followed, ec)) return at.string() + " is no folder; remove it or choose another output";
+      if (!fs::is_directory(followed, ec))
+        return at.string() + " is no folder; remove it or choose another output";
     } else if (!make) {
       return "";  // the rest is made afresh
     } else if (!fs::create_directory(at, ec) && ec) {
@@ -53,9 +55,11 @@ std::string NameProblem(const fs::path& path) {
   std::error_code ec;
   const fs::file_status status = fs::symlink_status(path, ec);
   if (fs::is_symlink(status)) {
-    return path.string() + " is a link; the tool writes no file through a link: remove it or name another file";
+    return path.string() +
+           " is a link; the tool writes no file through a link: remove it or name another file";
   }
-  if (fs::exists(status) && !fs::is_regular_file(status)) return path.string() + " is no regular file; name a file";
+  if (fs::exists(status) && !fs::is_regular_file(status))
+    return path.string() + " is no regular file; name a file";
   return "";
 }
 

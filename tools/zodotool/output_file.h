@@ -11,9 +11,10 @@
 // beside the name and renamed onto it once complete, so it never goes through a link and a
 // failed write leaves no half-written file. With an empty root, `relative` is the file's path
 // as given and its folder the root.
-std::string WriteOutputFile(std::filesystem::path root, std::filesystem::path relative, const std::string& bytes);
+std::string WriteOutputFile(std::filesystem::path root, std::filesystem::path relative,
+                            const std::string& bytes);
 // What WriteOutputFile would refuse, found before anything is written; empty when nothing.
 std::string OutputProblem(std::filesystem::path root, std::filesystem::path relative);
 // An indexed image in the default palette as a PNG file, written so.
-std::string WritePngOutput(const std::filesystem::path& root, const std::filesystem::path& relative, int width,
-                           int height, const unsigned char* pixels);
+std::string WritePngOutput(const std::filesystem::path& root, const std::filesystem::path& relative,
+                           int width, int height, const unsigned char* pixels);

@@ -265,14 +265,12 @@ int Map2TmxCommand(const std::string& mapFile, const std::string& outDir, const 
       stem = FileStem(map.name) + "-" + std::to_string(n);
     }
     files.push_back(stem + ".tmx");
-    if (const std::string failed = WriteOutputFile(out, files.back(), MapXml(model, map));
-        !failed.empty()) {
+    if (const std::string failed = WriteOutputFile(out, files.back(), MapXml(model, map)); !failed.empty()) {
       return Refuse(failed);
     }
   }
   const std::string world = FileStem(mapPath.stem().string()) + ".world";
-  if (const std::string failed =
-          WriteOutputFile(out, world, WorldJson(files, WorldPlaces(model)));
+  if (const std::string failed = WriteOutputFile(out, world, WorldJson(files, WorldPlaces(model)));
       !failed.empty()) {
     return Refuse(failed);
   }

@@ -69,7 +69,8 @@ pugi::xml_document LoadXml(const fs::path& path) {
   std::error_code ec;
   if (const std::uintmax_t size = fs::file_size(path, ec); !ec && size > kMaxXmlBytes) {
     Refuse(path.string() + " holds " + std::to_string(size) + " bytes, more than the " +
-           std::to_string(kMaxXmlBytes) + " a Tiled file of a game may hold: split its maps into files of their own");
+           std::to_string(kMaxXmlBytes) +
+           " a Tiled file of a game may hold: split its maps into files of their own");
   }
   pugi::xml_document document;
   const pugi::xml_parse_result result =
@@ -325,7 +326,8 @@ void WriteNewTiles(const TilesetTiles& tiles, const MapFileModel& model, const G
   for (std::size_t i = 0; i < places.size(); ++i) {
     const NewTile& tile = tiles.fresh[i];
     const TileEntry& entry = model.tiles[tile.entry];
-    if (const std::string error = WriteOutputFile(gameDir, places[i], tile.bytes); !error.empty()) Refuse(error);
+    if (const std::string error = WriteOutputFile(gameDir, places[i], tile.bytes); !error.empty())
+      Refuse(error);
     std::fprintf(stderr, "zodotool: new tile %s: code %d, %s\n", tile.source.string().c_str(), entry.code,
                  entry.path.c_str());
   }
