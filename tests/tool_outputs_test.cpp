@@ -2,10 +2,8 @@
 // letters in its sources, its game and its output: nothing is ever written outside the output
 // named on its command line.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,16 +11,11 @@
 #include <sstream>
 
 #include "services/services.h"
+#include "support/run_program.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ShellQuoted(const std::string& word) {
-  std::string quoted = "'";
-  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -129,13 +122,11 @@ struct Sandbox {
 
   // The tool's status; its standard error in `err` when given.
   static int Tool(const std::vector<std::string>& words, std::string* err = nullptr) {
-    const fs::path errFile = fs::temp_directory_path() / ("zodo-attack-" + std::to_string(getpid()) + ".err");
-    std::string command = ShellQuoted(std::string(ZODO_BINARY_DIR) + "/zodotool");
-    for (const std::string& word : words) command += " " + ShellQuoted(word);
-    const int status = std::system((command + " >/dev/null 2>" + ShellQuoted(errFile.string())).c_str());
-    if (err) *err = ReadFile(errFile);
-    fs::remove(errFile);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::vector<std::string> argv = {ZodotoolPath()};
+    argv.insert(argv.end(), words.begin(), words.end());
+    const ProgramOutput output = RunProgram(argv);
+    if (err) *err = output.err;
+    return output.status;
   }
 };
 
