@@ -522,8 +522,7 @@ TEST(ZodotoolLint, FindsEachFaultAndNamesItsFile) {
             "!TEXTS\nITEMS TITLE, \"THE MANY THINGS THAT ZODODURI CARRIES IN HIS BAG TODAY\"\n"),
        "DATA/STARTUP/GAMEDEF.DAT",
        "line 2: section !TEXTS, entry 1 (ITEMS TITLE): the text holds 54 letters; from column 1 the screen "
-       "has "
-       "room for 52"},
+       "has room for 53"},
       {"a defined text with a field it is not filled with",
        text("DATA\\STARTUP\\GAMEDEF.DAT", "!TEXTS\nGAME SAVED, \"{HERO} SAVED\"\n"),
        "DATA/STARTUP/GAMEDEF.DAT",

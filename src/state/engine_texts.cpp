@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "present/layout.h"
+#include "services/screen.h"
 #include "services/texts.h"
 
 std::string FillText(const std::string& text, TextFields fields) {
@@ -74,42 +76,47 @@ std::vector<std::pair<std::string, std::string*>> NamedTexts(EngineTexts& t) {
 
 namespace {
 
-// Where a text of the table is drawn and the fields it is filled with there.
+// Where a text of the table is drawn, its first letter's column (kTextCells), and the fields it
+// is filled with there. A column of 0 has no edge: "GAME OVER" fades on the text screen, whose
+// lines run on into the next.
 struct TextPlace {
   int column;
-  int columns;  // of its screen: 53 letters of the font, 40 cells of a fade
   std::vector<std::string> fields;
 };
 
 TextPlace PlaceOf(const std::string& name) {
   const auto starts = [&name](const char* head) { return name.rfind(head, 0) == 0; };
-  const std::vector<std::string> none;
-  if (name == "STATUS HP" || name == "STATUS SP" || name == "BATTLE HP" || name == "BATTLE SP")
-    return {2, 53, {"N", "MAX"}};
-  if (starts("STATUS ENTRY")) return {31, 53, none};
-  if (starts("STATUS ") || name == "SKILL HITS" || starts("HEALS ")) return {2, 53, {"N"}};
-  if (name == "ITEMS TITLE" || name == "SKILLS TITLE") return {1, 53, none};
-  if (name == "SLOT LINE") return {2, 53, {"N", "NAME"}};
-  if (name == "SAVE UNKNOWN") return {2, 53, {"NAME"}};
-  if (name == "ENEMY APPEARS") return {2, 53, {"ENEMY"}};
-  if (name == "HERO STRIKES") return {2, 53, {"HERO", "N"}};
+  const TextCells& c = kTextCells;
+  const int message = c.message.column;
+  if (name == "STATUS HP" || name == "STATUS SP") return {c.statusHp.column, {"N", "MAX"}};
+  if (name == "BATTLE HP" || name == "BATTLE SP") return {c.battleHp.column, {"N", "MAX"}};
+  if (starts("STATUS ENTRY")) return {c.statusEntry.column, {}};
+  if (starts("STATUS ")) return {c.statusAtk.column, {"N"}};
+  if (name == "SKILL HITS" || starts("HEALS ")) return {message, {"N"}};
+  if (name == "ITEMS TITLE" || name == "SKILLS TITLE") return {c.slotTitle.column, {}};
+  // The slot's line stands in the menus and, one column further, in the battle's box.
+  if (name == "SLOT LINE") return {std::max<int>(c.slotLine.column, message), {"N", "NAME"}};
+  if (name == "SAVE UNKNOWN") return {message, {"NAME"}};
+  if (name == "ENEMY APPEARS") return {message, {"ENEMY"}};
+  if (name == "HERO STRIKES") return {message, {"HERO", "N"}};
   if (name == "HERO USES SKILL" || name == "HERO DRINKS" || name == "LEARNED")
-    return {2, 53, {"HERO", "NAME"}};
-  if (name == "ENEMY HITS") return {2, 53, {"ENEMY", "N"}};
-  if (name == "VICTORY") return {2, 53, {"HERO", "ENEMY"}};
-  if (name == "FLED") return {2, 53, {"HERO"}};
-  if (name == "GAME OVER") return {8, 40, none};
-  return {2, 53, none};  // the box's lines, the battle's entries, the growth and the drops
+    return {message, {"HERO", "NAME"}};
+  if (name == "ENEMY HITS") return {message, {"ENEMY", "N"}};
+  if (name == "VICTORY") return {message, {"HERO", "ENEMY"}};
+  if (name == "FLED") return {message, {"HERO"}};
+  if (name == "GAME OVER") return {0, {}};
+  return {message, {}};  // the box's other lines, the battle's entries, the growth and the drops
 }
 
 }  // namespace
 
 std::string TextProblem(const EngineTexts& texts, const std::string& name, const std::string& text) {
   const TextPlace place = PlaceOf(name);
-  std::size_t letters = 0;
+  std::size_t letters = 0, drawn = 0;  // drawn: up to the last letter that is not a blank
   for (std::size_t at = 0; at < text.size(); ++at) {
     if (text[at] != '{') {
       ++letters;
+      if (text[at] != ' ') drawn = letters;
       continue;
     }
     const std::size_t close = text.find('}', at);
@@ -121,12 +128,18 @@ std::string TextProblem(const EngineTexts& texts, const std::string& name, const
       return "{" + field + "} is no field of this text (" +
              (known.empty() ? "it has none" : "its fields:" + known) + ")";
     }
-    letters += field == "HERO" ? texts.heroName.size() : field == "N" || field == "MAX" ? 1 : 0;
+    const std::size_t shortest = field == "HERO"                  ? texts.heroName.size()
+                                 : field == "N" || field == "MAX" ? 1
+                                                                  : 0;
+    letters += shortest;
+    if (shortest > 0) drawn = letters;
     at = close;
   }
-  const std::size_t room = static_cast<std::size_t>(place.columns - place.column);
-  if (letters > room) {
-    return "the text holds " + std::to_string(letters) + " letters; from column " +
+  // A letter stands at 6 pixels a column; one that starts past the last pixel cannot be drawn.
+  const int lastColumn = (kScreenWidth - 1) / 6;
+  const std::size_t room = static_cast<std::size_t>(lastColumn + 1 - place.column);
+  if (place.column > 0 && drawn > room) {
+    return "the text holds " + std::to_string(drawn) + " letters; from column " +
            std::to_string(place.column) + " the screen has room for " + std::to_string(room);
   }
   return "";
