@@ -266,9 +266,10 @@ const BadData kCases[] = {
        g.Remove("DATA\\STARTUP\\INTRO.SPT"), fs::create_directory(g.PathOf("DATA\\STARTUP\\INTRO.SPT"));
      },
      "ENTER\n", "\"DATA\\STARTUP\\INTRO.SPT\"", "cannot open file"},
+    // A device is reached only by a link, which leads out of the game directory.
     {"MapIsAnEndlessDevice",
      [](SoundGame& g) { g.Remove(kMap), fs::create_symlink("/dev/zero", g.PathOf(kMap)); }, kNewGame, kMap,
-     "cannot open file"},
+     "path leaves the game directory"},
     {"TileIsALinkLoop",
      [](SoundGame& g) {
        g.Remove("DATA\\TILES\\GRASS.TIL");

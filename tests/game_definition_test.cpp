@@ -252,6 +252,29 @@ INSTANTIATE_TEST_SUITE_P(
                   "to 100"},
         Malformed{"SixthSkill", "!SKILLS\n" + Skills(6),
                   "section !SKILLS, entry 6 (SKILL): a sixth skill: the hero has five skill slots"},
+        // Texts that could not be shown end the game when the file is read, not when drawn.
+        Malformed{
+            "UnknownField", "!TEXTS\nGAME SAVED, \"SAVED {FOO}\"\n",
+            "line 2: section !TEXTS, entry 1 (GAME SAVED): {FOO} is no field of this text (it has none)"},
+        Malformed{
+            "FieldOfAnotherText", "!TEXTS\nREM, \"the hero runs\"\nFLED, \"{ENEMY} FLED\"\n",
+            "line 3: section !TEXTS, entry 1 (FLED): {ENEMY} is no field of this text (its fields: {HERO})"},
+        Malformed{"UnclosedBrace", "!TEXTS\nGAME SAVED, \"SAVED\"\nBATTLE HP, \"HP {N\"\n",
+                  "line 3: section !TEXTS, entry 2 (BATTLE HP): the \"{\" at letter 4 has no \"}\""},
+        Malformed{
+            "TextLongerThanItsPlace", "!TEXTS\nSAVE FAILED, \"" + std::string(53, 'X') + "  \"\n",
+            "line 2: section !TEXTS, entry 1 (SAVE FAILED): the text holds 53 letters; from column 2 the "
+            "screen has room for 52"},
+        Malformed{
+            "HerosNameCountsInItsPlace",
+            "!TEXTS\nFLED, \"{HERO} RAN\"\n!HERO\nNAME, \"" + std::string(49, 'K') + "\"\n",
+            "line 2: section !TEXTS, entry 1 (FLED): the text holds 53 letters; from column 2 the screen "
+            "has room for 52"},
+        // Blanks after the last letter are not drawn: 52 letters and blanks fit, and the file is
+        // read on.
+        Malformed{
+            "LongestTextFits", "!TEXTS\nSAVE FAILED, \"" + std::string(52, 'X') + "     \"\n!WEAPONS\n",
+            "unknown section \"!WEAPONS\": the sections are !HERO, !ITEMS, !SKILLS, !TEXTS and !SCREEN"},
         Malformed{
             "FirstWaitOffTheScreen", "!SCREEN\nFIRST WAIT, \"HELLO\", 30\n",
             "section !SCREEN, entry 1 (FIRST WAIT): its row \"30\" is not a whole number from 0 to 21"}),

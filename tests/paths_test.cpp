@@ -86,6 +86,81 @@ TEST(DosPaths, APathMayNotLeaveTheGameDirectory) {
   }
 }
 
+// Paths that leave the game directory on some system are refused on every system, each with its
+// one line: a share, a drive letter or a stream, a device name in any part.
+TEST(DosPaths, SharesDrivesAndDevicesAreRefusedOnEverySystem) {
+  PathGame g;
+  g.Put("DATA/PICTURES/CONSOLE.PIC");
+  g.Put("DATA/PICTURES/COM10.PIC");
+  g.Put("DATA/PICTURES/NULL.PIC");
+  g.Put("DATA/PICTURES/OUTSIDE.PIC");
+  // Names that only resemble the refused ones stay fine, and one leading separator stays below
+  // the game directory as it always has.
+  for (const std::string inside : {"DATA\\PICTURES\\CONSOLE.PIC", "DATA\\PICTURES\\COM10.PIC",
+                                   "DATA\\PICTURES\\NULL.PIC", "\\DATA\\PICTURES\\OUTSIDE.PIC"}) {
+    EXPECT_EQ(PathProblem(inside), "") << inside;
+    EXPECT_NO_THROW(g.Read(inside)) << inside;
+  }
+  const std::pair<std::string, std::string> refused[] = {
+      {"C:\\OUTSIDE.PIC", "names a drive or a stream"},
+      {"C:OUTSIDE.PIC", "names a drive or a stream"},
+      {"DATA\\PICTURES\\OUTSIDE.PIC:SECRET", "names a drive or a stream"},
+      {"DATA\\c:\\OUTSIDE.PIC", "names a drive or a stream"},
+      {"\\\\SERVER\\SHARE\\OUTSIDE.PIC", "names a share or a device"},
+      {"//SERVER/SHARE/OUTSIDE.PIC", "names a share or a device"},
+      {"\\\\.\\PHYSICALDRIVE0", "names a share or a device"},
+      {"\\\\?\\C:\\OUTSIDE.PIC", "names a share or a device"},
+      {"CON", "names a device (CON)"},
+      {"DATA\\PICTURES\\nul.pic", "names a device (nul.pic)"},
+      {"DATA\\AUX\\OUTSIDE.PIC", "names a device (AUX)"},
+      {"DATA\\PRN.TXT", "names a device (PRN.TXT)"},
+      {"DATA\\COM1", "names a device (COM1)"},
+      {"DATA\\LPT9.PIC", "names a device (LPT9.PIC)"},
+      {"DATA\\CON .PIC", "names a device (CON .PIC)"},
+      {"DATA\\CONOUT$", "names a device (CONOUT$)"},
+  };
+  for (const auto& [dosPath, why] : refused) {
+    const std::string line = PathProblem(dosPath);
+    EXPECT_EQ(line.rfind("path leaves the game directory: \"" + dosPath + "\" " + why, 0), 0u) << line;
+    try {
+      g.Read(dosPath);
+      ADD_FAILURE() << dosPath << " was read";
+    } catch (const FatalError& e) {
+      EXPECT_EQ(e.message, line);
+    }
+    EXPECT_THROW(ReplaceFile(g.game->services.files, dosPath, "x"), FatalError) << dosPath;
+  }
+}
+
+// A data file that is a link, or lies in a folder that is one, is read when it stays inside the
+// game directory and refused like ".." when it leads out of it.
+TEST(DosPaths, ALinkOutOfTheGameDirectoryIsRefusedAndOneInsideIsFollowed) {
+  PathGame g;
+  g.Put("DATA/PICTURES/REAL.PIC");
+  FixtureGame outside;
+  outside.WriteBytes("SECRET.TXT", "secret");
+  const fs::path pictures = g.files.dir / "DATA" / "PICTURES";
+  fs::create_symlink("REAL.PIC", pictures / "INSIDE.PIC");
+  fs::create_symlink(g.files.dir / "DATA", pictures / "UP");
+  fs::create_symlink(outside.dir / "SECRET.TXT", pictures / "LINK.PIC");
+  fs::create_symlink(outside.dir, pictures / "AWAY");
+  EXPECT_EQ(g.Read("DATA\\PICTURES\\INSIDE.PIC"), "DATA/PICTURES/REAL.PIC");
+  EXPECT_EQ(g.Read("DATA\\PICTURES\\UP\\PICTURES\\REAL.PIC"), "DATA/PICTURES/REAL.PIC");
+  for (const std::string link : {"DATA\\PICTURES\\LINK.PIC", "DATA\\PICTURES\\AWAY\\SECRET.TXT"}) {
+    try {
+      g.Read(link);
+      ADD_FAILURE() << link << " was read";
+    } catch (const FatalError& e) {
+      EXPECT_EQ(e.message, "path leaves the game directory: \"" + link +
+                               "\" goes through a link to outside it; keep it inside");
+    }
+    EXPECT_THROW(FileLength(g.game->services.files, link), FatalError) << link;
+  }
+  // A file written into a folder that leads out is refused too.
+  EXPECT_THROW(ReplaceFile(g.game->services.files, "DATA\\PICTURES\\AWAY\\NEW.TXT", "x"), FatalError);
+  EXPECT_FALSE(fs::exists(outside.dir / "NEW.TXT"));
+}
+
 // A FIFO swapped in for a data file between a check and the open would hang the open; the file
 // is opened without waiting and then checked. The reader runs in a child that an alarm ends if
 // it hangs.

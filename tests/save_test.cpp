@@ -195,9 +195,8 @@ TEST(SaveFile, WithoutASavedGameNothingChanges) {
       {"no file", "-"},
       {"empty file", ""},
       {"blanks only", "   "},
-      {"no marker", "\"!HP\",42\r\n\"!SP\",17\r\n\r\n"},
+      {"line ends only", "\r\n\r\n"},
       {"flag 0", Replace(FixtureSave(), "\"!SAVE\",1", "\"!SAVE\",0")},
-      {"flag 2", Replace(FixtureSave(), "\"!SAVE\",1", "\"!SAVE\",2")},
       // Nothing after a flag other than 1 is read, not even what would be a failure.
       {"flag 0 then an overflow", "\"!SAVE\",0\r\n\"!HP\",40000\r\n"},
   };
@@ -226,6 +225,10 @@ TEST(SaveFile, AMissingTagAfterTheFlagIsAFailure) {
       {"out of order", Replace(FixtureSave(), "\"!X\",0\r\n\"!Y\",11\r\n", "\"!Y\",11\r\n\"!X\",0\r\n"),
        "past end of file"},
       {"overflow", Replace(FixtureSave(), "\"!SKL\",12", "\"!SKL\",40000"), "number overflow"},
+      // Any other facing would leave the hero undrawn on the map.
+      {"facing", Replace(FixtureSave(), "\"WEST \"", "\"UPWARDS\""),
+       "DATA\\SAVE.DAT: the facing \"UPWARDS\" is none of NORTH, EAST, SOUTH, WEST"},
+      {"empty facing", Replace(FixtureSave(), "\"WEST \"", "\"\""), "the facing \"\" is none of"},
   };
   for (const auto& c : cases) {
     FixtureGame fixture;
@@ -361,6 +364,36 @@ TEST(SaveDisk, ASaveThatCannotBeWrittenKeepsTheOldOneAndTheGameGoesOn) {
   }
 }
 
+// A saved game that is there but damaged before its flag says so in the box at the title, and
+// CONTINUE changes nothing; a file that holds no saved game shows nothing, as it always has.
+TEST(Continue, ADamagedSaveIsShownAtTheTitleAndChangesNothing) {
+  const struct {
+    const char* name;
+    std::string text;  // "-" for no file at all
+    bool damaged;
+  } cases[] = {
+      {"no marker", "\"!HP\",42\r\n\"!SP\",17\r\n\r\n", true},
+      {"flag 2", Replace(FixtureSave(), "\"!SAVE\",1", "\"!SAVE\",2"), true},
+      {"flag -1", Replace(FixtureSave(), "\"!SAVE\",1", "\"!SAVE\",-1"), true},
+      {"another file's text", "HELLO THERE\r\n", true},
+      {"no file", "-", false},
+      {"empty file", "", false},
+      {"flag 0", "\"!SAVE\",0\r\n", false},
+  };
+  for (const auto& c : cases) {
+    ExploreGame game(SavePoint(""), kSavePointNewGame);
+    if (c.text != "-") game.WriteBytes(kSave, c.text);
+    const RunResult run = game.Run(kContinue + game.Shot("told") + "ENTER\n" + game.State("title"));
+    ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+    EXPECT_EQ(BoxText(game.ShotFrame("told"), 18), c.damaged ? "SAVED GAME DAMAGED" : std::string(18, ' '))
+        << c.name;
+    EXPECT_EQ(Field(game.StateJson("title"), "mapFile"), "\"\"") << c.name;
+    if (c.text != "-") {
+      EXPECT_EQ(game.ReadBytes(kSave), c.text) << c.name;
+    }
+  }
+}
+
 // A mod's archive could hold a link where the new file is written, or a file left by a save that
 // was killed part-way; the save follows neither and leaves neither behind.
 TEST(SaveDisk, ALinkOrAStaleFileInTheNewFilesPlaceIsNeitherFollowedNorLeft) {
@@ -383,6 +416,29 @@ TEST(SaveDisk, ALinkOrAStaleFileInTheNewFilesPlaceIsNeitherFollowedNorLeft) {
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"SAVE.DAT"})) << "left beside the save";
+}
+
+// Only the engine's own new files are removed: the player's files of like names stay. A saved
+// game that is a link is replaced by the new file, and what the link pointed to stays as it was.
+TEST(SaveDisk, ASaveRemovesOnlyItsOwnNewFilesAndReplacesALink) {
+  namespace fs = std::filesystem;
+  FixtureGame fixture;
+  const std::pair<std::string, bool> names[] = {
+      {"DATA\\SAVE.DAT.NEW", false},       {"DATA\\SAVE.DAT.NEW-4242-17", false},
+      {"DATA\\SAVE.DAT.NEW-backup", true}, {"DATA\\SAVE.DAT.NEW-1-2-3", true},
+      {"DATA\\SAVE.DAT.NEW-12-", true},    {"DATA\\SAVE.DAT.NEW--7", true},
+      {"DATA\\SAVE.DAT.NEWER", true},      {"DATA\\SAVE.DAT.NEW-1-2.bak", true},
+  };
+  for (const auto& [name, kept] : names) fixture.WriteBytes(name, "the player's " + name);
+  fixture.WriteBytes("DATA\\OTHER.DAT", "another save");
+  fs::create_symlink("OTHER.DAT", fixture.PathOf(kSave));
+  Files files;
+  files.gameDir = fixture.dir;
+  ASSERT_TRUE(ReplaceFile(files, kSave, "new"));
+  for (const auto& [name, kept] : names) EXPECT_EQ(fs::exists(fixture.PathOf(name)), kept) << name;
+  EXPECT_FALSE(fs::is_symlink(fixture.PathOf(kSave)));
+  EXPECT_EQ(fixture.ReadBytes(kSave), "new");
+  EXPECT_EQ(fixture.ReadBytes("DATA\\OTHER.DAT"), "another save");
 }
 
 TEST(SaveDisk, TheSaveKeepsTheFilesModeAndSyncsTheDirectoryAfterTheRename) {

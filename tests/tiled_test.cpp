@@ -357,6 +357,23 @@ TEST_F(TiledFolder, NewTilesGetTheNextFreeCodeOfTheirKindAndAnEngineImage) {
   EXPECT_EQ(game.ReadBytes("DATA\\TILES\\ROCK.TIL"), game.ReadBytes("DATA\\TILES\\WALL.TIL"));
 }
 
+// A tileset beyond the tool's limit is refused at once, with the limit in its one line.
+TEST_F(TiledFolder, ATilesetOfTooManyTilesIsRefused) {
+  std::string tiles;
+  for (int id = 5; id < 5 + 4097; ++id) {
+    tiles +=
+        " <tile id=\"" + std::to_string(id) +
+        "\" type=\"wall\">\n  <image width=\"16\" height=\"16\" source=\"tiles/000-grass.png\"/>\n </tile>\n";
+  }
+  WriteFile(tsx, Replaced(ReadFile(tsx), "</tileset>", tiles + "</tileset>"));
+  const ToolRun run = Import();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("tiles.tsx: 4102 tiles, more than the 4096 a tileset may hold"), std::string::npos)
+      << run.err;
+  EXPECT_FALSE(fs::exists(folder.path / "out.map"));
+  EXPECT_FALSE(fs::exists(game.PathOf("DATA\\TILES\\T000GRASS.TIL")));
+}
+
 struct Refusal {
   const char* name;
   const char* file;  // "map" or "tileset"
@@ -405,6 +422,12 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"CharacterTheGameCannotHold", "map", "\"name\" value=\"TOWN\"",
                 "\"name\" value=\"TOWN\xe2\x82\xac\"",
                 "the name holds a character the game's files cannot hold"},
+        Refusal{
+            "NewTilePathLeavesTheGame", "tileset", "</tileset>",
+            " <tile id=\"9\" type=\"wall\">\n  <properties>\n   <property name=\"path\" "
+            "value=\"DATA\\TILES\\..\\..\\..\\VICTIM.TXT\"/>\n  </properties>\n  <image width=\"16\" "
+            "height=\"16\" source=\"tiles/000-grass.png\"/>\n </tile>\n</tileset>",
+            "tile 9: the tile path: path leaves the game directory: \"DATA\\TILES\\..\\..\\..\\VICTIM.TXT\""},
         Refusal{"NewTileWithoutKind", "tileset", "</tileset>",
                 " <tile id=\"9\">\n  <image width=\"16\" height=\"16\" source=\"tiles/000-grass.png\"/>\n "
                 "</tile>\n</tileset>",

@@ -155,7 +155,8 @@ TEST(Title, ContinueWithoutASavedGameChangesNothing) {
   } cases[] = {
       {"no save file", "-"},
       {"flag 0", "\"!SAVE\",0\r\n\"!HP\",42\r\n"},
-      {"no marker", "\"!HP\",42\r\n"},
+      // A file without the marker is damaged and says so (save_test.cpp).
+      {"empty", ""},
   };
   for (const auto& c : cases) {
     TitleGame game;

@@ -43,13 +43,33 @@ std::FILE* CreateOutput(const std::string& path, std::string& error) {
   return file;
 }
 
+void AppendPngBytes(png_structp png, png_bytep data, png_size_t size) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
+}
+void NoFlush(png_structp) {}
+
+std::array<png_color, 256> PaletteColours() {
+  std::array<png_color, 256> colours{};
+  for (int i = 0; i < 256; ++i) {
+    const Rgb c = DefaultPalette()[i];
+    colours[i] = {c.r, c.g, c.b};
+  }
+  return colours;
+}
+
 // libpng reports a failure by a long jump out of its calls: the guarded region between setjmp
 // and the end of the writing allocates nothing and changes no local, so the jump skips no
-// clean-up. Everything it needs is made before it. True when the whole image was written.
-bool WritePng(png_structp png, png_infop info, FILE* file, int width, int height, const unsigned char* pixels,
-              const png_color* colours) {
+// clean-up. Everything it needs is made before it (the bytes in memory grow in a string made
+// before it, whole between two appends). True when the whole image was written to `file`, or
+// when that is null appended to `memory`.
+bool WritePng(png_structp png, png_infop info, FILE* file, std::string* memory, int width, int height,
+              const unsigned char* pixels, const png_color* colours) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_init_io(png, file);
+  if (file) {
+    png_init_io(png, file);
+  } else {
+    png_set_write_fn(png, memory, AppendPngBytes, NoFlush);
+  }
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, colours, 256);
@@ -66,11 +86,7 @@ bool WritePng(png_structp png, png_infop info, FILE* file, int width, int height
 bool IsScreenFileName(const std::string& path) { return Ending(path) == ".png" || Ending(path) == ".raw"; }
 
 std::string WriteIndexedPng(const std::string& path, int width, int height, const unsigned char* pixels) {
-  std::array<png_color, 256> colours{};
-  for (int i = 0; i < 256; ++i) {
-    const Rgb c = DefaultPalette()[i];
-    colours[i] = {c.r, c.g, c.b};
-  }
+  const std::array<png_color, 256> colours = PaletteColours();
   std::string error;
   std::FILE* file = CreateOutput(path, error);
   if (!file) return error;
@@ -80,9 +96,19 @@ std::string WriteIndexedPng(const std::string& path, int width, int height, cons
     png_destroy_write_struct(&png, nullptr);
     return CloseOutput(file, path, false);
   }
-  const bool written = WritePng(png, info, file, width, height, pixels, colours.data());
+  const bool written = WritePng(png, info, file, nullptr, width, height, pixels, colours.data());
   png_destroy_write_struct(&png, &info);
   return CloseOutput(file, path, written && std::ferror(file) == 0);
+}
+
+std::string IndexedPngBytes(int width, int height, const unsigned char* pixels) {
+  const std::array<png_color, 256> colours = PaletteColours();
+  std::string bytes;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  const bool written = info && WritePng(png, info, nullptr, &bytes, width, height, pixels, colours.data());
+  png_destroy_write_struct(&png, info ? &info : nullptr);
+  return written ? bytes : "";
 }
 
 std::string WriteScreenFile(const std::string& path, const Frame& frame) {

@@ -14,3 +14,5 @@ std::string WriteScreenFile(const std::string& path, const Frame& frame);
 
 // Writes an indexed image of any size as a PNG with the default palette; error text or empty.
 std::string WriteIndexedPng(const std::string& path, int width, int height, const unsigned char* pixels);
+// The same PNG in memory, for a writer of its own; empty when libpng fails.
+std::string IndexedPngBytes(int width, int height, const unsigned char* pixels);

@@ -89,26 +89,95 @@ namespace {
 
 std::string Quoted(const std::string& dosPath) { return "\"" + dosPath + "\""; }
 
-// A path from the data stays inside the game directory: absolute and drive-letter paths already
-// do, as parts below it; a ".." part may go back up only as far as the game directory.
-fs::path GamePath(const Files& files, const std::string& dosPath) {
+bool IsDigitOfDevice(char c) {
+  // Windows also takes the superscript digits of its code pages (1, 2, 3) in COM and LPT names.
+  const unsigned char u = static_cast<unsigned char>(c);
+  return (c >= '0' && c <= '9') || u == 0xB9 || u == 0xB2 || u == 0xB3;
+}
+
+// A part that Windows opens as a device whatever folder it stands in: CON, PRN, AUX, NUL,
+// COM0-9, LPT0-9, CONIN$ and CONOUT$, with any extension and with blanks or points after.
+bool IsDeviceName(const std::string& part) {
+  std::string stem = part.substr(0, part.find('.'));
+  while (!stem.empty() && (stem.back() == ' ' || stem.back() == '.')) stem.pop_back();
+  for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const char* name : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
+    if (stem == name) return true;
+  }
+  return stem.size() == 4 && (stem.rfind("COM", 0) == 0 || stem.rfind("LPT", 0) == 0) &&
+         IsDigitOfDevice(stem[3]);
+}
+
+}  // namespace
+
+std::string PathProblem(const std::string& dosPath) {
+  const std::string leaves = "path leaves the game directory: " + Quoted(dosPath);
+  if (dosPath.size() >= 2 && (dosPath[0] == '\\' || dosPath[0] == '/') &&
+      (dosPath[1] == '\\' || dosPath[1] == '/'))
+    return leaves + " names a share or a device (\\\\); keep it inside";
   std::string part;
   int depth = 0;
   for (char c : dosPath + "\\") {
-    if (c == '\\' || c == '/') {
-      if (part == "..") {
-        if (--depth < 0) Fail("path leaves the game directory: " + Quoted(dosPath) + "; keep it inside");
-      } else if (!part.empty() && part != ".") {
-        ++depth;
-      }
-      part.clear();
-    } else {
+    if (c != '\\' && c != '/') {
       part += c;
+      continue;
     }
+    if (part == "..") {
+      if (--depth < 0) return leaves + "; keep it inside";
+    } else if (part.find(':') != std::string::npos) {
+      return leaves + " names a drive or a stream (\":\"); keep it inside";
+    } else if (IsDeviceName(part)) {
+      return leaves + " names a device (" + part + "); name a file inside it";
+    } else if (!part.empty() && part != ".") {
+      ++depth;
+    }
+    part.clear();
   }
-  if (dosPath.empty()) Fail("cannot open file: " + Quoted(dosPath));
-  return ResolvePath(files, dosPath);
+  return "";
 }
+
+namespace {
+
+// Where a path resolves to once its links are followed, or "" when it cannot be told.
+fs::path Followed(const fs::path& path) {
+  std::error_code ec;
+  fs::path followed = fs::weakly_canonical(path, ec);
+  return ec ? fs::path() : followed;
+}
+
+bool Inside(const fs::path& path, const fs::path& dir) {
+  const fs::path relative = path.lexically_relative(dir);
+  return !relative.empty() && *relative.begin() != "..";
+}
+
+}  // namespace
+
+namespace {
+
+// The checked host path: `whole` follows links all the way, else only the folders on the way
+// (a file that is replaced takes the place of a link at its name instead of writing through it).
+fs::path CheckedPath(const Files& files, const std::string& dosPath, bool whole) {
+  if (const std::string problem = PathProblem(dosPath); !problem.empty()) Fail(problem);
+  if (dosPath.empty()) Fail("cannot open file: " + Quoted(dosPath));
+  const fs::path path = ResolvePath(files, dosPath);
+  // A link may point anywhere inside the game directory (or the save folder, for the saved game
+  // that lives there), never out of it.
+  const fs::path root =
+      InSaveFolder(files, dosPath) && Inside(path, files.saveFolder) ? files.saveFolder : files.gameDir;
+  const fs::path followed = Followed(whole ? path : path.parent_path()), rootFollowed = Followed(root);
+  if (!followed.empty() && !rootFollowed.empty() && !Inside(followed, rootFollowed))
+    Fail("path leaves the game directory: " + Quoted(dosPath) +
+         " goes through a link to outside it; keep it inside");
+  return path;
+}
+
+}  // namespace
+
+fs::path GamePath(const Files& files, const std::string& dosPath) {
+  return CheckedPath(files, dosPath, true);
+}
+
+namespace {
 
 struct OpenedFile {
   int fd = -1;
@@ -269,10 +338,23 @@ struct LockedDirectory {
   }
 };
 
-// New files left behind by a save that was killed part-way ("NAME.NEW" and "NAME.NEW-..."):
-// under the lock no other save is writing one.
-void RemoveStaleNewFiles(const LockedDirectory& dir, const std::string& name) {
+// The name of a new file that CreateNewFile makes for `name` ("NAME.NEW-PID-COUNT"), or the one
+// of earlier versions ("NAME.NEW"); no other name, so that a player's own files stay.
+bool IsNewFileName(const std::string& entryName, const std::string& name) {
   const std::string prefix = name + ".NEW";
+  if (entryName == prefix) return true;
+  if (entryName.rfind(prefix + "-", 0) != 0) return false;
+  const std::string numbers = entryName.substr(prefix.size() + 1);
+  const std::size_t dash = numbers.find('-');
+  const auto digits = [](const std::string& text) {
+    return !text.empty() && text.size() <= 20 && text.find_first_not_of("0123456789") == std::string::npos;
+  };
+  return dash != std::string::npos && digits(numbers.substr(0, dash)) && digits(numbers.substr(dash + 1));
+}
+
+// New files left behind by a save that was killed part-way: under the lock no other save is
+// writing one.
+void RemoveStaleNewFiles(const LockedDirectory& dir, const std::string& name) {
   const int fd = ::dup(dir.fd);
   if (fd < 0) return;
   DIR* entries = ::fdopendir(fd);
@@ -282,8 +364,7 @@ void RemoveStaleNewFiles(const LockedDirectory& dir, const std::string& name) {
   }
   std::vector<std::string> stale;
   while (const dirent* entry = ::readdir(entries)) {
-    const std::string entryName = entry->d_name;
-    if (entryName == prefix || entryName.rfind(prefix + "-", 0) == 0) stale.push_back(entryName);
+    if (IsNewFileName(entry->d_name, name)) stale.push_back(entry->d_name);
   }
   ::closedir(entries);
   for (const std::string& entryName : stale) ::unlinkat(dir.fd, entryName.c_str(), 0);  // not directories
@@ -316,30 +397,38 @@ bool WriteAll(int fd, const std::string& bytes) {
 }  // namespace
 
 bool ReplaceFile(const Files& files, const std::string& dosPath, const std::string& bytes) {
+  // A link at the name is replaced by the new file, never written through (and its target,
+  // which may lie anywhere, is left as it was); the folder must lie inside the game directory.
+  return ReplaceHostFile(CheckedPath(files, dosPath, false), bytes, true);
+}
+
+bool ReplaceHostFile(const fs::path& target, const std::string& bytes, bool synced) {
   const ReplaceFileCalls& calls = ReplaceFileSystemCalls();
-  const fs::path target = GamePath(files, dosPath);
   const std::string name = target.filename().string();
   LockedDirectory dir(target.parent_path());
   if (dir.fd < 0) return false;
-  RemoveStaleNewFiles(dir, name);
+  if (synced) RemoveStaleNewFiles(dir, name);
   struct stat old {};
   const bool hadOld = ::fstatat(dir.fd, name.c_str(), &old, 0) == 0;
   // A read-only saved game is kept: replacing it would defeat its protection.
-  if (hadOld && !(old.st_mode & S_IWUSR)) return false;
+  if (hadOld && !(old.st_mode & S_IWUSR)) {
+    errno = EACCES;
+    return false;
+  }
   std::string tempName;
   const int fd = CreateNewFile(dir, name, tempName);
   if (fd < 0) return false;
   // The old file's permissions, where the file system keeps any (FAT does not, and that is no
   // reason to lose the save).
   if (hadOld) static_cast<void>(::fchmod(fd, old.st_mode & 07777));
-  bool written = WriteAll(fd, bytes) && calls.fsync(fd) == 0;
+  bool written = WriteAll(fd, bytes) && (!synced || calls.fsync(fd) == 0);
   written = ::close(fd) == 0 && written;
   if (!written || calls.renameat(dir.fd, tempName.c_str(), dir.fd, name.c_str()) != 0) {
     ::unlinkat(dir.fd, tempName.c_str(), 0);
     return false;
   }
   // The rename itself lasts only once the directory is synced.
-  return calls.fsync(dir.fd) == 0;
+  return !synced || calls.fsync(dir.fd) == 0;
 }
 
 bool ReplaceSavedFile(const Files& files, const std::string& dosPath, const std::string& bytes) {

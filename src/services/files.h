@@ -51,9 +51,21 @@ struct SizeLimit {
 inline constexpr SizeLimit kScriptOrMapLimit{16u << 20, "script or map file"};
 inline constexpr SizeLimit kSmallDataLimit{1u << 20, "enemy, new-game or saved-game file"};
 
+// The host path of a DOS path, each part matched as above; no check (see GamePath).
 std::filesystem::path ResolvePath(const Files& files, const std::string& dosPath);
+// The rules that keep a DOS path inside the game directory on every system, for the game and
+// for every tool that writes into a game: why the path would leave it, or "" when it stays.
+// A ".." part may go back up only as far as the game directory; a path that begins with two
+// separators (a share, "\\.\" devices), a part holding ":" (a drive letter, a stream) and a
+// part that names a device (CON, PRN, AUX, NUL, COM1, LPT1 ..., with or without an extension)
+// are refused. The text is the failure's one line.
+std::string PathProblem(const std::string& dosPath);
+// The host path of a DOS path the game opens: a failure when PathProblem finds one, when the
+// path is empty, or when it resolves through links to a place outside the game directory (a
+// link inside it is fine).
+std::filesystem::path GamePath(const Files& files, const std::string& dosPath);
 bool FileExists(const Files& files, const std::string& dosPath);
-// The whole file. A path that leaves the game directory (a ".." part), a file that cannot be
+// The whole file. A path that leaves the game directory (GamePath), a file that cannot be
 // opened or is no regular file, and one larger than `limit` are failures naming it.
 std::vector<std::uint8_t> ReadWholeFile(const Files& files, const std::string& dosPath,
                                         SizeLimit limit = kScriptOrMapLimit);
@@ -83,6 +95,10 @@ struct OpenTextFile {
 // saving at once each leave a complete file. Returns false (and leaves any old file as it was)
 // when it cannot.
 bool ReplaceFile(const Files& files, const std::string& dosPath, const std::string& bytes);
+// ReplaceFile for a host path that the caller has checked; false with errno telling why. Not
+// `synced`, the file and the rename are left to the system's own pace and no stale new file is
+// looked for: the author's tool writes its many outputs so, as a compiler does.
+bool ReplaceHostFile(const std::filesystem::path& target, const std::string& bytes, bool synced);
 
 // Test seam: the system calls by which ReplaceFile writes, syncs and renames, so that a full disk
 // or a failing sync can be shown without one.

@@ -37,6 +37,9 @@ struct EngineTexts {
   // Shown only by a game with a definition of its own, when its saved game names an item or
   // skill that the definition does not know.
   std::string saveUnknown = "SAVE NAMES UNKNOWN {NAME}";
+  // Shown at CONTINUE when DATA\SAVE.DAT is there but holds no saved game the engine can tell
+  // from one that is not there: no "!SAVE" marker, or a flag neither 0 nor 1 after it.
+  std::string saveDamaged = "SAVED GAME DAMAGED";
 
   // The battle.
   std::array<std::string, 5> battleEntries = {"STRIKE", "USE ITEMS", "USE SKILL", "GUARD", "FLEE"};
@@ -70,6 +73,13 @@ std::vector<std::string> AllTexts(const EngineTexts& texts);
 // Every text but the hero's name, with the name a game definition gives it ("STATUS HP"), in the
 // order above.
 std::vector<std::pair<std::string, std::string*>> NamedTexts(EngineTexts& texts);
+
+// Why `text`, given as the text of the table named `name` ("GAME SAVED"), could not be shown:
+// a field that the text is not filled with ({FOO}, or {ENEMY} where no enemy is named), a "{"
+// without its "}", or letters that run past the screen's edge from where the text is drawn, its
+// fields at their shortest (the hero's name as `texts` holds it, a number one digit, a name of
+// nothing). Empty when it can. The game's definition and lint both check with it.
+std::string TextProblem(const EngineTexts& texts, const std::string& name, const std::string& text);
 
 using TextFields = std::initializer_list<std::pair<const char*, std::string>>;
 

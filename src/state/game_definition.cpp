@@ -182,14 +182,42 @@ void ReadSkillEntry(Reader& r, GameDefinition& d) {
   d.skills.push_back(skill);
 }
 
-void ReadTextEntry(Reader& r, EngineTexts& texts) {
+// A text of the file, checked once the whole file is read (its {HERO} is the hero's name, which
+// may come later).
+struct GivenText {
+  std::string name;
+  int entry;
+  int line;
+};
+
+void ReadTextEntry(Reader& r, EngineTexts& texts, std::vector<GivenText>& given, int line) {
   for (const auto& [name, text] : NamedTexts(texts)) {
     if (name == r.key) {
       *text = r.Text("text");
+      given.push_back({name, r.entry, line});
       return;
     }
   }
   r.Fail("no text of the engine has this name (zododuri --print-gamedef lists them)");
+}
+
+// The line of the file at a position, counted from 1.
+int LineAt(const TextFile& file, std::size_t pos) {
+  return 1 + static_cast<int>(
+                 std::count(file.data.begin(), file.data.begin() + static_cast<std::ptrdiff_t>(pos), '\n'));
+}
+
+// Every text the file gave can be shown where the engine shows it (TextProblem).
+void CheckTexts(const TextFile& file, EngineTexts& texts, const std::vector<GivenText>& given) {
+  for (const GivenText& g : given) {
+    for (const auto& [name, text] : NamedTexts(texts)) {
+      if (name != g.name) continue;
+      if (const std::string problem = TextProblem(texts, name, *text); !problem.empty()) {
+        Fail(file.path + ": line " + std::to_string(g.line) + ": section !TEXTS, entry " +
+             std::to_string(g.entry) + " (" + name + "): " + problem);
+      }
+    }
+  }
 }
 
 void ReadScreenEntry(Reader& r, GameDefinition& d) {
@@ -269,11 +297,13 @@ void LoadGameDefinition(Files& files, GameDefinition& definition, EngineTexts& t
   if (!FileExists(files, kGameDefinitionFile)) return;
   OpenTextFile open(files, kGameDefinitionFile);
   Reader r{open.file, "", 0, "", ""};
+  std::vector<GivenText> given;
+  std::size_t entryStart = 0;
   std::map<std::string, std::function<void()>> sections = {
       {"!HERO", [&] { ReadHeroEntry(r, definition, texts); }},
       {"!ITEMS", [&] { ReadItemEntry(r, definition); }},
       {"!SKILLS", [&] { ReadSkillEntry(r, definition); }},
-      {"!TEXTS", [&] { ReadTextEntry(r, texts); }},
+      {"!TEXTS", [&] { ReadTextEntry(r, texts, given, LineAt(r.file, entryStart)); }},
       {"!SCREEN", [&] { ReadScreenEntry(r, definition); }},
   };
   std::map<std::string, int> entries;
@@ -299,6 +329,10 @@ void LoadGameDefinition(Files& files, GameDefinition& definition, EngineTexts& t
       if (heading == "!SKILLS") definition.skills.clear();
       continue;
     }
+    entryStart = r.file.pos;
+    while (entryStart < r.file.data.size() &&
+           (r.file.data[entryStart] == '\r' || r.file.data[entryStart] == '\n'))
+      ++entryStart;
     r.key = Trimmed(ReadItem(r.file));
     r.name.clear();
     if (r.key == "REM") {  // a remark for the reader of the file
@@ -314,6 +348,7 @@ void LoadGameDefinition(Files& files, GameDefinition& definition, EngineTexts& t
     sections[r.section]();
   }
   endSection();
+  CheckTexts(r.file, texts, given);
   definition.fromFile = true;
 }
 

@@ -1,6 +1,8 @@
 // The saved game, "DATA\SAVE.DAT": 29 tagged records written by "@SAVEDISK" and read back by the
 // title's continue. Each record is found again by its tag, so the reader skips whatever stands
 // between one record's value and the next tag.
+#include <algorithm>
+
 #include "state/state.h"
 
 namespace {
@@ -49,11 +51,59 @@ std::string UnknownName(const GameDefinition& definition, const GameState& saved
   return "";
 }
 
-void RefuseSave(StateView game, const std::string& name) {
+// Tells the player at the title why CONTINUE goes no further.
+void RefuseSave(StateView game, const std::string& text) {
   OpenDialogBox(game);
-  DrawFontText(game, kTextCells.message, FillText(game.texts.saveUnknown, {{"NAME", name}}));
+  DrawFontText(game, kTextCells.message, text);
   WaitForKey(game);
   CloseDialogBox(game);
+}
+
+// The facing of a saved game, one of the four: any other would leave the hero undrawn.
+std::string SavedFacing(TextFile& file) {
+  const std::string item = ReadItem(file);
+  const std::string facing = FacingText(item);
+  for (const std::string* known : {&kNorth, &kEast, &kSouth, &kWest}) {
+    if (facing == *known) return facing;
+  }
+  Fail(file.path + ": the facing \"" + item + "\" is none of NORTH, EAST, SOUTH, WEST");
+}
+
+// The records after the flag 1, into the game state once all are read.
+bool RestoreRecords(StateView game, TextFile& f, std::string& lastItem) {
+  GameState s = game.state;
+  HeroStats& h = s.hero;
+  const std::pair<const char*, std::int16_t*> numbers[] = {
+      {"!HP", &h.hpMax}, {"!SP", &h.spMax}, {"!ATK", &h.atk}, {"!DEF", &h.def},
+      {"!AGL", &h.agl},  {"!SKL", &h.skl},  {"!X", &s.heroX}, {"!Y", &s.heroY},
+  };
+  for (const auto& [tag, field] : numbers) {
+    ScanFor(f, lastItem, tag);
+    *field = ReadInteger(f);
+  }
+  ScanFor(f, lastItem, "!MAPDIR");
+  s.mapFile = ReadItem(f);
+  ScanFor(f, lastItem, "!MAP");
+  s.mapSection = ReadItem(f);
+  ScanFor(f, lastItem, "!FACING");
+  s.facing = SavedFacing(f);
+  ScanFor(f, lastItem, "!SKILLS");
+  for (std::string& skill : s.skills) skill = ReadItem(f);
+  ScanFor(f, lastItem, "!ITEMS");
+  for (std::string& item : s.items) item = ReadItem(f);
+  if (const std::string unknown = UnknownName(game.definition, s); !unknown.empty()) {
+    RefuseSave(game, FillText(game.texts.saveUnknown, {{"NAME", unknown}}));
+    return false;
+  }
+  Refill(s);
+  game.state = s;
+  return true;
+}
+
+// Nothing but blanks and line ends: a file that holds no saved game rather than a damaged one.
+bool HoldsNothing(const TextFile& file) {
+  return std::all_of(file.data.begin(), file.data.end(),
+                     [](std::uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }
 
 }  // namespace
@@ -87,38 +137,26 @@ void SaveGame(StateView game) {
   ShowSaveResult(game, ReplaceSavedFile(game.services.files, kSaveFile, SaveFileText(game.state)));
 }
 
+// What a damaged file gives (the authors' guide, "The saved game", says so too): a file that is
+// empty, blank or flagged 0 holds no saved game, and CONTINUE does nothing; a file without the
+// marker or with another flag is damaged before it says anything, and the player is told so; once
+// the flag is 1 the file claims a saved game, and a tag missing, a number out of range or a
+// facing none of the four ends the game with the one line that names it, as in every data file.
 bool RestoreGame(StateView game) {
   if (!FileExists(game.services.files, kSaveFile)) return false;
-  OpenTextFile open(game.services.files, kSaveFile, kSmallDataLimit);
-  TextFile& f = open.file;
-  std::string lastItem;
-  if (!FindSaveMarker(f, lastItem)) return false;
-  if (ReadInteger(f) != 1) return false;
-  GameState s = game.state;
-  HeroStats& h = s.hero;
-  const std::pair<const char*, std::int16_t*> numbers[] = {
-      {"!HP", &h.hpMax}, {"!SP", &h.spMax}, {"!ATK", &h.atk}, {"!DEF", &h.def},
-      {"!AGL", &h.agl},  {"!SKL", &h.skl},  {"!X", &s.heroX}, {"!Y", &s.heroY},
-  };
-  for (const auto& [tag, field] : numbers) {
-    ScanFor(f, lastItem, tag);
-    *field = ReadInteger(f);
+  bool damaged = false;
+  {
+    OpenTextFile open(game.services.files, kSaveFile, kSmallDataLimit);
+    TextFile& f = open.file;
+    std::string lastItem;
+    if (!FindSaveMarker(f, lastItem)) {
+      damaged = !HoldsNothing(f);
+    } else if (const std::int16_t flag = ReadInteger(f); flag == 1) {
+      return RestoreRecords(game, f, lastItem);
+    } else {
+      damaged = flag != 0;
+    }
   }
-  ScanFor(f, lastItem, "!MAPDIR");
-  s.mapFile = ReadItem(f);
-  ScanFor(f, lastItem, "!MAP");
-  s.mapSection = ReadItem(f);
-  ScanFor(f, lastItem, "!FACING");
-  s.facing = ReadFixedItem(f, 5);
-  ScanFor(f, lastItem, "!SKILLS");
-  for (std::string& skill : s.skills) skill = ReadItem(f);
-  ScanFor(f, lastItem, "!ITEMS");
-  for (std::string& item : s.items) item = ReadItem(f);
-  if (const std::string unknown = UnknownName(game.definition, s); !unknown.empty()) {
-    RefuseSave(game, unknown);
-    return false;
-  }
-  Refill(s);
-  game.state = s;
-  return true;
+  if (damaged) RefuseSave(game, game.texts.saveDamaged);
+  return false;
 }

@@ -5,6 +5,11 @@
 //                      written with CR LF, as the game reads it, and the file is named
 //   SRC/art/*.txt      text-art pictures (see art_text.h), each naming the image files it makes
 //
+// Nothing is written outside OUT/DATA. A link among the data files is copied as the regular file
+// it points to, under the link's own name: authors share files between games by links, and the
+// built tree, which is copied, zipped and packaged, then holds the files themselves. A link to a
+// folder is refused. Every name the tree gets keeps to the game's path rules (PathProblem).
+//
 // The saved game OUT/DATA/SAVE.DAT is the player's: a rebuild keeps it, and a tree without one
 // gets a file that holds no saved game, so that every file the game can reach exists.
 #include "build_game.h"
@@ -19,6 +24,8 @@
 
 #include "art_text.h"
 #include "image_file.h"
+#include "output_file.h"
+#include "services/files.h"
 #include "zodotool.h"
 
 namespace fs = std::filesystem;
@@ -38,10 +45,27 @@ bool EndsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-fs::path HostPath(const fs::path& root, const std::string& dosPath) {
+fs::path HostRelative(const std::string& dosPath) {
   std::string relative = dosPath;
   std::replace(relative.begin(), relative.end(), '\\', '/');
-  return root / relative;
+  return relative;
+}
+
+fs::path HostPath(const fs::path& root, const std::string& dosPath) { return root / HostRelative(dosPath); }
+
+// Why a file of the tree may not have this name, or "": the game's path rules, and a place under
+// DATA\ named without "." or ".." parts (the tree's one folder, made afresh by every build).
+std::string NameProblem(const std::string& dosPath) {
+  if (std::string problem = PathProblem(dosPath); !problem.empty()) return problem;
+  const fs::path relative = HostRelative(dosPath);
+  const bool dots = std::any_of(relative.begin(), relative.end(), [](const fs::path& part) {
+    return part == "." || part == ".." || part.empty();
+  });
+  if (dots || Upper(relative.begin()->string()) != "DATA" ||
+      std::distance(relative.begin(), relative.end()) < 2) {
+    return dosPath + " is no file under DATA\\ named without \".\" or \"..\"; build-game writes only there";
+  }
+  return "";
 }
 
 std::string ReadBytes(const fs::path& path) {
@@ -118,22 +142,31 @@ struct Builder {
   }
 
   std::string Write(const std::string& dosPath, const std::string& bytes) {
-    const fs::path path = HostPath(out, dosPath);
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    return WriteBinaryFile(path.string(), bytes);
+    if (std::string problem = NameProblem(dosPath); !problem.empty()) return problem;
+    return WriteOutputFile(out, HostRelative(dosPath), bytes);
   }
 
   std::string CopyData() {
     const fs::path dataDir = src / "data";
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(dataDir)) {
+      std::error_code ec;
+      if (entry.is_symlink() && entry.is_directory(ec)) {
+        return entry.path().string() +
+               " is a link to a folder; link the files themselves, or copy the folder in";
+      }
       if (entry.is_regular_file()) files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
-      std::string dosPath = "DATA\\" + fs::relative(file, dataDir).generic_string();
+      // The name where the file stands, not where a link leads.
+      std::string dosPath = "DATA\\" + file.lexically_relative(dataDir).generic_string();
       std::replace(dosPath.begin(), dosPath.end(), '/', '\\');
+      if (std::string problem = NameProblem(dosPath); !problem.empty()) return file.string() + ": " + problem;
+      if (fs::file_size(file) > kScriptOrMapLimit.bytes) {
+        return file.string() + " holds more than " + std::to_string(kScriptOrMapLimit.bytes) +
+               " bytes, the most the game reads of a " + kScriptOrMapLimit.kind;
+      }
       std::string bytes = ReadBytes(file);
       bool converted = false;
       if (std::string error = ToCrLf(file, bytes, converted); !error.empty()) return error;
@@ -159,6 +192,8 @@ struct Builder {
         const bool pair = art.outputs.size() == 2;
         const std::vector<std::uint8_t> first = pair ? FirstOfPair(image) : SingleImage(image);
         for (std::size_t i = 0; i < art.outputs.size(); ++i) {
+          if (std::string problem = NameProblem(art.outputs[i]); !problem.empty())
+            return art.where + ": " + problem;
           if (std::string error = Claim(art.outputs[i], art.where); !error.empty()) return error;
           const auto& pixels = i == 0 ? first : SecondOfPair(image);
           if (std::string error = Write(art.outputs[i], ImageFileBytes(image.width, image.height, pixels));

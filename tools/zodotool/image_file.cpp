@@ -241,13 +241,3 @@ std::string ReadPngImage(const std::string& path, IndexedImage& image, const Png
 bool IsPngFile(const std::string& bytes) {
   return bytes.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0;
 }
-
-std::string WriteBinaryFile(const std::string& path, const std::string& bytes) {
-  FilePtr file(std::fopen(path.c_str(), "wb"), std::fclose);
-  if (!file) return "cannot create " + path;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||
-      std::fflush(file.get()) != 0) {
-    return "cannot write " + path;
-  }
-  return "";
-}

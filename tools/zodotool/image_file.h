@@ -40,4 +40,5 @@ struct PngOptions {
 std::string ReadPngImage(const std::string& path, IndexedImage& image, const PngOptions& options = {});
 // True when the bytes begin with the PNG signature.
 bool IsPngFile(const std::string& bytes);
+// The bytes as the file `path`, written as WriteOutputFile writes (output_file.h).
 std::string WriteBinaryFile(const std::string& path, const std::string& bytes);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "image_file.h"
+#include "output_file.h"
 #include "platform/palette.h"
 #include "platform/screen_file.h"
 #include "zodotool.h"
@@ -56,7 +57,7 @@ int Img2PngCommand(const std::string& in, const std::string& out, const std::str
     }
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] &= static_cast<unsigned char>(second.pixels[i]);
   }
-  return Report(WriteIndexedPng(out, first.width, first.height, pixels.data()));
+  return Report(WritePngOutput("", out, first.width, first.height, pixels.data()));
 }
 
 namespace {
@@ -101,7 +102,7 @@ std::string WriteSwatch(const std::string& path) {
       pixels[y * kSide + x] = static_cast<unsigned char>((y / kSquare) * 16 + x / kSquare);
     }
   }
-  return WriteIndexedPng(path, kSide, kSide, pixels.data());
+  return WritePngOutput("", path, kSide, kSide, pixels.data());
 }
 
 }  // namespace

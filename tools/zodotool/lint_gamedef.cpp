@@ -9,12 +9,17 @@ void Linter::Definition() {
   if (!FileExists(game.services.files, kGameDefinitionFile)) return;
   const std::string file = DisplayName(kGameDefinitionFile);
   OpenText("", kGameDefinitionFile);  // its line ends, as every data file's
+  const GameDefinition before = game.definition;
+  const EngineTexts beforeTexts = game.texts;
   try {
     LoadGameDefinition(game.services.files, game.definition, game.texts);
   } catch (const FatalError& failure) {
     const std::string prefix = std::string(kGameDefinitionFile) + ": ";
     const bool named = failure.message.rfind(prefix, 0) == 0;
     Report(file, named ? failure.message.substr(prefix.size()) : failure.message);
+    // The rest is checked with the engine's own values, so that the fault is told once.
+    game.definition = before;
+    game.texts = beforeTexts;
     return;
   }
   // A catalogue the file gives is the game's own, each entry reachable; a built-in one left in

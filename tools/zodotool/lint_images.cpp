@@ -186,6 +186,7 @@ void Linter::FixedTexts() {
   if (saveDisk) {
     Text(font, c.message, t.gameSaved);
     Text(font, c.message, t.saveFailed);
+    Text(font, c.message, t.saveDamaged);
   }
 
   // What a battle can put into the slots: the drops of its item levels and the lessons.

@@ -4,6 +4,7 @@
 
 #include "backends/headless/headless_host.h"
 #include "item_stream.h"
+#include "output_file.h"
 #include "platform/screen_file.h"
 #include "world/game.h"
 #include "zodotool.h"
@@ -66,7 +67,7 @@ int Map2PngCommand(const Map2PngArgs& args) {
     return 1;
   }
   if (const std::string error =
-          WriteIndexedPng(args.out, kScreenWidth, kScreenHeight, game->services.screen.pixels.data());
+          WritePngOutput("", args.out, kScreenWidth, kScreenHeight, game->services.screen.pixels.data());
       !error.empty()) {
     std::fprintf(stderr, "zodotool: %s\n", error.c_str());
     return 1;

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "image_file.h"
+#include "output_file.h"
 #include "platform/screen_file.h"
 #include "tmx.h"
 #include "world/game.h"
@@ -228,6 +229,9 @@ int Map2TmxCommand(const std::string& mapFile, const std::string& outDir, const 
   for (std::size_t i = 0; i < model.tiles.size(); ++i) {
     const TileEntry& tile = model.tiles[i];
     IndexedImage image;
+    if (const std::string problem = PathProblem(tile.path); !problem.empty()) {
+      return Refuse(name + ": the tile of code " + std::to_string(tile.code) + ": " + problem);
+    }
     if (const std::string failed =
             ReadImageFile(ResolvePath(game->services.files, tile.path).string(), image);
         !failed.empty()) {
@@ -241,12 +245,12 @@ int Map2TmxCommand(const std::string& mapFile, const std::string& outDir, const 
     images.push_back(TileImageName(i, tile.path));
     const std::vector<unsigned char> pixels(image.pixels.begin(), image.pixels.end());
     if (const std::string failed =
-            WriteIndexedPng((out / images.back()).string(), kTilePixels, kTilePixels, pixels.data());
+            WritePngOutput(out, images.back(), kTilePixels, kTilePixels, pixels.data());
         !failed.empty()) {
       return Refuse(failed);
     }
   }
-  if (const std::string failed = WriteBinaryFile((out / kTilesetFile).string(), TilesetXml(model, images));
+  if (const std::string failed = WriteOutputFile(out, kTilesetFile, TilesetXml(model, images));
       !failed.empty()) {
     return Refuse(failed);
   }
@@ -261,14 +265,12 @@ int Map2TmxCommand(const std::string& mapFile, const std::string& outDir, const 
       stem = FileStem(map.name) + "-" + std::to_string(n);
     }
     files.push_back(stem + ".tmx");
-    if (const std::string failed = WriteBinaryFile((out / files.back()).string(), MapXml(model, map));
-        !failed.empty()) {
+    if (const std::string failed = WriteOutputFile(out, files.back(), MapXml(model, map)); !failed.empty()) {
       return Refuse(failed);
     }
   }
   const std::string world = FileStem(mapPath.stem().string()) + ".world";
-  if (const std::string failed =
-          WriteBinaryFile((out / world).string(), WorldJson(files, WorldPlaces(model)));
+  if (const std::string failed = WriteOutputFile(out, world, WorldJson(files, WorldPlaces(model)));
       !failed.empty()) {
     return Refuse(failed);
   }

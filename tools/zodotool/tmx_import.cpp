@@ -10,6 +10,7 @@
 #include <set>
 
 #include "image_file.h"
+#include "output_file.h"
 #include "tmx.h"
 #include "world/game.h"
 #include "zodotool.h"
@@ -24,6 +25,12 @@ struct Refusal {
 };
 
 [[noreturn]] void Refuse(const std::string& message) { throw Refusal{message}; }
+
+// The most tiles a tileset may hold: far above the tiles of any game (the sample game has 38 in
+// all), it keeps a mistaken or hostile tileset from taking the tool's memory and time.
+constexpr std::size_t kMaxTiles = 4096;
+// A tileset, a map or a world file is read whole: the most the game reads of a map file.
+constexpr std::uintmax_t kMaxXmlBytes = kScriptOrMapLimit.bytes;
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -59,6 +66,12 @@ std::vector<std::string> WorldMaps(const fs::path& path) {
 }
 
 pugi::xml_document LoadXml(const fs::path& path) {
+  std::error_code ec;
+  if (const std::uintmax_t size = fs::file_size(path, ec); !ec && size > kMaxXmlBytes) {
+    Refuse(path.string() + " holds " + std::to_string(size) + " bytes, more than the " +
+           std::to_string(kMaxXmlBytes) +
+           " a Tiled file of a game may hold: split its maps into files of their own");
+  }
   pugi::xml_document document;
   const pugi::xml_parse_result result =
       document.load_file(path.c_str(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
@@ -143,36 +156,64 @@ struct TilesetTiles {
   std::vector<NewTile> fresh;
 };
 
-std::int16_t NextFreeCode(const MapFileModel& model, bool walkable) {
-  std::set<int> used;
-  for (const TileEntry& tile : model.tiles) used.insert(tile.code);
+// The codes and paths taken so far, so that each new tile finds its own in steps that do not
+// grow with the tiles before it.
+struct Taken {
+  std::set<int> codes;
+  int nextWalkable = -1, nextWall = 1;  // no free code lies between these and 0
+  std::set<std::string> paths;
+  std::optional<std::string> folder;  // the folder of the first listed tile that has one
+  std::map<std::string, std::set<std::string>> filesOfFolder;  // upper-case names, by DOS folder
+
+  void Add(const TileEntry& tile) {
+    codes.insert(tile.code);
+    paths.insert(tile.path);
+    if (const std::size_t slash = tile.path.find_last_of('\\'); !folder && slash != std::string::npos)
+      folder = tile.path.substr(0, slash + 1);
+  }
+};
+
+std::int16_t NextFreeCode(Taken& taken, bool walkable) {
+  int& code = walkable ? taken.nextWalkable : taken.nextWall;
   const int step = walkable ? -1 : 1;
-  for (int code = step; code >= -32768 && code <= 32767; code += step) {
-    if (!used.count(code)) return static_cast<std::int16_t>(code);
+  for (; code >= -32768 && code <= 32767; code += step) {
+    if (!taken.codes.count(code)) return static_cast<std::int16_t>(code);
   }
   Refuse("no tile code is left");
 }
 
-// A tile path for a new tile's image, in the folder of the listed tiles.
-std::string NewTilePath(const MapFileModel& model, const Game& game, const std::string& image) {
-  std::string folder = "DATA\\TILES\\";
-  for (const TileEntry& tile : model.tiles) {
-    if (const std::size_t slash = tile.path.find_last_of('\\'); slash != std::string::npos) {
-      folder = tile.path.substr(0, slash + 1);
-      break;
-    }
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The files of a folder of the game, read once: the names in upper case, as the game finds any
+// case.
+const std::set<std::string>& FilesOf(Taken& taken, const Game& game, const std::string& folder) {
+  const auto known = taken.filesOfFolder.find(folder);
+  if (known != taken.filesOfFolder.end()) return known->second;
+  std::set<std::string>& names = taken.filesOfFolder[folder];
+  std::error_code ec;
+  for (fs::directory_iterator it(ResolvePath(game.services.files, folder), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    if (it->is_regular_file(ec)) names.insert(Upper(it->path().filename().string()));
   }
+  return names;
+}
+
+// A tile path for a new tile's image, in the folder of the listed tiles.
+std::string NewTilePath(Taken& taken, const Game& game, const std::string& image) {
+  const std::string folder = taken.folder.value_or("DATA\\TILES\\");
   std::string stem;
   for (const char c : fs::path(image).stem().string()) {
     if (std::isalnum(static_cast<unsigned char>(c)))
       stem += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
   if (stem.empty() || std::isdigit(static_cast<unsigned char>(stem[0]))) stem = "T" + stem;
+  const std::set<std::string>& files = FilesOf(taken, game, folder);
   for (int n = 1;; ++n) {
-    const std::string path = folder + stem + (n > 1 ? std::to_string(n) : "") + ".TIL";
-    bool taken = FileExists(game.services.files, path);
-    for (const TileEntry& tile : model.tiles) taken = taken || tile.path == path;
-    if (!taken) return path;
+    const std::string name = stem + (n > 1 ? std::to_string(n) : "") + ".TIL";
+    if (!files.count(Upper(name)) && !taken.paths.count(folder + name)) return folder + name;
   }
 }
 
@@ -188,7 +229,15 @@ TilesetTiles ReadTileset(const fs::path& path, MapFileModel& model, Game& game) 
   if (tileset.child("image")) {
     Refuse(file + ": a tileset cut from one image; the tiles must be a collection of images, one per tile");
   }
+  const std::size_t count = static_cast<std::size_t>(
+      std::distance(tileset.children("tile").begin(), tileset.children("tile").end()));
+  if (count > kMaxTiles) {
+    Refuse(file + ": " + std::to_string(count) + " tiles, more than the " + std::to_string(kMaxTiles) +
+           " a tileset may hold: split the maps into map files of their own");
+  }
   TilesetTiles tiles;
+  Taken taken;
+  for (const TileEntry& tile : model.tiles) taken.Add(tile);
   for (const pugi::xml_node& tile : tileset.children("tile")) {
     const int id = tile.attribute("id").as_int();
     const std::string where = file + ": tile " + std::to_string(id);
@@ -211,7 +260,7 @@ TilesetTiles ReadTileset(const fs::path& path, MapFileModel& model, Game& game) 
         Refuse(where + " (" + image +
                ") is new: set its Type to walkable or wall in Tiled so that it gets a code");
       }
-      entry.code = NextFreeCode(model, type == "walkable");
+      entry.code = NextFreeCode(taken, type == "walkable");
       tiles.fresh.push_back({model.tiles.size(), path.parent_path() / image, ""});
     }
     if (properties.values.count("path")) {
@@ -222,9 +271,12 @@ TilesetTiles ReadTileset(const fs::path& path, MapFileModel& model, Game& game) 
                "first)");
       }
     } else {
-      entry.path = NewTilePath(model, game, image);
+      entry.path = NewTilePath(taken, game, image);
     }
+    if (const std::string problem = PathProblem(entry.path); !problem.empty())
+      Refuse(where + ": the tile path: " + problem);
     tiles.entryOfId[id] = model.tiles.size();
+    taken.Add(entry);
     model.tiles.push_back(entry);
   }
   // The new tiles' images in the game's format.
@@ -240,13 +292,42 @@ TilesetTiles ReadTileset(const fs::path& path, MapFileModel& model, Game& game) 
   return tiles;
 }
 
-void WriteNewTiles(const TilesetTiles& tiles, const MapFileModel& model, const Game& game) {
+// Where each new tile's image goes, as a path below the game directory: its folder found once
+// (each part in any case, as the game finds it), its name as the tile list gives it unless a
+// file of that name in another case is there already.
+std::vector<fs::path> NewTilePlaces(const TilesetTiles& tiles, const MapFileModel& model, const Game& game) {
+  const Files& files = game.services.files;
+  std::map<std::string, fs::path> folders;
+  std::vector<fs::path> places;
   for (const NewTile& tile : tiles.fresh) {
-    const TileEntry& entry = model.tiles[tile.entry];
-    const fs::path target = ResolvePath(game.services.files, entry.path);
+    const std::string& path = model.tiles[tile.entry].path;
+    const std::size_t slash = path.find_last_of("\\/");
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash);
+    auto found = folders.find(folder);
+    if (found == folders.end()) found = folders.emplace(folder, ResolvePath(files, folder)).first;
+    fs::path place = found->second / path.substr(slash == std::string::npos ? 0 : slash + 1);
     std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
-    if (const std::string error = WriteBinaryFile(target.string(), tile.bytes); !error.empty()) Refuse(error);
+    if (!fs::exists(place, ec)) {
+      if (const fs::path other = ResolvePath(files, path); fs::exists(other, ec)) place = other;
+    }
+    places.push_back(place.lexically_relative(files.gameDir));
+  }
+  return places;
+}
+
+// Every place is checked before the first image is written.
+void WriteNewTiles(const TilesetTiles& tiles, const MapFileModel& model, const Game& game) {
+  const std::vector<fs::path> places = NewTilePlaces(tiles, model, game);
+  const fs::path& gameDir = game.services.files.gameDir;
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    if (const std::string problem = OutputProblem(gameDir, places[i]); !problem.empty())
+      Refuse("the new tile " + tiles.fresh[i].source.string() + ": " + problem);
+  }
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    const NewTile& tile = tiles.fresh[i];
+    const TileEntry& entry = model.tiles[tile.entry];
+    if (const std::string error = WriteOutputFile(gameDir, places[i], tile.bytes); !error.empty())
+      Refuse(error);
     std::fprintf(stderr, "zodotool: new tile %s: code %d, %s\n", tile.source.string().c_str(), entry.code,
                  entry.path.c_str());
   }
@@ -425,6 +506,7 @@ int Tmx2MapCommand(const std::string& worldFile, const std::string& outMap, cons
                "\": give each map a name of its own");
       }
     }
+    if (const std::string problem = OutputProblem("", outMap); !problem.empty()) Refuse(problem);
     WriteNewTiles(tiles, model, *game);
     if (const std::string error = WriteBinaryFile(outMap, WriteMapFile(model)); !error.empty()) Refuse(error);
   } catch (const Refusal& refusal) {
