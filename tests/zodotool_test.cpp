@@ -64,7 +64,7 @@ std::string MapText(const std::string& townGrid = Grid(-1, 2),
          townGrid + townExtras + "!NPC\n" + people +
          "#NPC\n"
          "!FIELD\n" +
-         Grid(-1, -1) + "!FIGHTING, 0\n!NORTH,\n!EAST,\n!SOUTH, TOWN\n!WEST,\n!NPC\n#NPC\n";
+         Grid(-1, -1) + "!FIGHTING, 0\n!NORTH,\n!EAST,\n!SOUTH,\n!WEST,\n!NPC\n#NPC\n";
 }
 
 std::string EnemyText(const std::string& name = "RAT",
@@ -318,6 +318,10 @@ TEST(ZodotoolLint, FindsEachFaultAndNamesItsFile) {
     };
   };
   const std::string edges = "!NORTH, FIELD\n!EAST,\n!SOUTH,\n!WEST,\n";
+  const std::string gamedef = "DATA\\STARTUP\\GAMEDEF.DAT";
+  // The new game's drink, with no drop level.
+  const std::string drinks =
+      "!ITEMS\nITEM, \"DIET COKE\", HP, 10, \"RESTORES 10 HP\", \"DATA\\SPRITES\\DICO.BAN\", 0\n";
   const std::string fights = "!FIGHTING, 1\n!ENEMIES, 1, DATA\\ENEMY\\RAT.ENM\n";
   const Fault faults[] = {
       // Scripts.
@@ -529,11 +533,13 @@ TEST(ZodotoolLint, FindsEachFaultAndNamesItsFile) {
        "line 2: section !TEXTS, entry 1 (GAME SAVED): {HERO} is no field of this text (it has none)"},
       {"a defined item's banner missing",
        text("DATA\\STARTUP\\GAMEDEF.DAT",
-            "!ITEMS\nITEM, \"DIET COKE\", HP, 10, \"RESTORES 10 HP\", \"DATA\\SPRITES\\NONE.BAN\", 1\n"),
+            "!ITEMS\nITEM, \"DIET COKE\", HP, 10, \"RESTORES 10 HP\", \"DATA\\SPRITES\\NONE.BAN\", 1\n"
+            "!TEXTS\nDROP 1 2, \"YOU GOT A DIET COKE\"\n"),
        "DATA/STARTUP/GAMEDEF.DAT", "cannot open \"DATA\\SPRITES\\NONE.BAN\""},
       {"a new-game item the definition does not know",
        text("DATA\\STARTUP\\GAMEDEF.DAT",
-            "!ITEMS\nITEM, \"DIET SPRITE\", SP, 5, \"RESTORES 5 SP\", \"DATA\\SPRITES\\DISP.BAN\", 1\n"),
+            "!ITEMS\nITEM, \"DIET SPRITE\", SP, 5, \"RESTORES 5 SP\", \"DATA\\SPRITES\\DISP.BAN\", 1\n"
+            "!TEXTS\nDROP 1 1, \"YOU GOT A DIET SPRITE\"\n"),
        "DATA/STARTUP/DATINIT.DAT",
        "its item \"DIET COKE\" is not in the game definition: continue would refuse a game saved with it"},
       {"a skill effect the engine does not have",
@@ -543,6 +549,35 @@ TEST(ZodotoolLint, FindsEachFaultAndNamesItsFile) {
        "DATA/STARTUP/GAMEDEF.DAT",
        "section !SKILLS, entry 1 (SKILL \"ICE\"): unknown skill effect \"FREEZE\": the effects are HEAL and "
        "HIT"},
+      // What the player would see wrong.
+      {"a drop text naming a drink the game does not have",
+       text(gamedef, drinks + "ITEM, \"HONEY CAKE\", HP, 10, \"RESTORES 10 HP\", \"DATA\\SPRITES\\DICO.BAN\", 1\n" +
+                         "!TEXTS\nDROP 1 2, \"YOU GOT A HONEY CAKE\"\n"),
+       "DATA/STARTUP/GAMEDEF.DAT",
+       "the text DROP 1 1 \"YOU GOT DIET COKE\" names no \"HONEY CAKE\", the drink a victory at drop level 1 "
+       "gives with it"},
+      {"a drop field the drop text does not fill",
+       text(gamedef, "!TEXTS\nDROP 1 1, \"YOU GOT {NAME}\"\n"), "DATA/STARTUP/GAMEDEF.DAT",
+       "the text DROP 1 1 \"YOU GOT {NAME}\" holds a field in braces, which a drop text does not fill"},
+      {"an enemy's drop level with no drink", text(gamedef, drinks), enemy,
+       "\"!ITMLV\" 1: the game has no drink of drop level 1, so every victory over it ends on an empty box"},
+      {"a fading text that wraps", intro_("@FADEFONT, 35, 12, \"PRESS A KEY\", both"), intro,
+       "\"@FADEFONT\" text \"PRESS A KEY\" at column 35 runs past column 40 and wraps onto row 13"},
+      {"a dialog line over the box's frame",
+       [](const FixtureGame& g) {
+         g.WriteMaskedPair("DATA\\FONT\\X.LTR", "DATA\\FONT\\X.LSH", 6, 9, std::vector<std::uint8_t>(54, 7));
+         WriteScript(g, "INTRO.SPT", "@DIALOGBOX\n@WRITE, 2, 17, " + std::string(50, 'A') + "X\n@KEY\n@KILLBOX");
+       },
+       intro, "at column 2, row 17 runs into the dialog box's frame at its letter \"X\""},
+      {"an edge arrival in a wall",
+       [](const FixtureGame& g) {
+         std::string wayBack = MapText();
+         wayBack.replace(wayBack.rfind("!SOUTH,"), 7, "!SOUTH, TOWN");
+         g.WriteText(kMap, wayBack);
+       },
+       map,
+       "crossing \"!SOUTH\" of map \"!FIELD\" at (0, 11) puts the hero on map \"!TOWN\" at (0, 0), a cell he "
+       "cannot walk (tile code 2)"},
   };
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.name);

@@ -293,7 +293,10 @@ bool Linter::Follow(const Command& command, const CommandOperands& o, const List
   const std::string suffix = place.where.empty() ? "" : " (" + place.where + ")";
   auto report = [&](const std::string& problem) { Report(place, problem); };
   const std::string word = Quoted(command.word);
-  if (o.Has(Operand::Text)) Text(place.file, o.N(Operand::Column), o.N(Operand::Row), o.T(Operand::Text));
+  if (o.Has(Operand::Text)) {
+    Text(place.file, o.N(Operand::Column), o.N(Operand::Row), o.T(Operand::Text));
+    texts.back().inBox = state.box == BoxState::Open;
+  }
   if (o.Has(Operand::Picture)) {
     Image(place.file, o.T(Operand::Picture), ImageKind::Picture, {{o.N(Operand::X), o.N(Operand::Y)}});
   }
@@ -306,6 +309,10 @@ bool Linter::Follow(const Command& command, const CommandOperands& o, const List
     } else if (row < 1 || row > 25 || column < 1 || column > 40) {
       report(word + " at column " + std::to_string(column) + ", row " + std::to_string(row) +
              " is outside the 40 x 25 text cells");
+    } else if (const std::string& text = o.T(Operand::FadeText); column - 1 + text.size() > 40) {
+      report(word + " text " + Quoted(text) + " at column " + std::to_string(column) +
+             " runs past column 40 " + "and wraps onto row " + std::to_string(row + 1) + " (at most " +
+             std::to_string(41 - column) + " characters from there)");
     }
   }
   if (o.Has(Operand::MapFile)) {

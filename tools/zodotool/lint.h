@@ -38,6 +38,7 @@ struct DrawnText {
   bool placed = false;
   int column = 0, row = 0;
   bool placeOnly = false;  // its letters are counted through its parts
+  bool inBox = false;      // drawn while the dialog box is open, so its frame is in the way
 };
 
 enum class BoxState { Closed, Open, Unknown };
@@ -70,6 +71,8 @@ struct MapFileFacts {
   std::set<std::int16_t> missingCodes;        // reported already
   std::map<std::string, int> itemCounts;
 };
+
+using MapGrid = std::array<std::int16_t, kMapColumns * kMapRows>;
 
 struct NewGameValues {
   std::int16_t heroX = 0, heroY = 0;
@@ -121,6 +124,9 @@ class Linter {
   // Follows one map: `missing` is the problem reported when its heading is not in the file.
   void Map(const std::string& referrer, const std::string& dosPath, const std::string& heading,
            const std::string& missing);
+  // The cell where crossing `edge` of a map puts the hero on the next one.
+  void Arrival(const std::string& file, const std::string& heading, const std::string& edge,
+               const MapGrid& from, const std::string& nextHeading, const MapGrid& next);
   MapFileFacts& FileFacts(ItemStream& in);
   std::optional<std::string> TilePath(ItemStream& in, MapFileFacts& facts, std::int16_t code,
                                       const std::string& usedBy);
@@ -157,6 +163,7 @@ class Linter {
                 const std::string& after);
   // The engine's own texts, at the cells the game draws them (kTextCells).
   void FixedTexts();
+  void DropText(const std::string& font, int level, int k, const std::string& drink);
   void Letters();
 
   Game game;
@@ -165,7 +172,8 @@ class Linter {
   std::set<std::string> seen;
 
   std::set<std::string> scriptsDone;
-  std::set<std::string> mapsDone;  // file + heading
+  std::set<std::string> mapsDone;        // file + heading
+  std::map<std::string, MapGrid> grids;  // by file + heading
   std::set<std::string> blocksDone;
   std::map<std::string, MapFileFacts> mapFiles;
   std::set<std::string> enemiesDone;

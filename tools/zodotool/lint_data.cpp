@@ -90,7 +90,15 @@ void Linter::Enemy(const std::string& referrer, const std::string& dosPath) {
   for (const char* marker : {"!DEF", "!AGL", "!SKL"}) {
     if (!numbers(marker, 1)) return;
   }
-  if (const auto level = numbers("!ITMLV", 1)) itemLevels.insert(*level);
+  if (const auto level = numbers("!ITMLV", 1)) {
+    itemLevels.insert(*level);
+    if (*level >= 1 && *level <= 3 && !DroppedItem(game.definition, *level, 0)) {
+      Report(file, "\"!ITMLV\" " + std::to_string(*level) + ": the game has no drink of drop level " +
+                       std::to_string(*level) +
+                       ", so every victory over it ends on an empty box (give a drink that drop level, or "
+                       "use 0 for no drop; see docs/authoring.md#items)");
+    }
+  }
 }
 
 void Linter::NewGame(RunState& state) {

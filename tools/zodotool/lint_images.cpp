@@ -11,6 +11,13 @@ namespace {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+std::string Upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
 std::string Size(const ImageInfo& info) {
   return std::to_string(info.width) + " x " + std::to_string(info.height);
 }
@@ -80,6 +87,13 @@ ImageInfo ReadImageInfo(Linter& lint, const std::string& name, const fs::path& p
 
 bool OnScreen(const ImageInfo& info, const ImagePlace& p) {
   return p.x >= 0 && p.y >= 0 && p.x + info.width <= kScreenWidth && p.y + info.height <= kScreenHeight;
+}
+
+// A letter over the dialog box's three outlines: the box's inside runs from 3 to the width less 4.
+bool InBoxFrame(const ImageInfo& info, const ImagePlace& p) {
+  if (p.y + info.height <= kDialogTop) return false;
+  return p.x < 3 || p.x + info.width > kScreenWidth - 3 || p.y < kDialogTop + 3 ||
+         p.y + info.height > kDialogBottom - 2;
 }
 
 }  // namespace
@@ -159,6 +173,27 @@ void Linter::Composed(const std::string& source, TextCell cell, const std::strin
   Text(DisplayName("DATA\\FONT"), before + after);
 }
 
+// What a victory at a drop level says it gives, with roll k: the drink's name as it is, since the
+// text has no field to fill.
+void Linter::DropText(const std::string& font, int level, int k, const std::string& drink) {
+  const std::string& text = game.texts.dropLines[level - 1][k];
+  const std::string name = "DROP " + std::to_string(level) + " " + std::to_string(k + 1);
+  const std::size_t open = text.find('{');
+  if (open != std::string::npos && text.find('}', open) != std::string::npos) {
+    Report(font, "the text " + name + " " + Quoted(text) +
+                     " holds a field in braces, which a drop text does not fill: the game draws it as it "
+                     "stands; write the drink's name, " +
+                     Quoted(drink) + " (see docs/authoring.md#texts)");
+    return;
+  }
+  if (Upper(text).find(Upper(drink)) == std::string::npos) {
+    Report(font, "the text " + name + " " + Quoted(text) + " names no " + Quoted(drink) +
+                     ", the drink a victory at drop level " + std::to_string(level) +
+                     " gives with it (see docs/authoring.md#texts)");
+  }
+  Text(font, kTextCells.message, text);
+}
+
 void Linter::FixedTexts() {
   const EngineTexts& t = game.texts;
   const GameDefinition& d = game.definition;
@@ -196,7 +231,7 @@ void Linter::FixedTexts() {
       const ItemEntry* drop = DroppedItem(d, level, k);
       if (!drop) continue;
       itemTexts.emplace_back(font, drop->name);
-      Text(font, c.message, t.dropLines[level - 1][k]);
+      DropText(font, level, k, drop->name);
     }
   }
   if (battle) {
@@ -304,10 +339,18 @@ void Linter::Letters() {
       const auto letter = letters.find(upper(t.text[i]));
       if (letter == letters.end()) continue;
       const ImagePlace p{6 * (t.column + static_cast<int>(i)), 9 * t.row};
+      const std::string at = "the text " + Quoted(t.text) + " at column " + std::to_string(t.column) +
+                             ", row " + std::to_string(t.row);
+      const std::string letterText = Quoted(std::string(1, t.text[i]));
       if (!OnScreen(letter->second, p)) {
-        Report(t.source, "the text " + Quoted(t.text) + " at column " + std::to_string(t.column) + ", row " +
-                             std::to_string(t.row) + " runs off the screen at its letter " +
-                             Quoted(std::string(1, t.text[i])) + " (see docs/authoring.md#screen)");
+        Report(t.source,
+               at + " runs off the screen at its letter " + letterText + " (see docs/authoring.md#screen)");
+        break;
+      }
+      if (t.inBox && InBoxFrame(letter->second, p)) {
+        Report(t.source, at + " runs into the dialog box's frame at its letter " + letterText +
+                             " (its inside runs from x 3 to " + std::to_string(kScreenWidth - 4) +
+                             "; see docs/authoring.md#screen)");
         break;
       }
     }

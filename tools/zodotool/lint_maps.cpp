@@ -72,6 +72,28 @@ std::optional<std::string> Linter::TilePath(ItemStream& in, MapFileFacts& facts,
   return std::nullopt;
 }
 
+// Crossing an edge keeps the hero's other coordinate and puts him on the far side of the next map;
+// a wall there holds him inside it.
+void Linter::Arrival(const std::string& file, const std::string& heading, const std::string& edge,
+                     const MapGrid& from, const std::string& nextHeading, const MapGrid& next) {
+  const bool across = edge == "!NORTH" || edge == "!SOUTH";
+  // The edge's line on this map, and the far side of the next where the hero arrives.
+  const int last = across ? kMapRows - 1 : kMapColumns - 1;
+  const int fixed = edge == "!NORTH" || edge == "!WEST" ? 0 : last;
+  const int arrive = last - fixed;
+  for (int i = 0; i < (across ? kMapColumns : kMapRows); ++i) {
+    const int x = across ? i : fixed, y = across ? fixed : i;
+    const int toX = across ? i : arrive, toY = across ? arrive : i;
+    const std::int16_t code = next[toY * kMapColumns + toX];
+    if (from[y * kMapColumns + x] >= 0 || code < 0) continue;
+    Report(file, "crossing " + Quoted(edge) + " of map " + Quoted(heading) + " at " + At(x, y) +
+                     " puts the hero on map " + Quoted(nextHeading) + " at " + At(toX, toY) +
+                     ", a cell he cannot walk (tile code " + std::to_string(code) +
+                     "): he stands in it (see docs/authoring.md#edges)");
+    return;
+  }
+}
+
 void Linter::Map(const std::string& referrer, const std::string& dosPath, const std::string& heading,
                  const std::string& missing) {
   auto in = OpenText(referrer, dosPath);
@@ -91,7 +113,7 @@ void Linter::Map(const std::string& referrer, const std::string& dosPath, const 
                      " times; no other item may equal a map's heading");
   }
 
-  std::array<std::int16_t, kMapColumns * kMapRows> grid{};
+  MapGrid grid{};
   for (std::size_t k = 0; k < grid.size(); ++k) {
     const auto number = in->Integer();
     if (!number) {
@@ -145,6 +167,7 @@ void Linter::Map(const std::string& referrer, const std::string& dosPath, const 
     }
   }
 
+  grids[file + "\n" + heading] = grid;
   for (const char* edge : kEdges) {
     in->Rewind();
     in->SeekItem(heading);
@@ -159,6 +182,9 @@ void Linter::Map(const std::string& referrer, const std::string& dosPath, const 
     } else if (!name->empty()) {
       Map(file, dosPath, "!" + *name,
           "the neighbour " + Quoted(*name) + " beyond " + edge + " of " + map + " names no map");
+      if (const auto next = grids.find(file + "\n!" + *name); next != grids.end()) {
+        Arrival(file, heading, edge, grid, "!" + *name, next->second);
+      }
     }
   }
 
