@@ -277,9 +277,14 @@ TEST(PictureRect, SquarePixelsAndSharpScalingGiveTheirShapes) {
   const Case cases[] = {
       {"1:1 smooth", {true, false}, 1920, 1080, {160, 40, 1600, 1000}},
       {"1:1 smooth, small", {true, false}, 160, 200, {0, 50, 160, 100}},
-      // Each pixel 4 wide and 5 tall: the nearest whole numbers to 1 by 1.2 that fit.
-      {"4:3 sharp", {false, true}, 1920, 1080, {320, 40, 1280, 1000}},
-      {"4:3 sharp, 3 by 4", {false, true}, 1000, 800, {20, 0, 960, 800}},
+      // 4:3 sharp: blocks of 5 x 6 screen pixels (or 10 x 12 ...) where they fit, else square
+      // ones; never a block of 3 x 4 or 4 x 5, which stretch the rows by a third or a quarter.
+      {"4:3 sharp, 5 by 6", {false, true}, 1600, 1200, {0, 0, 1600, 1200}},
+      {"4:3 sharp, 5 by 6 in 4K", {false, true}, 3840, 2160, {1120, 480, 1600, 1200}},
+      {"4:3 sharp, 10 by 12", {false, true}, 3300, 2400, {50, 0, 3200, 2400}},
+      {"4:3 sharp, 5 by 5 in full HD", {false, true}, 1920, 1080, {160, 40, 1600, 1000}},
+      {"4:3 sharp, 3 by 3 where 960 x 600 fits", {false, true}, 960, 720, {0, 60, 960, 600}},
+      {"4:3 sharp, 4 by 4, not 3 by 4", {false, true}, 1280, 960, {0, 80, 1280, 800}},
       {"4:3 sharp, 1 by 1", {false, true}, 500, 300, {90, 50, 320, 200}},
       {"1:1 sharp", {true, true}, 1000, 700, {20, 50, 960, 600}},
       {"sharp, smaller than one pixel each", {false, true}, 300, 300, {0, 37, 300, 225}},
