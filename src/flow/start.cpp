@@ -73,7 +73,7 @@ void RunProgram(Game& game) {
   OpenScreen(game.services.screen);
   ClearScreen(game.services.screen);
   ShowFirstWait(game);
-  RunStartScript(game, "DATA\\STARTUP\\INTRO.SPT");
+  RunStartScript(game, kIntroScript);
   SetTextColour(game.services.screen, 15);
   WaitForKey(game);
   TitleScreen(game);

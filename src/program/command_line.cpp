@@ -22,6 +22,7 @@
 #include "program/probes.h"
 #include "program/program.h"
 #include "program/run_sources.h"
+#include "services/files.h"
 #include "world/game.h"
 
 namespace fs = std::filesystem;
@@ -58,18 +59,18 @@ struct Options {
   std::string config;
   bool printConfig = false;
   std::string saveDir;
+  int slot = 1;  // the save slot: 1 the usual place
+  bool sample = false;
   Settings settings;  // the file's, with the command line's choices over them
   std::string title = "Zododuri";
 };
 
-bool HasDataDir(const fs::path& dir) {
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (name == "DATA" && it->is_directory(ec)) return true;
-  }
-  return false;
+// A directory is a game when it holds one: at least the introduction every game starts with. A
+// folder of another kind that happens to be named DATA (a player's ~/data) is not taken for it.
+bool IsGameDir(const fs::path& dir) {
+  Files files;
+  files.gameDir = dir;
+  return FileExists(files, kIntroScript);
 }
 
 // A game's sources (its text data in data/ and its text art in art/, as `zodotool new` and the
@@ -80,19 +81,36 @@ bool IsGameSources(const fs::path& dir) {
          !fs::is_directory(dir / "DATA" / "FONT", ec);
 }
 
-// The game of the current directory, else the sample game: built beside the program in the build
-// tree, or installed in share/zododuri/game beside its bin/ (found from the program, so a moved
-// installation still finds it).
-fs::path DefaultGameDir() {
-  if (HasDataDir(".")) return ".";
+// The folder of the running program.
+fs::path ProgramFolder() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return ".";
-  const fs::path bin = exe.parent_path();
-  for (const fs::path& dir : {bin / "game", bin.parent_path() / "share/zododuri/game"}) {
-    if (HasDataDir(dir)) return dir;
+  return ec ? fs::path() : exe.parent_path();
+}
+
+// The sample game beside the program: built beside it in the build tree, or installed in
+// share/zododuri/game beside its bin/ (found from the program, so a moved installation still
+// finds it).
+fs::path BuiltSample() { return ProgramFolder() / "game"; }
+fs::path InstalledSample() { return ProgramFolder().parent_path() / "share/zododuri/game"; }
+
+fs::path SampleGameDir() {
+  for (const fs::path& dir : {BuiltSample(), InstalledSample()}) {
+    if (IsGameDir(dir)) return dir;
   }
-  return ".";
+  return {};
+}
+
+// The game of the current directory, else the sample game.
+fs::path DefaultGameDir() {
+  if (IsGameDir(".")) return ".";
+  const fs::path sample = SampleGameDir();
+  return sample.empty() ? fs::path(".") : sample;
+}
+
+bool SameDir(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  return fs::equivalent(a, b, ec);
 }
 
 // The player's settings and folders: the settings file, the window's title, the save folder.
@@ -114,9 +132,7 @@ void ApplyCommandLine(const CLI::App& app, Options& options) {
 }
 
 bool IsBundledSample(const fs::path& gameDir) {
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return !ec && fs::equivalent(gameDir, exe.parent_path() / "game", ec);
+  return SameDir(gameDir, BuiltSample()) || SameDir(gameDir, InstalledSample());
 }
 
 // The game's name in the window's title: the sample's own, else the game directory's name.
@@ -130,16 +146,24 @@ std::string WindowTitle(const fs::path& gameDir) {
 }
 
 // The saved game stays in the game directory when that can be written, as always; otherwise,
-// or when --save-dir names one, it lives in the player's folder.
+// for the sample game installed beside the program (whose files belong to the package, whoever
+// plays), or when --save-dir names one, it lives in the player's folder. Slots 2 to 9 are
+// folders of their own in that folder; slot 1 is the usual place.
 void ChooseSaveFolder(Files& files, const Options& options) {
   const std::string saveFile = "DATA\\SAVE.DAT";
   fs::path folder = options.saveDir;
   const fs::path saveDir = ResolvePath(files, saveFile).parent_path();
   std::error_code ec;
-  if (folder.empty() && fs::is_directory(saveDir, ec) && !DirectoryWritable(saveDir)) {
+  const bool installed = SameDir(files.gameDir, InstalledSample());
+  if (folder.empty() && (installed || options.slot > 1 ||
+                         (fs::is_directory(saveDir, ec) && !DirectoryWritable(saveDir)))) {
     folder = PlayerSaveFolder(files.gameDir);
   }
   if (folder.empty()) return;
+  if (options.slot > 1) {
+    folder /= "slot-" + std::to_string(options.slot);
+    files.saveFolderOnly = true;
+  }
   files.saveFile = saveFile;
   files.saveFolder = folder;
 }
@@ -223,6 +247,12 @@ int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const f
       if (options.start) {
         StartOnMap(*game, *options.start);
       } else {
+        // A folder that is no game fails at once, with the reason in the window, rather than
+        // after a black first wait that gives no sign.
+        if (!IsGameDir(gameDir)) {
+          Fail("cannot open file \"" + std::string(kIntroScript) + "\": " + gameDir.string() +
+               " holds no game (a game's folder holds at least this file); name one with --game DIR");
+        }
         RunProgram(*game);
       }
     } catch (const ProgramEnd& end) {
@@ -304,6 +334,8 @@ int ZododuriMain(int argc, char** argv) {
   Options options;
   CLI::App app{"zododuri: plays a tile role-playing game from its DATA directory"};
   app.add_option("--game", options.gameDir, "the directory that the game's paths are relative to");
+  app.add_flag("--sample", options.sample, "play the sample game that comes with the program")
+      ->excludes(app.get_option("--game"));
   app.add_flag("--headless", options.headless, "no window, no audio device, a virtual clock");
   CLI::Option* headless = app.get_option("--headless");
   app.add_option("--input", options.input, "headless: the input script")
@@ -321,7 +353,9 @@ int ZododuriMain(int argc, char** argv) {
   app.add_option("--max-ticks", options.maxTicks, "headless: end with status 3 after N clock ticks")
       ->check(kTickCount)
       ->needs(headless);
-  app.add_option("--scale", options.scale, "window: N times the 320 x 200 screen")->check(CLI::Range(1, 16));
+  app.add_option("--scale", options.scale,
+                 "window: the window's size, N times 320 x 240 (0 to 16; 0 the largest that fits the desktop)")
+      ->check(CLI::Range(0, 16));
   app.add_flag("--fullscreen", options.fullscreen, "window: start in fullscreen");
   app.add_flag("--mute", options.mute, "no sound");
   app.add_flag("--no-encounters", options.noEncounters,
@@ -350,6 +384,10 @@ int ZododuriMain(int argc, char** argv) {
   app.add_option("--save-dir", options.saveDir,
                  "keep the saved game in DIR (default: the game directory, or "
                  "~/.local/share/zododuri/saves/GAME when that cannot be written)");
+  app.add_option("--slot", options.slot,
+                 "the save slot, 1 to 9: 1 is the usual saved game, the others are kept in the player's "
+                 "folder (~/.local/share/zododuri/saves/GAME/slot-N)")
+      ->check(CLI::Range(1, 9));
   app.set_version_flag("--version", kVersion);
   // The game definition's built-in values, as a complete DATA\STARTUP\GAMEDEF.DAT.
   app.add_flag_callback(
@@ -388,7 +426,14 @@ int ZododuriMain(int argc, char** argv) {
   }
   options.settings = ReadPlayerSettings(options);
   ApplyCommandLine(app, options);
-  fs::path gameDir = options.gameDir.empty() ? DefaultGameDir() : fs::path(options.gameDir);
+  fs::path gameDir = options.sample           ? SampleGameDir()
+                     : options.gameDir.empty() ? DefaultGameDir()
+                                               : fs::path(options.gameDir);
+  if (gameDir.empty()) {
+    std::fprintf(stderr, "zododuri: no sample game beside the program (in %s or %s); name a game with --game DIR\n",
+                 BuiltSample().string().c_str(), InstalledSample().string().c_str());
+    return 2;
+  }
   std::error_code ec;
   if (!fs::is_directory(gameDir, ec)) {
     std::fprintf(stderr, "zododuri: no game directory %s\n", gameDir.string().c_str());

@@ -196,6 +196,11 @@ void OpenDisplay(Display& d, const SdlOptions& options) {
   // environment (SDL_RENDER_DRIVER, SDL_FRAMEBUFFER_ACCELERATION) can still choose another.
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The window's class, by which the desktop matches it to its entry (StartupWMClass, and the
+  // entry's own name on Wayland) rather than to the program's file name. SDL reads them from
+  // the environment only, where a value set by the player still wins.
+  setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "org.zododuri.Zododuri", 0);
   StartVideo();
   d.shape = PictureShape{options.settings.squarePixels, options.settings.sharpScaling};
   const int n = options.scale > 0 ? FittingScale(options.scale, d.shape) : DefaultScale(d.shape);

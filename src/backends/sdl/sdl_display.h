@@ -27,6 +27,9 @@ struct PictureShape {
 };
 PictureRect PlacePicture(int width, int height, PictureShape shape = {});
 
+// The window's class on X (the desktop entry's StartupWMClass).
+inline constexpr const char* kWindowClass = "zododuri";
+
 struct Display {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
