@@ -1,6 +1,7 @@
 // The command line of zododuri: picks the game directory and the host, runs the program and
 // turns the way it ended into the exit status.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +51,7 @@ struct Options {
   // For authors.
   bool trace = false;
   bool noEncounters = false;
+  std::string startText;  // --start as given
   std::optional<StartPlace> start;
   // Record and replay.
   std::string record;
@@ -168,6 +170,40 @@ void ChooseSaveFolder(Files& files, const Options& options) {
   files.saveFolder = folder;
 }
 
+// The options that change what the game does, as a record holds them.
+std::vector<RunOption> RunOptionsOf(const Options& options) {
+  std::vector<RunOption> changes;
+  if (!options.startText.empty()) changes.push_back({"--start", OneLineText(options.startText)});
+  if (options.slot > 1) changes.push_back({"--slot", std::to_string(options.slot)});
+  return changes;
+}
+
+// A replay runs with the options its record was made with: the record's are taken over, and one
+// given on the command line otherwise than recorded is a mistake, named with what to do.
+std::optional<std::string> TakeRecordedOptions(const Record& record, Options& options) {
+  for (const RunOption& given : RunOptionsOf(options)) {
+    if (std::find(record.options.begin(), record.options.end(), given) != record.options.end()) continue;
+    std::string recorded = "without " + given.name;
+    for (const RunOption& option : record.options) {
+      if (option.name == given.name) recorded = "with " + option.name + " " + option.value;
+    }
+    return record.path + " was recorded " + recorded + ": leave out " + given.name + " " + given.value +
+           " to replay it as recorded";
+  }
+  for (const RunOption& option : record.options) {
+    if (option.name == "--start") {
+      options.startText = option.value;
+    } else if (option.name == "--slot" && option.value.size() == 1 && option.value[0] >= '1' &&
+               option.value[0] <= '9') {
+      options.slot = option.value[0] - '0';
+    } else {
+      return record.path + ": recorded with " + option.name + " " + option.value +
+             ", which this engine cannot replay";
+    }
+  }
+  return std::nullopt;
+}
+
 SdlOptions PlayerSdlOptions(const Options& options) {
   SdlOptions sdl{options.settings.scale, options.settings.fullscreen, options.settings.mute};
   sdl.settings = options.settings;
@@ -217,9 +253,17 @@ std::vector<InputCommand> ReadInputScript(const Options& options) {
   return ParseInputScript(text);
 }
 
-void ReportFailure(Host& host, const Game& game, const std::string& message) {
+// How long a window's replay shows why it failed before it closes: nobody may be there to press
+// a key (a replay watched to its end, or run by a script).
+constexpr double kReplayFailureSeconds = 5;
+
+void ReportFailure(Host& host, const Game& game, const std::string& message, bool windowReplay) {
   std::fprintf(stderr, "zododuri: %s\n", FailureLine(message).c_str());
-  host.ShowFatal(FatalMessageFrame(game.services.screen.pixels, message));
+  const Frame shown = FatalMessageFrame(game.services.screen.pixels, message);
+  if (!windowReplay) return host.ShowFatal(shown);
+  host.Show(shown);
+  KeyBuffer ignored;
+  host.SleepUntil(host.Now() + kReplayFailureSeconds, ignored);
 }
 
 int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const fs::path& gameDir,
@@ -231,7 +275,7 @@ int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const f
   RunSources sources;
   try {
     sources = AttachSources(*game, host, std::move(script), std::move(record),
-                            SourceOptions{options.headless, options.record, options.replayLenient});
+                            SourceOptions{options.headless, options.record, options.replayLenient, RunOptionsOf(options)});
   } catch (const RecordFileError& error) {
     std::fprintf(stderr, "zododuri: %s\n", OneLineText(error.what()).c_str());
     return 2;
@@ -242,6 +286,7 @@ int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const f
   // game's own), and no battle is fought.
   if (options.noEncounters) game->field.battle = [](Game&, const std::string&) {};
   int status = 0;
+  const bool windowReplay = sources.replay && !options.headless;
   try {
     try {
       if (options.start) {
@@ -260,11 +305,11 @@ int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const f
     } catch (const FatalError& error) {
       status = 1;
       sources.Ended(status);
-      ReportFailure(host, *game, error.message);
+      ReportFailure(host, *game, error.message, windowReplay);
     } catch (const std::exception& error) {  // out of memory, say: still one line
       status = 1;
       sources.Ended(status);
-      ReportFailure(host, *game, error.what());
+      ReportFailure(host, *game, error.what(), windowReplay);
     }
   } catch (const ProgramEnd&) {
     // The window was closed while it showed the failure.
@@ -363,7 +408,7 @@ int ZododuriMain(int argc, char** argv) {
       ->needs(headless);
   app.add_flag("--trace", options.trace,
                "each script command, map change and battle as it happens, one line on standard error");
-  std::string start;
+  std::string& start = options.startText;
   app.add_option("--start", start,
                  "\"MAPFILE\",SECTION,X,Y: skip the introduction and the title; a new game on that map, "
                  "at that cell");
@@ -408,6 +453,19 @@ int ZododuriMain(int argc, char** argv) {
     return status == 0 ? 0 : 2;
   }
   options.maxTicksGiven = app.count("--max-ticks") > 0;
+  std::optional<Record> record;
+  if (!options.replay.empty()) {
+    try {
+      record = ReadRecord(options.replay);
+    } catch (const RecordFileError& error) {
+      std::fprintf(stderr, "zododuri: %s\n", OneLineText(error.what()).c_str());
+      return 2;
+    }
+    if (const auto mismatch = TakeRecordedOptions(*record, options)) {
+      std::fprintf(stderr, "zododuri: %s\n", OneLineText(*mismatch).c_str());
+      return 2;
+    }
+  }
   if (!start.empty()) {
     options.start = ParseStartPlace(start);
     if (!options.start) {
@@ -449,13 +507,11 @@ int ZododuriMain(int argc, char** argv) {
   options.title = WindowTitle(gameDir);
   std::unique_ptr<Host> host;
   std::optional<std::vector<InputCommand>> script;
-  std::optional<Record> record;
   try {
-    if (!options.replay.empty()) {
+    if (record) {
       if (!options.input.empty()) {
         throw InputScriptError("--replay takes its keys from the record: leave out --input");
       }
-      record = ReadRecord(options.replay);
       // The recorded run's clock; the record says where the run ends, unless a tick limit is
       // given as well.
       options.clock = record->startSeconds;
