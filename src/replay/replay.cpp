@@ -284,7 +284,7 @@ namespace {
 
 Record ReadThrough(std::unique_ptr<RecordLines> lines) {
   RecordLines& reader = *lines;
-  Record record{"", "", 36000, RecordSteps(std::move(lines)), 0};
+  Record record{"", "", 36000, {}, RecordSteps(std::move(lines)), 0};
   reader.ReadThrough(record);
   return record;
 }
