@@ -67,6 +67,9 @@ void StatusMenu(StateView game) {
       EraseSprite(game, kCursorX, cursorY, kCursorSlot, 0);
       cursorY += kCursorStep;
       redrawCursor = true;
+    } else if (key == kKeyEsc && game.definition.comforts.escapeClosesStatus) {
+      DrawMap(game);
+      return;
     } else if (IsChooseKey(key)) {
       if (cursorY == kQuitY) {
         QuitGame(game);

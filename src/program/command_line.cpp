@@ -292,12 +292,6 @@ int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const f
       if (options.start) {
         StartOnMap(*game, *options.start);
       } else {
-        // A folder that is no game fails at once, with the reason in the window, rather than
-        // after a black first wait that gives no sign.
-        if (!IsGameDir(gameDir)) {
-          Fail("cannot open file \"" + std::string(kIntroScript) + "\": " + gameDir.string() +
-               " holds no game (a game's folder holds at least this file); name one with --game DIR");
-        }
         RunProgram(*game);
       }
     } catch (const ProgramEnd& end) {

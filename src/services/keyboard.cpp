@@ -3,6 +3,22 @@
 #include "services/clock.h"
 #include "services/services.h"
 
+namespace {
+
+// The poll's key: the buffer's first, as the input source has it.
+std::string TakeKey(Services& services) {
+  std::string key;
+  if (!services.keys.keys.empty()) {
+    key = std::move(services.keys.keys.front());
+    services.keys.keys.pop_front();
+  }
+  if (services.input) key = services.input->OnKeyPolled(std::move(key));
+  if (services.escapeSkips && key == kKeyEsc) throw EscapeSkip{};
+  return key;
+}
+
+}  // namespace
+
 std::string PollKey(Services& services) {
   ShowScreen(services);
   services.host->PumpEvents(services.keys);
@@ -15,12 +31,19 @@ std::string PollKey(Services& services) {
     services.host->IdleWait(services.keys, NextClockChange(services));
     WaitEnded(services);
   }
-  std::string key;
-  if (!services.keys.keys.empty()) {
-    key = std::move(services.keys.keys.front());
-    services.keys.keys.pop_front();
+  return TakeKey(services);
+}
+
+void TakeKeysForSkip(Services& services) {
+  if (!services.escapeSkips) return;
+  services.host->PumpEvents(services.keys);
+  WaitEnded(services);
+  if (services.input) {
+    services.keys.busy = true;
+    services.input->OnKeyPoll(services.keys);
+    services.keys.busy = false;
   }
-  return services.input ? services.input->OnKeyPolled(std::move(key)) : key;
+  TakeKey(services);
 }
 
 void FlushKeyboard(Services& services) {

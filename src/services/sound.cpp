@@ -76,6 +76,7 @@ void PlayMusic(Services& services, const std::string& text) {
       services.host->Sound(0, note.rest, services.keys);
       WaitEnded(services);
     }
+    TakeKeysForSkip(services);
   }
 }
 
