@@ -671,7 +671,8 @@ TEST(Battle, DefeatGoesBackToTheTitleInAGameThatAsksForIt) {
   fx.WriteSolidImage("DATA\\STARTUP\\CURSOR.SPR", 10, 9, 14);
   fx.WriteText("DATA\\STARTUP\\GAMEDEF.DAT", "!COMFORTS\nTITLE AFTER DEFEAT\n");
   const Shots shot{fx};
-  const RunResult run = fx.Run("ENTER\nENTER\nDOWN\nENTER\nENTER\nENTER\nENTER\n" + shot.Take("title") + "DOWN\n");
+  const RunResult run =
+      fx.Run("ENTER\nENTER\nDOWN\nENTER\nENTER\nENTER\nENTER\n" + shot.Take("title") + "DOWN\n");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(TextAt(shot["title"], 16, 12), "TITLE");
   EXPECT_EQ(TextAt(shot["title"], 2, 2), "") << "the introduction went on after the battle";

@@ -27,7 +27,7 @@ bool SkippedToTitle(const Frame& frame) { return AtTitle(frame) && TextAt(frame,
 struct ComfortCase {
   const char* name;
   const char* line;
-  std::string input;  // SHOT "end" is taken after it
+  std::string input;                                            // SHOT "end" is taken after it
   std::function<bool(const ComfortGame&, const Frame&)> asked;  // what the comfort does
 };
 
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const ComfortGame&, const Frame& f) { return SkippedToTitle(f); }},
         // Escape typed during the delay ends it, and the Down typed before it never reaches the
         // title (its cursor stays on the first row and the intro's B is never drawn).
-        ComfortCase{"EscapeDuringTheDelaySkipsTheRest", "ESCAPE SKIPS INTRODUCTION", 
+        ComfortCase{"EscapeDuringTheDelaySkipsTheRest", "ESCAPE SKIPS INTRODUCTION",
                     "ENTER\nWAIT 20\nTYPE DOWN\nTYPE ESC\nWAIT 5\n",
                     [](const ComfortGame&, const Frame& f) {
                       return SkippedToTitle(f) && At(f, 85, 108) == 14 && At(f, 85, 124) != 14;

@@ -348,9 +348,9 @@ TEST(Package, PlayedByRootTheInstalledGameKeepsItsFilesAsShipped) {
   fs::create_directories(home);
   const fs::path stateFile = scratch.dir / "state.json";
   std::ofstream(scratch.dir / "opening.txt") << OpeningScript(stateFile);
-  const Shell run = Sh("cd " + Quoted(home) + " && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME=" + Quoted(home) +
-                       " " + Quoted(root / "usr/bin/zododuri") + " --headless --input " +
-                       Quoted(scratch.dir / "opening.txt"));
+  const Shell run =
+      Sh("cd " + Quoted(home) + " && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME=" + Quoted(home) + " " +
+         Quoted(root / "usr/bin/zododuri") + " --headless --input " + Quoted(scratch.dir / "opening.txt"));
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_NE(ReadFile(stateFile).find(R"("mapSection":"!VILLAGE")"), std::string::npos);
   bool saved = false;

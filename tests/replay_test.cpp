@@ -21,6 +21,7 @@
 #include "flow/flow.h"
 #include "platform/palette.h"
 #include "platform/screen_file.h"
+#include "program/program.h"
 #include "replay/record_format.h"
 #include "replay/recorder.h"
 #include "support/explore_fixture.h"
@@ -726,8 +727,8 @@ TEST(RecordAndReplay, AWindowedReplayThatFailsClosesAfterShowingWhy) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     freopen("/dev/null", "w", stderr);
-    std::vector<std::string> args = {"zododuri", "--game", game.dir.string(), "--replay", record.string(),
-                                     "--mute"};
+    std::vector<std::string> args = {"zododuri", "--game",        game.dir.string(),
+                                     "--replay", record.string(), "--mute"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     _exit(ZododuriMain(static_cast<int>(argv.size()), argv.data()));

@@ -673,8 +673,9 @@ TEST(SampleGame, EscapeReachesTheTitleAtOnce) {
   const auto run = [&dir](const std::string& name, const std::string& keys, std::vector<std::string> more) {
     std::ofstream(dir / (name + ".keys")) << keys;
     const fs::path shot = dir / (name + ".raw");
-    std::vector<std::string> args = {"zododuri", "--game",     dir.string(), "--headless", "--input",
-                                     (dir / (name + ".keys")).string(),  "--screenshot", shot.string()};
+    std::vector<std::string> args = {"zododuri",     "--game",     dir.string(),
+                                     "--headless",   "--input",    (dir / (name + ".keys")).string(),
+                                     "--screenshot", shot.string()};
     args.insert(args.end(), more.begin(), more.end());
     return RunZododuri(args, shot);
   };
@@ -682,6 +683,7 @@ TEST(SampleGame, EscapeReachesTheTitleAtOnce) {
   const RunResult whole = run("whole", "ENTER\nENTER\n", {});
   EXPECT_EQ(skipped.status, 0) << skipped.err;
   EXPECT_EQ(whole.status, 0) << whole.err;
-  EXPECT_TRUE(skipped.screen == whole.screen) << "the title after Escape is not the title after the introduction";
+  EXPECT_TRUE(skipped.screen == whole.screen)
+      << "the title after Escape is not the title after the introduction";
   fs::remove_all(dir);
 }

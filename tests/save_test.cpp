@@ -558,7 +558,8 @@ TEST(SaveSlots, TwoSlotsHoldTwoGamesAndSlotOneIsTheUsualPlace) {
   ScopedEnv env;
   env.Set("XDG_DATA_HOME", home.dir.string());
   // Two people who save: one north of the new game's place, one to its west.
-  ExploreGame game("!NPC\n!NPSCRIPT, 5, 3\n@SAVEDISK\n!ENDSCRIPT\n!NPSCRIPT, 3, 5\n@SAVEDISK\n!ENDSCRIPT\n#NPC\n");
+  ExploreGame game(
+      "!NPC\n!NPSCRIPT, 5, 3\n@SAVEDISK\n!ENDSCRIPT\n!NPSCRIPT, 3, 5\n@SAVEDISK\n!ENDSCRIPT\n#NPC\n");
   const fs::path folder = PlayerSaveFolder(game.dir);
   const struct {
     const char* slot;
@@ -566,8 +567,8 @@ TEST(SaveSlots, TwoSlotsHoldTwoGamesAndSlotOneIsTheUsualPlace) {
     std::string place;
   } slots[] = {{"2", "UP\n", "5,4"}, {"3", "LEFT\n", "4,5"}};
   for (const auto& s : slots) {
-    const RunResult run =
-        game.Run(kNewGame + s.walk + "ENTER\nENTER\n" + game.State(std::string("saved") + s.slot), {"--slot", s.slot});
+    const RunResult run = game.Run(
+        kNewGame + s.walk + "ENTER\nENTER\n" + game.State(std::string("saved") + s.slot), {"--slot", s.slot});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::is_regular_file(folder / (std::string("slot-") + s.slot) / "SAVE.DAT")) << s.slot;
   }

@@ -180,7 +180,8 @@ TEST(Settings, TheCommandLineScaleIsTheFilesScale) {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     const int status = ZododuriMain(static_cast<int>(argv.size()), argv.data());
-    return std::make_pair(status, testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr());
+    return std::make_pair(status,
+                          testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr());
   };
   for (const char* scale : {"0", "1", "16"}) {
     EXPECT_EQ(run({"zododuri", "--scale", scale, "--print-config"}).first, 0) << scale;

@@ -73,7 +73,8 @@ void ContinueGame(Game& game, bool waitForKey) {
     if (game.definition.comforts.continueSaysNoSave) {
       const std::string& line = game.texts.noSavedGame;
       const int columns = kScreenWidth / 6;
-      DrawFontText(game, static_cast<std::int16_t>(std::max(0, (columns - static_cast<int>(line.size())) / 2)),
+      DrawFontText(game,
+                   static_cast<std::int16_t>(std::max(0, (columns - static_cast<int>(line.size())) / 2)),
                    kNoSaveRow, line);
     }
     return;

@@ -68,8 +68,7 @@ void StatusMenu(StateView game) {
       cursorY += kCursorStep;
       redrawCursor = true;
     } else if (key == kKeyEsc && game.definition.comforts.escapeClosesStatus) {
-      DrawMap(game);
-      return;
+      return;  // as Back
     } else if (IsChooseKey(key)) {
       if (cursorY == kQuitY) {
         QuitGame(game);

@@ -157,8 +157,8 @@ void ChooseSaveFolder(Files& files, const Options& options) {
   const fs::path saveDir = ResolvePath(files, saveFile).parent_path();
   std::error_code ec;
   const bool installed = SameDir(files.gameDir, InstalledSample());
-  if (folder.empty() && (installed || options.slot > 1 ||
-                         (fs::is_directory(saveDir, ec) && !DirectoryWritable(saveDir)))) {
+  if (folder.empty() &&
+      (installed || options.slot > 1 || (fs::is_directory(saveDir, ec) && !DirectoryWritable(saveDir)))) {
     folder = PlayerSaveFolder(files.gameDir);
   }
   if (folder.empty()) return;
@@ -274,8 +274,9 @@ int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const f
   ChooseSaveFolder(game->services.files, options);
   RunSources sources;
   try {
-    sources = AttachSources(*game, host, std::move(script), std::move(record),
-                            SourceOptions{options.headless, options.record, options.replayLenient, RunOptionsOf(options)});
+    sources = AttachSources(
+        *game, host, std::move(script), std::move(record),
+        SourceOptions{options.headless, options.record, options.replayLenient, RunOptionsOf(options)});
   } catch (const RecordFileError& error) {
     std::fprintf(stderr, "zododuri: %s\n", OneLineText(error.what()).c_str());
     return 2;
@@ -392,8 +393,9 @@ int ZododuriMain(int argc, char** argv) {
   app.add_option("--max-ticks", options.maxTicks, "headless: end with status 3 after N clock ticks")
       ->check(kTickCount)
       ->needs(headless);
-  app.add_option("--scale", options.scale,
-                 "window: the window's size, N times 320 x 240 (0 to 16; 0 the largest that fits the desktop)")
+  app.add_option(
+         "--scale", options.scale,
+         "window: the window's size, N times 320 x 240 (0 to 16; 0 the largest that fits the desktop)")
       ->check(CLI::Range(0, 16));
   app.add_flag("--fullscreen", options.fullscreen, "window: start in fullscreen");
   app.add_flag("--mute", options.mute, "no sound");
@@ -478,11 +480,12 @@ int ZododuriMain(int argc, char** argv) {
   }
   options.settings = ReadPlayerSettings(options);
   ApplyCommandLine(app, options);
-  fs::path gameDir = options.sample           ? SampleGameDir()
+  fs::path gameDir = options.sample            ? SampleGameDir()
                      : options.gameDir.empty() ? DefaultGameDir()
                                                : fs::path(options.gameDir);
   if (gameDir.empty()) {
-    std::fprintf(stderr, "zododuri: no sample game beside the program (in %s or %s); name a game with --game DIR\n",
+    std::fprintf(stderr,
+                 "zododuri: no sample game beside the program (in %s or %s); name a game with --game DIR\n",
                  BuiltSample().string().c_str(), InstalledSample().string().c_str());
     return 2;
   }

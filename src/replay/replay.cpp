@@ -138,8 +138,8 @@ RecordStep ReadEnd(const std::string& rest) {
 
 // One line after the first: a step, or none (a comment, a blank line, the start, read into
 // `startSeconds`, an option, added to `options`). `tick` is the last clock reading.
-std::optional<RecordStep> ReadLine(const std::string& line, double& startSeconds, std::vector<RunOption>& options,
-                                   std::optional<long long>& tick) {
+std::optional<RecordStep> ReadLine(const std::string& line, double& startSeconds,
+                                   std::vector<RunOption>& options, std::optional<long long>& tick) {
   if (line.empty() || line[0] == '#') return std::nullopt;
   const auto space = line.find(' ');
   const std::string word = line.substr(0, space);

@@ -221,7 +221,8 @@ void ReadComfortEntry(Reader& r, GameDefinition& d) {
     }
   }
   r.Fail(
-      "unknown entry: the comforts are ESCAPE SKIPS INTRODUCTION, TITLE AFTER DEFEAT, ESCAPE CLOSES STATUS and "
+      "unknown entry: the comforts are ESCAPE SKIPS INTRODUCTION, TITLE AFTER DEFEAT, ESCAPE CLOSES STATUS "
+      "and "
       "CONTINUE SAYS NO SAVE");
 }
 
