@@ -655,3 +655,28 @@ TEST(Battle, DefeatShowsGameOverAndEndsTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+// A game that asks for it goes back to the title after a lost battle, and plays on from there.
+TEST(Battle, DefeatGoesBackToTheTitleInAGameThatAsksForIt) {
+  FixtureGame fx;
+  Enemy enemy;
+  enemy.atk = 10;
+  enemy.agl = 9;
+  MakeBattleGame(fx, enemy);
+  WriteNewGame(fx, 1, 0);
+  fx.WriteIntro("@INIT\n@FIGHT, DATA\\ENEMY\\SLIME.ENM\n@WRITE, 2, 2, NEVER");
+  fx.WriteText("DATA\\STARTUP\\TITLE.SPT", "!STARTSCRIPT\n@WRITE, 16, 12, TITLE\n!ENDSCRIPT\n");
+  fx.WriteSolidImage("DATA\\STARTUP\\CURSOR.SPR", 10, 9, 14);
+  fx.WriteText("DATA\\STARTUP\\GAMEDEF.DAT", "!COMFORTS\nTITLE AFTER DEFEAT\n");
+  const Shots shot{fx};
+  const RunResult run =
+      fx.Run("ENTER\nENTER\nDOWN\nENTER\nENTER\nENTER\nENTER\n" + shot.Take("title") + "DOWN\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(TextAt(shot["title"], 16, 12), "TITLE");
+  EXPECT_EQ(TextAt(shot["title"], 2, 2), "") << "the introduction went on after the battle";
+  EXPECT_EQ(At(shot["title"], 85, 108), 14) << "the title's cursor";
+}
+
+}  // namespace

@@ -206,13 +206,17 @@ std::string Skills(int count) {
 INSTANTIATE_TEST_SUITE_P(
     GameDefinition, MalformedDefinition,
     testing::Values(
-        Malformed{
-            "UnknownSection", "!WEAPONS\n",
-            "unknown section \"!WEAPONS\": the sections are !HERO, !ITEMS, !SKILLS, !TEXTS and !SCREEN"},
-        Malformed{
-            "EntryBeforeTheFirstSection", "NAME, \"KIRA\"\n",
-            "the entry \"NAME\" stands before the first section (!HERO, !ITEMS, !SKILLS, !TEXTS or !SCREEN)"},
+        Malformed{"UnknownSection", "!WEAPONS\n",
+                  "unknown section \"!WEAPONS\": the sections are !HERO, !ITEMS, !SKILLS, !TEXTS, !SCREEN "
+                  "and !COMFORTS"},
+        Malformed{"EntryBeforeTheFirstSection", "NAME, \"KIRA\"\n",
+                  "the entry \"NAME\" stands before the first section (!HERO, !ITEMS, !SKILLS, !TEXTS, "
+                  "!SCREEN or !COMFORTS)"},
         Malformed{"SectionTwice", "!HERO\n!TEXTS\n!HERO\n", "section !HERO appears twice"},
+        Malformed{
+            "UnknownComfort", "!COMFORTS\nESCAPE SKIPS EVERYTHING\n",
+            "section !COMFORTS, entry 1 (ESCAPE SKIPS EVERYTHING): unknown entry: the comforts are ESCAPE "
+            "SKIPS INTRODUCTION, TITLE AFTER DEFEAT, ESCAPE CLOSES STATUS and CONTINUE SAYS NO SAVE"},
         Malformed{
             "UnknownEntry", "!HERO\nNAME, \"KIRA\"\nHEIGHT, 3\n",
             "section !HERO, entry 2 (HEIGHT): unknown entry: the hero's entries are NAME, SPRITE and STRIKE "
@@ -272,9 +276,9 @@ INSTANTIATE_TEST_SUITE_P(
             "has room for 52"},
         // Blanks after the last letter are not drawn: 52 letters and blanks fit, and the file is
         // read on.
-        Malformed{
-            "LongestTextFits", "!TEXTS\nSAVE FAILED, \"" + std::string(52, 'X') + "     \"\n!WEAPONS\n",
-            "unknown section \"!WEAPONS\": the sections are !HERO, !ITEMS, !SKILLS, !TEXTS and !SCREEN"},
+        Malformed{"LongestTextFits", "!TEXTS\nSAVE FAILED, \"" + std::string(52, 'X') + "     \"\n!WEAPONS\n",
+                  "unknown section \"!WEAPONS\": the sections are !HERO, !ITEMS, !SKILLS, !TEXTS, !SCREEN "
+                  "and !COMFORTS"},
         Malformed{
             "FirstWaitOffTheScreen", "!SCREEN\nFIRST WAIT, \"HELLO\", 30\n",
             "section !SCREEN, entry 1 (FIRST WAIT): its row \"30\" is not a whole number from 0 to 21"}),

@@ -148,49 +148,57 @@ std::string OpeningScript(const fs::path& stateFile) {
 
 }  // namespace
 
+// Plays the installed sample game's opening from a working directory that holds folders named
+// DATA, Data and data that are no game (a player's ~/data): the sample game plays, the tree stays
+// as installed and the save goes to the player's folder, whether the player may write the tree
+// (root, or a prefix of the player's own) or not.
 TEST(Install, TheMovedTreePlaysTheSampleGameAndStaysUnchanged) {
-  Scratch scratch;
-  const fs::path tree = InstallAndMove(scratch);
-  ASSERT_TRUE(fs::is_regular_file(tree / "bin/zododuri"));
-  // An installed tree is read-only to its players.
-  for (const auto& entry : fs::recursive_directory_iterator(tree)) {
-    fs::permissions(entry.path(), kAllWrite, fs::perm_options::remove);
+  for (const bool readOnly : {true, false}) {
+    SCOPED_TRACE(readOnly ? "a read-only tree" : "a tree the player may write");
+    Scratch scratch;
+    const fs::path tree = InstallAndMove(scratch);
+    ASSERT_TRUE(fs::is_regular_file(tree / "bin/zododuri"));
+    if (readOnly) {
+      for (const auto& entry : fs::recursive_directory_iterator(tree)) {
+        fs::permissions(entry.path(), kAllWrite, fs::perm_options::remove);
+      }
+      fs::permissions(tree, kAllWrite, fs::perm_options::remove);
+    }
+    const auto before = Snapshot(tree);
+
+    // The player's own folders, and a working directory without a game of its own.
+    const fs::path home = scratch.dir / "home";
+    const fs::path work = scratch.dir / "work";
+    fs::create_directories(home);
+    for (const char* folder : {"DATA", "Data", "data"}) fs::create_directories(work / folder / "STARTUP");
+    const fs::path stateFile = work / "state.json";
+    std::ofstream(work / "opening.txt") << OpeningScript(stateFile);
+    const std::string env = "env HOME=" + Quoted(home) + " XDG_DATA_HOME=" + Quoted(home / ".local/share") +
+                            " XDG_CONFIG_HOME=" + Quoted(home / ".config") +
+                            " XDG_CACHE_HOME=" + Quoted(home / ".cache") +
+                            " XDG_STATE_HOME=" + Quoted(home / ".local/state") + " ";
+    const std::string program = Quoted(tree / "bin/zododuri");
+
+    const Shell version = Sh("cd " + Quoted(work) + " && " + env + program + " --version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "zododuri " + kVersion + "\n");
+
+    const Shell run = Sh("cd " + Quoted(work) + " && " + env + program + " --headless --input opening.txt");
+    EXPECT_EQ(run.status, 0) << run.out;
+    const std::string state = ReadFile(stateFile);
+    EXPECT_NE(state.find(R"("heroX":9,"heroY":8)"), std::string::npos) << state;
+    EXPECT_NE(state.find(R"("mapSection":"!VILLAGE")"), std::string::npos) << state;
+    EXPECT_TRUE(before == Snapshot(tree)) << "the run changed the installed tree";
+
+    // The save went to the player's folder.
+    const fs::path saves = home / ".local/share/zododuri/saves";
+    bool saved = false;
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(saves, ec)) {
+      saved = saved || entry.path().filename() == "SAVE.DAT";
+    }
+    EXPECT_TRUE(saved) << "no SAVE.DAT under " << saves;
   }
-  fs::permissions(tree, kAllWrite, fs::perm_options::remove);
-  const auto before = Snapshot(tree);
-
-  // The player's own folders, and a working directory without a game of its own.
-  const fs::path home = scratch.dir / "home";
-  const fs::path work = scratch.dir / "work";
-  fs::create_directories(home);
-  fs::create_directories(work);
-  const fs::path stateFile = work / "state.json";
-  std::ofstream(work / "opening.txt") << OpeningScript(stateFile);
-  const std::string env = "env HOME=" + Quoted(home) + " XDG_DATA_HOME=" + Quoted(home / ".local/share") +
-                          " XDG_CONFIG_HOME=" + Quoted(home / ".config") +
-                          " XDG_CACHE_HOME=" + Quoted(home / ".cache") +
-                          " XDG_STATE_HOME=" + Quoted(home / ".local/state") + " ";
-  const std::string program = Quoted(tree / "bin/zododuri");
-
-  const Shell version = Sh("cd " + Quoted(work) + " && " + env + program + " --version");
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "zododuri " + kVersion + "\n");
-
-  const Shell run = Sh("cd " + Quoted(work) + " && " + env + program + " --headless --input opening.txt");
-  EXPECT_EQ(run.status, 0) << run.out;
-  const std::string state = ReadFile(stateFile);
-  EXPECT_NE(state.find(R"("heroX":9,"heroY":8)"), std::string::npos) << state;
-  EXPECT_NE(state.find(R"("mapSection":"!VILLAGE")"), std::string::npos) << state;
-  EXPECT_TRUE(before == Snapshot(tree)) << "the run changed the installed tree";
-
-  // The save went to the player's folder.
-  const fs::path saves = home / ".local/share/zododuri/saves";
-  bool saved = false;
-  std::error_code ec;
-  for (const auto& entry : fs::recursive_directory_iterator(saves, ec)) {
-    saved = saved || entry.path().filename() == "SAVE.DAT";
-  }
-  EXPECT_TRUE(saved) << "no SAVE.DAT under " << saves;
 }
 
 TEST(Install, DesktopEntryMetadataAndIconsPassTheirChecks) {
@@ -202,6 +210,8 @@ TEST(Install, DesktopEntryMetadataAndIconsPassTheirChecks) {
   const Shell entry = Sh("desktop-file-validate " + Quoted(desktop));
   EXPECT_EQ(entry.status, 0) << entry.out;
   EXPECT_EQ(entry.out, "") << "desktop-file-validate warns";
+  // A launcher starts in the player's home, which may hold anything: the entry names the game.
+  EXPECT_NE(ReadFile(desktop).find("\nExec=zododuri --sample\n"), std::string::npos);
   const Shell appstream = Sh("appstreamcli validate --no-net " + Quoted(metainfo));
   EXPECT_EQ(appstream.status, 0) << appstream.out;
   EXPECT_NE(ReadFile(metainfo).find("<release version=\"" + kVersion + "\""), std::string::npos)
@@ -273,15 +283,22 @@ INSTANTIATE_TEST_SUITE_P(Install, ManualPage,
                                          PageCase{"zodotool", "man1/zodotool.1.gz"}),
                          [](const testing::TestParamInfo<PageCase>& param) { return param.param.program; });
 
-TEST(Package, TheDebHoldsTheInstalledFilesAndPassesLintian) {
-  Scratch scratch;
-  const Shell cpack = Sh("cd " + Quoted(kBuild) + " && " + Quoted(std::string(ZODO_CPACK)) + " -G DEB -B " +
-                         Quoted(scratch.dir));
-  ASSERT_EQ(cpack.status, 0) << cpack.out;
+// The Debian package of the build tree, made by CPack in `dir`; empty when it could not be made.
+fs::path BuildDeb(const fs::path& dir) {
+  const Shell cpack =
+      Sh("cd " + Quoted(kBuild) + " && " + Quoted(std::string(ZODO_CPACK)) + " -G DEB -B " + Quoted(dir));
+  EXPECT_EQ(cpack.status, 0) << cpack.out;
   std::string arch = Sh("dpkg --print-architecture").out;
   if (!arch.empty() && arch.back() == '\n') arch.pop_back();
-  const fs::path file = scratch.dir / ("zododuri_" + kVersion + "-1_" + arch + ".deb");
-  ASSERT_TRUE(fs::is_regular_file(file)) << cpack.out;
+  const fs::path file = dir / ("zododuri_" + kVersion + "-1_" + arch + ".deb");
+  EXPECT_TRUE(fs::is_regular_file(file)) << cpack.out;
+  return fs::is_regular_file(file) ? file : fs::path();
+}
+
+TEST(Package, TheDebHoldsTheInstalledFilesAndPassesLintian) {
+  Scratch scratch;
+  const fs::path file = BuildDeb(scratch.dir);
+  ASSERT_FALSE(file.empty());
 
   const Shell field = Sh("dpkg-deb -f " + Quoted(file) + " Version Depends");
   EXPECT_NE(field.out.find("Version: " + kVersion + "-1\n"), std::string::npos) << field.out;
@@ -309,4 +326,41 @@ TEST(Package, TheDebHoldsTheInstalledFilesAndPassesLintian) {
   EXPECT_EQ(lintian.status, 0) << lintian.out;
   EXPECT_EQ(("\n" + lintian.out).find("\nE: "), std::string::npos) << lintian.out;
   std::printf("lintian:\n%s", lintian.out.c_str());
+}
+
+// dpkg installs the package into a root of the test's own (with a package database of its own,
+// so the machine's is never touched), and root plays the installed game with a fresh home: the
+// saved game goes to the player's folder, and dpkg --verify finds every file as shipped.
+TEST(Package, PlayedByRootTheInstalledGameKeepsItsFilesAsShipped) {
+  if (geteuid() != 0) GTEST_SKIP() << "dpkg -i needs root";
+  Scratch scratch;
+  const fs::path file = BuildDeb(scratch.dir);
+  ASSERT_FALSE(file.empty());
+  const fs::path root = scratch.dir / "root";
+  fs::create_directories(root / "var/lib/dpkg/info");
+  fs::create_directories(root / "var/lib/dpkg/updates");
+  std::ofstream(root / "var/lib/dpkg/status").flush();
+  const std::string dpkg = "dpkg --root=" + Quoted(root) + " --log=/dev/null ";
+  const Shell install = Sh(dpkg + "--force-depends -i " + Quoted(file));
+  ASSERT_EQ(install.status, 0) << install.out;
+
+  const fs::path home = scratch.dir / "home";
+  fs::create_directories(home);
+  const fs::path stateFile = scratch.dir / "state.json";
+  std::ofstream(scratch.dir / "opening.txt") << OpeningScript(stateFile);
+  const Shell run =
+      Sh("cd " + Quoted(home) + " && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME=" + Quoted(home) + " " +
+         Quoted(root / "usr/bin/zododuri") + " --headless --input " + Quoted(scratch.dir / "opening.txt"));
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(ReadFile(stateFile).find(R"("mapSection":"!VILLAGE")"), std::string::npos);
+  bool saved = false;
+  std::error_code ec;
+  for (const auto& entry : fs::recursive_directory_iterator(home / ".local/share/zododuri/saves", ec)) {
+    saved = saved || entry.path().filename() == "SAVE.DAT";
+  }
+  EXPECT_TRUE(saved) << "no SAVE.DAT in the player's folder";
+  const Shell verify = Sh(dpkg + "--verify zododuri");
+  EXPECT_EQ(verify.status, 0) << verify.out;
+  EXPECT_EQ(verify.out, "") << "dpkg --verify";
+  EXPECT_EQ(Sh(dpkg + "-r zododuri").status, 0);
 }

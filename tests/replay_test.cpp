@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include "flow/flow.h"
 #include "platform/palette.h"
 #include "platform/screen_file.h"
+#include "program/program.h"
 #include "replay/record_format.h"
 #include "replay/recorder.h"
 #include "support/explore_fixture.h"
@@ -667,6 +670,76 @@ TEST(RegressionRecords, TheSampleGameReplaysToItsStoredEnds) {
   FixtureGame lost;
   copyOfTheGame(lost);
   ExpectStoredEnd("defeat", lost.dir);
+}
+
+}  // namespace
+
+namespace {
+
+// A record holds the options that change the run: replayed without them it plays the same run,
+// and replayed with other values it is a usage error that names what was recorded.
+TEST(RecordAndReplay, ARecordHoldsTheOptionsThatChangeTheRun) {
+  ExploreGame game("!NPC\n#NPC\n");
+  const fs::path record = game.dir / "start.rec";
+  const std::string start = "\"DATA\\MAPS\\TOWN.MAP\",TOWN,7,3";
+  const RunResult recorded =
+      game.Run("RIGHT\nDOWN\nQUIT\n", {"--start", start, "--slot", "4", "--record", record.string()});
+  ASSERT_EQ(recorded.status, 0) << recorded.err;
+  const RunResult replayed = ReplayRun(game, record);
+  EXPECT_EQ(replayed.status, 0) << replayed.err;
+  EXPECT_TRUE(replayed.screen == recorded.screen) << "the final screens differ";
+  EXPECT_EQ(ReplayRun(game, record, {"--start", start, "--slot", "4"}).status, 0);
+
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } mismatches[] = {
+      {{"--start", "\"DATA\\MAPS\\TOWN.MAP\",TOWN,1,1"}, "was recorded with --start " + start},
+      {{"--slot", "2"}, "was recorded with --slot 4"},
+  };
+  for (const auto& m : mismatches) {
+    const RunResult run = ReplayRun(game, record, m.args);
+    EXPECT_EQ(run.status, 2) << m.says;
+    EXPECT_NE(run.err.find(m.says), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+  // A record made without them says so when they are given.
+  const fs::path plain = game.dir / "plain.rec";
+  ASSERT_EQ(game.Run(kNewGame + "QUIT\n", {"--record", plain.string()}).status, 0);
+  EXPECT_EQ(ReadFile(plain).find("\noption "), std::string::npos) << "a run without them records none";
+  const RunResult extra = ReplayRun(game, plain, {"--slot", "3"});
+  EXPECT_EQ(extra.status, 2);
+  EXPECT_NE(extra.err.find("was recorded without --slot"), std::string::npos) << extra.err;
+}
+
+// A replay that fails in a window shows why, then closes by itself: nobody need press a key. The
+// replay runs in a child that an alarm ends if it waits.
+TEST(RecordAndReplay, AWindowedReplayThatFailsClosesAfterShowingWhy) {
+  FixtureGame game;
+  WriteBusyIntro(game);
+  const fs::path record = game.dir / "run.rec";
+  ASSERT_EQ(game.Run(kBusyInput, {"--record", record.string()}).status, 0);
+  const std::string intro = game.ReadBytes("DATA\\STARTUP\\INTRO.SPT");
+  game.WriteBytes("DATA\\STARTUP\\INTRO.SPT", "INTRO, CHANGED" + intro.substr(5));
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(60);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    freopen("/dev/null", "w", stderr);
+    std::vector<std::string> args = {"zododuri", "--game",        game.dir.string(),
+                                     "--replay", record.string(), "--mute"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    _exit(ZododuriMain(static_cast<int>(argv.size()), argv.data()));
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status)) << "the window waited for a key (ended by signal "
+                                 << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
+  if (WIFEXITED(status)) {
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+  }
 }
 
 }  // namespace

@@ -582,7 +582,7 @@ TEST(SampleGame, PlaysFromTheTitleToTheEndingAndContinuesTheSavedGame) {
   const fs::path dir = CopyOfTheGame();
   const std::string esc = kKeyEsc, enter = kKeyEnter, down = kKeyDown;
   PlayerHost player({
-      Keys({enter, enter, enter}),     // the start, the end of the introduction, NEW GAME
+      Keys({esc, enter}),              // Escape skips the introduction (the game asks for it), NEW GAME
       Talk("VILLAGE", 9, 5, "UP"),     // Bram
       Talk("VILLAGE", 9, 8, "UP"),     // the well stone saves
       Talk("VILLAGE", 7, 8, "DOWN"),   // Maren
@@ -634,7 +634,7 @@ TEST(SampleGame, PlaysFromTheTitleToTheEndingAndContinuesTheSavedGame) {
   }
 
   // The game saved by Wren in the cave comes back; QUIT GAME ends it.
-  PlayerHost again({Keys({enter, enter, down, enter, esc, down, down, down, enter})});
+  PlayerHost again({Keys({esc, down, enter, esc, down, down, down, enter})});
   const Playthrough second = Play(again, dir);
   EXPECT_EQ(second.status, 0) << second.failure;
   EXPECT_TRUE(again.routeDone());
@@ -662,5 +662,28 @@ TEST(SampleGame, ThePlaythroughKeysPlayToTheEnding) {
   EXPECT_FALSE(fs::exists(after)) << "the keys ran out before the game ended";
   EXPECT_EQ(game->state.mapSection, "!DEEP");
   EXPECT_GT(game->state.hero.hp, 0) << "the game ended in GAME OVER, not in the ending";
+  fs::remove_all(dir);
+}
+
+// The sample game asks for the comforts: Escape at the first wait reaches the title at once
+// (within 3 seconds of the clock, as the tick limit says), the same title screen that the whole
+// introduction leads to.
+TEST(SampleGame, EscapeReachesTheTitleAtOnce) {
+  const fs::path dir = CopyOfTheGame();
+  const auto run = [&dir](const std::string& name, const std::string& keys, std::vector<std::string> more) {
+    std::ofstream(dir / (name + ".keys")) << keys;
+    const fs::path shot = dir / (name + ".raw");
+    std::vector<std::string> args = {"zododuri",     "--game",     dir.string(),
+                                     "--headless",   "--input",    (dir / (name + ".keys")).string(),
+                                     "--screenshot", shot.string()};
+    args.insert(args.end(), more.begin(), more.end());
+    return RunZododuri(args, shot);
+  };
+  const RunResult skipped = run("skipped", "ESC\n", {"--max-ticks", "54"});
+  const RunResult whole = run("whole", "ENTER\nENTER\n", {});
+  EXPECT_EQ(skipped.status, 0) << skipped.err;
+  EXPECT_EQ(whole.status, 0) << whole.err;
+  EXPECT_TRUE(skipped.screen == whole.screen)
+      << "the title after Escape is not the title after the introduction";
   fs::remove_all(dir);
 }

@@ -604,3 +604,51 @@ TEST(SaveFolder, AWritableGameDirectoryKeepsItsSaveUnlessSaveDirNamesAFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Save slots: each slot from 2 to 9 is a place of its own in the player's folder, and the game
+// sees it as its one saved game; slot 1, or none chosen, is today's place.
+TEST(SaveSlots, TwoSlotsHoldTwoGamesAndSlotOneIsTheUsualPlace) {
+  FixtureGame home;
+  ScopedEnv env;
+  env.Set("XDG_DATA_HOME", home.dir.string());
+  // Two people who save: one north of the new game's place, one to its west.
+  ExploreGame game(
+      "!NPC\n!NPSCRIPT, 5, 3\n@SAVEDISK\n!ENDSCRIPT\n!NPSCRIPT, 3, 5\n@SAVEDISK\n!ENDSCRIPT\n#NPC\n");
+  const fs::path folder = PlayerSaveFolder(game.dir);
+  const struct {
+    const char* slot;
+    std::string walk;  // to a person, facing them
+    std::string place;
+  } slots[] = {{"2", "UP\n", "5,4"}, {"3", "LEFT\n", "4,5"}};
+  for (const auto& s : slots) {
+    const RunResult run = game.Run(
+        kNewGame + s.walk + "ENTER\nENTER\n" + game.State(std::string("saved") + s.slot), {"--slot", s.slot});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::is_regular_file(folder / (std::string("slot-") + s.slot) / "SAVE.DAT")) << s.slot;
+  }
+  EXPECT_FALSE(fs::exists(game.PathOf(kSave))) << "a slot's save went into the game directory";
+  for (const auto& s : slots) {
+    const RunResult run = game.Run(kContinue + game.State("continued"), {"--slot", s.slot});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string continued = game.StateJson("continued");
+    EXPECT_EQ(Field(continued, "heroX") + "," + Field(continued, "heroY"), s.place) << "slot " << s.slot;
+    EXPECT_EQ(continued, game.StateJson(std::string("saved") + s.slot)) << "slot " << s.slot;
+  }
+  // An empty slot holds no saved game, not the game's own: CONTINUE does nothing, the title stays.
+  game.WriteBytes(kSave, SeedSave());
+  const RunResult empty = game.Run(kContinue + game.State("empty"), {"--slot", "9"});
+  ASSERT_EQ(empty.status, 0) << empty.err;
+  EXPECT_EQ(Field(game.StateJson("empty"), "hpMax"), "0") << "slot 9 read the game's own saved game";
+  // No slot, and slot 1: the game directory's saved game, read and written as always.
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--slot", "1"}}) {
+    game.WriteBytes(kSave, SeedSave());
+    const RunResult run = game.Run(kContinue + game.State("usual") + "ENTER\nENTER\n", args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Field(game.StateJson("usual"), "hpMax"), "99");
+  }
+  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"slot-2", "slot-3"}));
+}
+
+}  // namespace

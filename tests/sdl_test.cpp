@@ -16,6 +16,7 @@
 #include "backends/sdl/sdl_simulate.h"
 #include "flow/flow.h"
 #include "platform/fatal_screen.h"
+#include "platform/palette.h"
 #include "platform/settings.h"
 #include "support/fixture.h"
 #include "support/run_end.h"
@@ -277,9 +278,14 @@ TEST(PictureRect, SquarePixelsAndSharpScalingGiveTheirShapes) {
   const Case cases[] = {
       {"1:1 smooth", {true, false}, 1920, 1080, {160, 40, 1600, 1000}},
       {"1:1 smooth, small", {true, false}, 160, 200, {0, 50, 160, 100}},
-      // Each pixel 4 wide and 5 tall: the nearest whole numbers to 1 by 1.2 that fit.
-      {"4:3 sharp", {false, true}, 1920, 1080, {320, 40, 1280, 1000}},
-      {"4:3 sharp, 3 by 4", {false, true}, 1000, 800, {20, 0, 960, 800}},
+      // 4:3 sharp: blocks of 5 x 6 screen pixels (or 10 x 12 ...) where they fit, else square
+      // ones; never a block of 3 x 4 or 4 x 5, which stretch the rows by a third or a quarter.
+      {"4:3 sharp, 5 by 6", {false, true}, 1600, 1200, {0, 0, 1600, 1200}},
+      {"4:3 sharp, 5 by 6 in 4K", {false, true}, 3840, 2160, {1120, 480, 1600, 1200}},
+      {"4:3 sharp, 10 by 12", {false, true}, 3300, 2400, {50, 0, 3200, 2400}},
+      {"4:3 sharp, 5 by 5 in full HD", {false, true}, 1920, 1080, {160, 40, 1600, 1000}},
+      {"4:3 sharp, 3 by 3 where 960 x 600 fits", {false, true}, 960, 720, {0, 60, 960, 600}},
+      {"4:3 sharp, 4 by 4, not 3 by 4", {false, true}, 1280, 960, {0, 80, 1280, 800}},
       {"4:3 sharp, 1 by 1", {false, true}, 500, 300, {90, 50, 320, 200}},
       {"1:1 sharp", {true, true}, 1000, 700, {20, 50, 960, 600}},
       {"sharp, smaller than one pixel each", {false, true}, 300, 300, {0, 37, 300, 225}},
@@ -519,6 +525,59 @@ TEST_F(SdlComfortsTest, ScreenshotsGoToThePicturesFolderElseTheDataFolderAndAFai
     std::filesystem::remove_all(pictures);
     std::filesystem::remove_all(data);
   }
+}
+
+// The window's picture as the dummy driver's window surface holds it, one colour a pixel.
+std::uint32_t WindowPixel(int x, int y) {
+  SDL_Window* window = nullptr;
+  for (Uint32 id = 1; id < 10000 && !window; ++id) window = SDL_GetWindowFromID(id);
+  SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+  if (!surface || x >= surface->w || y >= surface->h) return 0xdeadbeef;
+  std::uint32_t pixel = 0;
+  SDL_memcpy(&pixel, static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch + 4 * x, 4);
+  return pixel & 0xffffff;
+}
+
+// Print Screen shows a note along the picture's foot for a moment, drawn by the window alone:
+// the game's screen and the screenshot are the game's picture without it.
+TEST_F(SdlComfortsTest, AScreenshotShowsANoteInTheWindowThatTheGameNeverSees) {
+  FixtureGame folders;
+  ScopedEnv env;
+  env.Set("XDG_PICTURES_DIR", (folders.dir / "pictures").string());
+  Open("");
+  game->services.screen.pixels.fill(7);
+  game->services.screen.changed = true;
+  const Frame before = game->services.screen.pixels;
+  testing::internal::CaptureStdout();
+  SimulateKey(Key("PrintScreen"));
+  SimulateKey(Key("Down"));
+  EXPECT_EQ(TakeKeys(), std::vector<std::string>{kKeyDown});
+  testing::internal::GetCapturedStdout();
+  const auto colour = [](int index) {
+    const Rgb c = DefaultPalette()[index];
+    return static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b);
+  };
+  // The note's strip is black, its letters white; the rest of the picture is the game's.
+  bool letters = false;
+  for (int i = 0; i < 200 && !letters; ++i) {
+    DelayTicks(*game, 1);
+    for (int x = 0; x < 320 && !letters; ++x) {
+      for (int y = 228; y < 240 && !letters; ++y) letters = WindowPixel(x, y) == colour(15);
+    }
+  }
+  EXPECT_TRUE(letters) << "no note at the picture's foot";
+  EXPECT_EQ(WindowPixel(0, 239), 0u);
+  EXPECT_EQ(WindowPixel(100, 100), colour(7));
+  EXPECT_TRUE(game->services.screen.pixels == before) << "the game's screen holds the note";
+  const auto files = FilesIn(folders.dir / "pictures" / "zododuri");
+  EXPECT_EQ(files.size(), 1u);
+  // The note goes again: the whole picture is the game's once more.
+  bool gone = false;
+  for (int i = 0; i < 400 && !gone; ++i) {
+    DelayTicks(*game, 1);
+    gone = WindowPixel(0, 239) == colour(7);
+  }
+  EXPECT_TRUE(gone) << "the note stays";
 }
 
 TEST_F(SdlComfortsTest, TheWindowShowsTheGamesNameAndThePointerHidesWhileKeysArePressed) {

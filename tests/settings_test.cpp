@@ -172,6 +172,28 @@ TEST(Settings, PrintConfigIsAFileOfTheDefaults) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), DefaultSettingsText());
 }
 
+// The command line takes the file's values: --scale 0 as scale = 0, and says what a scale is.
+TEST(Settings, TheCommandLineScaleIsTheFilesScale) {
+  const auto run = [](std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = ZododuriMain(static_cast<int>(argv.size()), argv.data());
+    return std::make_pair(status,
+                          testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr());
+  };
+  for (const char* scale : {"0", "1", "16"}) {
+    EXPECT_EQ(run({"zododuri", "--scale", scale, "--print-config"}).first, 0) << scale;
+  }
+  for (const char* scale : {"-1", "17"}) {
+    EXPECT_EQ(run({"zododuri", "--scale", scale, "--print-config"}).first, 2) << scale;
+  }
+  const std::string help = run({"zododuri", "--help"}).second;
+  EXPECT_NE(help.find("N times 320 x 240"), std::string::npos) << help;
+  EXPECT_EQ(help.find("320 x 200 screen"), std::string::npos) << help;
+}
+
 TEST(Settings, KeyNamesStandForSdlsScanCodes) {
   const std::pair<const char*, const char*> names[] = {
       {"W", "W"},
@@ -218,6 +240,22 @@ TEST(Settings, KeyNamesStandForSdlsScanCodes) {
   for (const auto& [ours, sdls] : names) {
     EXPECT_EQ(ScanCodeOfKeyName(ours), static_cast<int>(SDL_GetScancodeFromName(sdls))) << ours;
   }
+  // --print-config lists every name a binding may use, each one that binds, and no "...".
+  const std::string text = DefaultSettingsText();
+  const auto first = text.find("# Names: "), last = text.find(".\n", first);
+  ASSERT_NE(first, std::string::npos);
+  std::string list = text.substr(first + 9, last - first - 9);
+  EXPECT_EQ(list.find("..."), std::string::npos) << list;
+  std::erase(list, '#');
+  std::stringstream listed(list);
+  for (std::string name; std::getline(listed, name, ',');) {
+    name.erase(std::remove_if(name.begin(), name.end(), ::isspace), name.end());
+    if (name.find('-') != std::string::npos && name.size() > 1) continue;  // a range, A-Z
+    EXPECT_NE(ScanCodeOfKeyName(name), 0) << name;
+  }
+  for (const char* name : {"ENTER", "ESC", "CAPSLOCK", "GRAVE", "KP_DIVIDE", "EQUALS", "BACKSLASH"}) {
+    EXPECT_NE(list.find(std::string(" ") + name + ","), std::string::npos) << name << " is not listed";
+  }
   EXPECT_EQ(ScanCodeOfKeyName("F13"), 0);
   EXPECT_EQ(ScanCodeOfKeyName("KP_10"), 0);
   EXPECT_EQ(ScanCodeOfKeyName(""), 0);
@@ -262,6 +300,14 @@ TEST(PlayerFolders, TheDesktopsFoldersElseTheHomeFolders) {
   folders.WriteBytes("user-dirs.dirs", "# made by xdg-user-dirs\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
   env.Set("XDG_CONFIG_HOME", folders.PathOf("").string());
   EXPECT_EQ(ScreenshotFolder(), fs::path("/home/player/Bilder/zododuri"));
+  // The home folder itself, from either place, means the desktop has no pictures folder.
+  for (const char* home : {"/home/player", "/home/player/", "/home/player/."}) {
+    env.Set("XDG_PICTURES_DIR", home);
+    EXPECT_EQ(ScreenshotFolder(), fs::path("/home/player/.local/share/zododuri/screenshots")) << home;
+  }
+  env.Set("XDG_PICTURES_DIR", "");
+  folders.WriteBytes("user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/\"\n");
+  EXPECT_EQ(ScreenshotFolder(), fs::path("/home/player/.local/share/zododuri/screenshots"));
 }
 
 TEST(PlayerFolders, AGamesSaveFolderIsNamedReadablyAndUniquely) {

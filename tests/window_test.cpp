@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -212,14 +213,32 @@ TEST(Window, AScaleLargerThanTheDisplayGivesTheLargestWindowThatFits) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// The desktop matches the window to its entry by the window's class.
+TEST(Window, TheWindowsClassIsTheOneTheDesktopEntryNames) {
+  NEED_XVFB();
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  Display d;
+  ASSERT_TRUE(OpenOnLoadedMachine(d, SdlOptions{1, false, true}));
+  const std::string entry = ReadFile(fs::path(ZODO_SOURCE_DIR) / "dist/org.zododuri.Zododuri.desktop");
+  const std::string key = "\nStartupWMClass=";
+  const auto at = entry.find(key);
+  ASSERT_NE(at, std::string::npos) << entry;
+  const std::string named = entry.substr(at + key.size(), entry.find('\n', at + 1) - at - key.size());
+  EXPECT_EQ(WindowClass(d.window), named);
+  CloseDisplay(d);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 // The real program in a window on the display, from the sample game's first wait.
 struct WindowedGame {
   fs::path err = fs::temp_directory_path() / ("zodo-window-" + std::to_string(getpid()) + ".err");
   pid_t pid = -1;
   explicit WindowedGame(const std::vector<std::string>& more = {}) {
-    std::vector<std::string> args = {std::string(ZODO_BINARY_DIR) + "/zododuri", "--game", ZODO_SAMPLE_GAME,
-                                     "--mute"};
+    std::vector<std::string> args = {std::string(ZODO_BINARY_DIR) + "/zododuri", "--mute"};
     args.insert(args.end(), more.begin(), more.end());
+    if (std::find(more.begin(), more.end(), "--game") == more.end()) {
+      args.insert(args.end(), {"--game", ZODO_SAMPLE_GAME});
+    }
     pid = Spawn(args, err.string());
   }
   ~WindowedGame() {
@@ -247,6 +266,26 @@ TEST(Window, WithNoDisplayTheGameEndsInOneLine) {
     EXPECT_EQ(err.rfind("zododuri: cannot open a window: ", 0), 0u) << "DISPLAY=" << value << ": " << err;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << "DISPLAY=" << value << ": " << err;
   }
+}
+
+// A folder that is no game (a player's ~/data) fails at once, and the reason shows in the window
+// without a key pressed: the middle row of the picture is no longer black.
+TEST(Window, AFolderThatIsNoGameShowsWhyInTheWindow) {
+  NEED_XVFB();
+  unsetenv("SDL_VIDEODRIVER");
+  const fs::path folder = fs::temp_directory_path() / ("zodo-nogame-" + std::to_string(getpid()));
+  fs::create_directories(folder / "DATA" / "STARTUP");
+  WindowedGame game({"--game", folder.string(), "--scale", "1"});
+  ASSERT_TRUE(game.Shown(display.name)) << ReadFile(game.err);
+  const int middleRow = kDisplayHeight / 2, left = (kDisplayWidth - 320) / 2;
+  bool shown = false;
+  for (int attempt = 0; attempt < 100 && !shown; ++attempt) {
+    for (int x = left; x < left + 320 && !shown; x += 4) shown = ScreenPixel(display.name, x, middleRow) != 0;
+    if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(shown) << "the window stays black";
+  EXPECT_NE(ReadFile(game.err).find("holds no game"), std::string::npos) << ReadFile(game.err);
+  fs::remove_all(folder);
 }
 
 TEST(Window, SignalsEndTheWindowAtOnce) {

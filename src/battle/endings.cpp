@@ -123,5 +123,9 @@ void Flight(ScriptView game, Battle& battle) {
 void Defeat(ScriptView game) {
   ClearScreen(game.services.screen);
   FadeText(game, kTextCells.gameOver.column, kTextCells.gameOver.row, game.texts.gameOver, "BOTH");
+  if (game.definition.comforts.titleAfterDefeat) {
+    WipeScreen(game);
+    throw BackToTitle{};
+  }
   QuitGame(game);
 }

@@ -8,6 +8,9 @@
 
 struct Game;
 
+// The introduction every game starts with; a directory that holds it is a game.
+inline constexpr const char* kIntroScript = "DATA\\STARTUP\\INTRO.SPT";
+
 // Attaches every operation that a lower subsystem reaches in a higher one.
 void WireGame(Game& game);
 // The start sequence: screen, the two waits for a key, the introduction, the title screen.

@@ -63,18 +63,62 @@ void StartOnMap(Game& game, const StartPlace& place) {
   game.state.facing = kSouth;
   LoadMap(game, place.mapFile, place.section);
   DrawMap(game);
-  ExploreMap(game);
+  try {
+    ExploreMap(game);
+  } catch (const BackToTitle&) {
+  }
+  TitleScreen(game);
 }
+
+namespace {
+
+// The first wait, the introduction and the wait after it.
+void PlayIntroduction(Game& game) {
+  ShowFirstWait(game);
+  RunStartScript(game, kIntroScript);
+  SetTextColour(game.services.screen, 15);
+  WaitForKey(game);
+}
+
+// Escape ends the waits while it lives (services.escapeSkips), however they end.
+struct EscapeSkipsWhileAlive {
+  explicit EscapeSkipsWhileAlive(Services& s) : services(s) { services.escapeSkips = true; }
+  ~EscapeSkipsWhileAlive() { services.escapeSkips = false; }
+  Services& services;
+};
+
+// The introduction. A game that asks for it lets Escape end it at any moment, the keys pressed
+// during it dropped, and goes on to the title; a lost battle in it goes to the title too.
+void Introduction(Game& game) {
+  try {
+    if (!game.definition.comforts.escapeSkipsIntroduction) return PlayIntroduction(game);
+    try {
+      const EscapeSkipsWhileAlive skips(game.services);
+      PlayIntroduction(game);
+    } catch (const EscapeSkip&) {
+      ClearScreen(game.services.screen);
+      SetTextColour(game.services.screen, 15);
+    }
+    FlushKeyboard(game.services);
+  } catch (const BackToTitle&) {
+    FlushKeyboard(game.services);
+  }
+}
+
+}  // namespace
 
 void RunProgram(Game& game) {
   DefineGame(game);
+  // A folder that is no game fails at once, with the reason on the screen, rather than after a
+  // black first wait that gives no sign.
+  if (!FileExists(game.services.files, kIntroScript)) {
+    Fail("cannot open file \"" + std::string(kIntroScript) + "\": " + game.services.files.gameDir.string() +
+         " holds no game (a game's folder holds at least this file); name one with --game DIR");
+  }
   // The host's call stack needs no reserving, and the dialog box's and the pictures' buffers are
   // sized by their owners before each use.
   OpenScreen(game.services.screen);
   ClearScreen(game.services.screen);
-  ShowFirstWait(game);
-  RunStartScript(game, "DATA\\STARTUP\\INTRO.SPT");
-  SetTextColour(game.services.screen, 15);
-  WaitForKey(game);
+  Introduction(game);
   TitleScreen(game);
 }

@@ -1,5 +1,7 @@
 // The title screen with its three-row menu, and the continue entry that carries a restored game
 // into exploration.
+#include <algorithm>
+
 #include "flow/flow.h"
 #include "world/game.h"
 
@@ -11,6 +13,7 @@ constexpr std::int16_t kContinueRow = 124;
 constexpr std::int16_t kQuitRow = 140;
 constexpr std::int16_t kRowStep = 16;
 constexpr std::int16_t kCursorSlot = 1;
+constexpr std::int16_t kNoSaveRow = 17;  // the text row below the menu
 
 void MoveCursor(Game& game, std::int16_t& titleCursorY, std::int16_t step, bool& titleCursorRedraw) {
   EraseSprite(game, kCursorX, titleCursorY, kCursorSlot, 0);
@@ -28,9 +31,8 @@ void Select(Game& game, std::int16_t titleCursorY, bool space) {
   if (titleCursorY == kQuitRow) QuitGame(game);
 }
 
-}  // namespace
-
-void TitleScreen(Game& game) {
+// Returns when a game in play goes back to the title (BackToTitle).
+void TitleMenu(Game& game) {
   RunStartScript(game, "DATA\\STARTUP\\TITLE.SPT");
   std::int16_t titleCursorY = kNewGameRow;
   bool titleCursorRedraw = true;
@@ -46,14 +48,37 @@ void TitleScreen(Game& game) {
     } else if (key == kKeyDown) {
       if (titleCursorY < kQuitRow) MoveCursor(game, titleCursorY, kRowStep, titleCursorRedraw);
     } else if (key == kKeySpace || key == kKeyEnter) {
-      Select(game, titleCursorY, key == kKeySpace);
+      try {
+        Select(game, titleCursorY, key == kKeySpace);
+      } catch (const BackToTitle&) {
+        return;
+      }
     }
   }
 }
 
-// Without a saved game nothing changes and the title's menu goes on.
+}  // namespace
+
+void TitleScreen(Game& game) {
+  for (;;) {
+    TitleMenu(game);
+    FlushKeyboard(game.services);
+  }
+}
+
+// Without a saved game nothing changes and the title's menu goes on; a game that asks for it
+// says so in a line below the menu.
 void ContinueGame(Game& game, bool waitForKey) {
-  if (!RestoreGame(game)) return;
+  if (!RestoreGame(game)) {
+    if (game.definition.comforts.continueSaysNoSave) {
+      const std::string& line = game.texts.noSavedGame;
+      const int columns = kScreenWidth / 6;
+      DrawFontText(game,
+                   static_cast<std::int16_t>(std::max(0, (columns - static_cast<int>(line.size())) / 2)),
+                   kNoSaveRow, line);
+    }
+    return;
+  }
   WipeScreen(game);
   LoadMap(game, game.state.mapFile, game.state.mapSection);
   DrawMap(game);

@@ -26,6 +26,9 @@ constexpr double kTickSeconds = 65536.0 / 1193180.0;
 struct KeyBuffer {
   static constexpr std::size_t kCapacity = 15;
   std::deque<std::string> keys;
+  // Set while the game polls inside a timed wait (a delay, a tune) rather than waiting for a
+  // key: an input script gives such a poll only the keys typed while the game is busy.
+  bool busy = false;
 
   // Queues a key text; returns false when the buffer is full and the key is dropped.
   bool Push(std::string keyText) {

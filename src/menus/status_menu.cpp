@@ -67,6 +67,8 @@ void StatusMenu(StateView game) {
       EraseSprite(game, kCursorX, cursorY, kCursorSlot, 0);
       cursorY += kCursorStep;
       redrawCursor = true;
+    } else if (key == kKeyEsc && game.definition.comforts.escapeClosesStatus) {
+      return;  // as Back
     } else if (IsChooseKey(key)) {
       if (cursorY == kQuitY) {
         QuitGame(game);

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "services/text_glyphs.h"
+#include "platform/host_letters.h"
 #include "services/texts.h"
 
 namespace {
@@ -46,23 +46,6 @@ std::vector<std::string> WrapWords(const std::string& message) {
   return lines;
 }
 
-void Fill(Frame& frame, int x1, int y1, int x2, int y2, std::uint8_t colour) {
-  for (int y = std::max(y1, 0); y <= std::min(y2, kScreenHeight - 1); ++y) {
-    for (int x = std::max(x1, 0); x <= std::min(x2, kScreenWidth - 1); ++x) {
-      frame[static_cast<std::size_t>(y) * kScreenWidth + x] = colour;
-    }
-  }
-}
-
-void DrawGlyph(Frame& frame, int left, int top, std::uint8_t code) {
-  const auto& glyph = TextGlyph(code);
-  for (int j = 0; j < 8; ++j) {
-    for (int i = 0; i < 8; ++i) {
-      if ((glyph[j] >> (7 - i)) & 1) Fill(frame, left + i, top + j, left + i, top + j, kTextColour);
-    }
-  }
-}
-
 }  // namespace
 
 Frame FatalMessageFrame(const Frame& frame, const std::string& message) {
@@ -72,14 +55,9 @@ Frame FatalMessageFrame(const Frame& frame, const std::string& message) {
   const int left = (kScreenWidth - 8 * (kColumns + 2)) / 2;
   const int top = (kScreenHeight - 8 * (rows + 2)) / 2;
   const int right = kScreenWidth - 1 - left, bottom = top + 8 * (rows + 2) - 1;
-  Fill(shown, left, top, right, bottom, kFrameColour);
-  Fill(shown, left + 2, top + 2, right - 2, bottom - 2, kPanel);
-  for (int r = 0; r < rows; ++r) {
-    for (std::size_t c = 0; c < lines[r].size(); ++c) {
-      DrawGlyph(shown, left + 8 * (1 + static_cast<int>(c)), top + 8 * (1 + r),
-                static_cast<std::uint8_t>(lines[r][c]));
-    }
-  }
+  FillBox(shown, left, top, right, bottom, kFrameColour);
+  FillBox(shown, left + 2, top + 2, right - 2, bottom - 2, kPanel);
+  for (int r = 0; r < rows; ++r) DrawHostText(shown, left + 8, top + 8 * (1 + r), lines[r], kTextColour);
   return shown;
 }
 

@@ -30,6 +30,21 @@ fs::path BaseDirectory(const char* variable, const char* underHome) {
   return home.empty() ? fs::path() : home / underHome;
 }
 
+// The same folder, whatever trailing separators or "." parts it is written with.
+bool SameFolder(const fs::path& a, const fs::path& b) {
+  const auto normal = [](const fs::path& p) {
+    fs::path n = p.lexically_normal();
+    return n.has_filename() ? n : n.parent_path();
+  };
+  return normal(a) == normal(b);
+}
+
+// An absolute path other than the home folder: the home folder itself means the desktop has no
+// pictures folder (screenshots strewn among the player's files would be lost there).
+bool IsPicturesFolder(const std::string& value) {
+  return !value.empty() && value[0] == '/' && !SameFolder(value, Home());
+}
+
 // XDG_PICTURES_DIR="$HOME/Pictures" in the desktop's user-dirs.dirs; empty when not given there.
 fs::path PicturesFromUserDirs() {
   const fs::path config = BaseDirectory("XDG_CONFIG_HOME", ".config");
@@ -42,11 +57,7 @@ fs::path PicturesFromUserDirs() {
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
       value = value.substr(1, value.size() - 2);
     if (value.starts_with("$HOME")) value = Home().string() + value.substr(5);
-    // The home folder itself means the desktop has no pictures folder.
-    if (value.empty() || value[0] != '/' || fs::path(value).lexically_normal() == Home().lexically_normal()) {
-      return {};
-    }
-    return value;
+    return IsPicturesFolder(value) ? fs::path(value) : fs::path();
   }
   return {};
 }
@@ -105,10 +116,11 @@ bool DirectoryWritable(const fs::path& dir) {
 }
 
 fs::path ScreenshotFolder() {
+  const fs::path data = PlayerDataFolder();
+  const fs::path screenshots = data.empty() ? fs::path() : data / "screenshots";
   if (const char* pictures = std::getenv("XDG_PICTURES_DIR"); pictures && pictures[0] == '/') {
-    return fs::path(pictures) / "zododuri";
+    return IsPicturesFolder(pictures) ? fs::path(pictures) / "zododuri" : screenshots;
   }
   if (const fs::path pictures = PicturesFromUserDirs(); !pictures.empty()) return pictures / "zododuri";
-  const fs::path data = PlayerDataFolder();
-  return data.empty() ? fs::path() : data / "screenshots";
+  return screenshots;
 }

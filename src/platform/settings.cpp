@@ -214,6 +214,22 @@ void ReadSetting(const LineReader& r, const std::string& key, const std::string&
   r.Warn(key, "no such setting; the line is ignored (zododuri --print-config lists them)");
 }
 
+// Every key name a binding may use, as comment lines of the settings text.
+std::string KeyNamesText() {
+  std::string text, line = "# Names: A-Z, 0-9, F1-F12, KP_0-KP_9";
+  for (const KeyName& k : kKeyNames) {
+    const std::string name = std::string(", ") + k.name;
+    if (line.size() + name.size() > 96) {
+      text += line + ",\n";
+      line = "#";
+      line += name.substr(1);
+    } else {
+      line += name;
+    }
+  }
+  return text + line + ".\n";
+}
+
 }  // namespace
 
 const std::string& GameKeyText(GameKey key) {
@@ -322,10 +338,8 @@ std::string DefaultSettingsText() {
       "scaling = smooth\n"
       "# Print Screen saves the screen as a PNG; above 1, also a copy this many times the size.\n"
       "screenshot_scale = 1\n\n"
-      "# Extra keys for the game's keys, besides their own; e.g. bind.up = W, KP_8.\n"
-      "# Names: A-Z, 0-9, F1-F12, KP_0-KP_9, KP_ENTER, KP_PLUS, KP_MINUS, UP, DOWN, LEFT, RIGHT,\n"
-      "# SPACE, RETURN, ESCAPE, TAB, BACKSPACE, HOME, END, PAGEUP, PAGEDOWN, INSERT, DELETE,\n"
-      "# LCTRL, RCTRL, LSHIFT, RSHIFT, LALT, RALT, COMMA, PERIOD, SLASH, SEMICOLON, ...\n";
+      "# Extra keys for the game's keys, besides their own; e.g. bind.up = W, KP_8.\n";
+  text += KeyNamesText();
   for (const GameKeyName& k : kGameKeys) text += std::string("bind.") + k.name + " =\n";
   text +=
       "\n# The gamepad: what each button stands for (up, down, left, right, enter, space, escape, none).\n"

@@ -56,6 +56,9 @@ void DelayTicks(PresentView game, std::int16_t count);
 void DelaySeconds(PresentView game, std::int16_t count);
 void WaitForKey(PresentView game);
 [[noreturn]] void QuitGame(PresentView game);
+// Thrown to go back to the title screen from inside the game (a lost battle, in a game that asks
+// for it); the title screen catches it. Unwinding closes every open file.
+struct BackToTitle {};
 
 void DrawSprite(PresentView game, std::int16_t x, std::int16_t y, const std::string& firstFile,
                 const std::string& secondFile, std::int16_t slot, std::int16_t masked, std::int16_t units);

@@ -1,6 +1,7 @@
 // The command line of zododuri: picks the game directory and the host, runs the program and
 // turns the way it ended into the exit status.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "program/probes.h"
 #include "program/program.h"
 #include "program/run_sources.h"
+#include "services/files.h"
 #include "world/game.h"
 
 namespace fs = std::filesystem;
@@ -49,6 +51,7 @@ struct Options {
   // For authors.
   bool trace = false;
   bool noEncounters = false;
+  std::string startText;  // --start as given
   std::optional<StartPlace> start;
   // Record and replay.
   std::string record;
@@ -58,18 +61,18 @@ struct Options {
   std::string config;
   bool printConfig = false;
   std::string saveDir;
+  int slot = 1;  // the save slot: 1 the usual place
+  bool sample = false;
   Settings settings;  // the file's, with the command line's choices over them
   std::string title = "Zododuri";
 };
 
-bool HasDataDir(const fs::path& dir) {
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (name == "DATA" && it->is_directory(ec)) return true;
-  }
-  return false;
+// A directory is a game when it holds one: at least the introduction every game starts with. A
+// folder of another kind that happens to be named DATA (a player's ~/data) is not taken for it.
+bool IsGameDir(const fs::path& dir) {
+  Files files;
+  files.gameDir = dir;
+  return FileExists(files, kIntroScript);
 }
 
 // A game's sources (its text data in data/ and its text art in art/, as `zodotool new` and the
@@ -80,19 +83,36 @@ bool IsGameSources(const fs::path& dir) {
          !fs::is_directory(dir / "DATA" / "FONT", ec);
 }
 
-// The game of the current directory, else the sample game: built beside the program in the build
-// tree, or installed in share/zododuri/game beside its bin/ (found from the program, so a moved
-// installation still finds it).
-fs::path DefaultGameDir() {
-  if (HasDataDir(".")) return ".";
+// The folder of the running program.
+fs::path ProgramFolder() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return ".";
-  const fs::path bin = exe.parent_path();
-  for (const fs::path& dir : {bin / "game", bin.parent_path() / "share/zododuri/game"}) {
-    if (HasDataDir(dir)) return dir;
+  return ec ? fs::path() : exe.parent_path();
+}
+
+// The sample game beside the program: built beside it in the build tree, or installed in
+// share/zododuri/game beside its bin/ (found from the program, so a moved installation still
+// finds it).
+fs::path BuiltSample() { return ProgramFolder() / "game"; }
+fs::path InstalledSample() { return ProgramFolder().parent_path() / "share/zododuri/game"; }
+
+fs::path SampleGameDir() {
+  for (const fs::path& dir : {BuiltSample(), InstalledSample()}) {
+    if (IsGameDir(dir)) return dir;
   }
-  return ".";
+  return {};
+}
+
+// The game of the current directory, else the sample game.
+fs::path DefaultGameDir() {
+  if (IsGameDir(".")) return ".";
+  const fs::path sample = SampleGameDir();
+  return sample.empty() ? fs::path(".") : sample;
+}
+
+bool SameDir(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  return fs::equivalent(a, b, ec);
 }
 
 // The player's settings and folders: the settings file, the window's title, the save folder.
@@ -114,9 +134,7 @@ void ApplyCommandLine(const CLI::App& app, Options& options) {
 }
 
 bool IsBundledSample(const fs::path& gameDir) {
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return !ec && fs::equivalent(gameDir, exe.parent_path() / "game", ec);
+  return SameDir(gameDir, BuiltSample()) || SameDir(gameDir, InstalledSample());
 }
 
 // The game's name in the window's title: the sample's own, else the game directory's name.
@@ -130,18 +148,60 @@ std::string WindowTitle(const fs::path& gameDir) {
 }
 
 // The saved game stays in the game directory when that can be written, as always; otherwise,
-// or when --save-dir names one, it lives in the player's folder.
+// for the sample game installed beside the program (whose files belong to the package, whoever
+// plays), or when --save-dir names one, it lives in the player's folder. Slots 2 to 9 are
+// folders of their own in that folder; slot 1 is the usual place.
 void ChooseSaveFolder(Files& files, const Options& options) {
   const std::string saveFile = "DATA\\SAVE.DAT";
   fs::path folder = options.saveDir;
   const fs::path saveDir = ResolvePath(files, saveFile).parent_path();
   std::error_code ec;
-  if (folder.empty() && fs::is_directory(saveDir, ec) && !DirectoryWritable(saveDir)) {
+  const bool installed = SameDir(files.gameDir, InstalledSample());
+  if (folder.empty() &&
+      (installed || options.slot > 1 || (fs::is_directory(saveDir, ec) && !DirectoryWritable(saveDir)))) {
     folder = PlayerSaveFolder(files.gameDir);
   }
   if (folder.empty()) return;
+  if (options.slot > 1) {
+    folder /= "slot-" + std::to_string(options.slot);
+    files.saveFolderOnly = true;
+  }
   files.saveFile = saveFile;
   files.saveFolder = folder;
+}
+
+// The options that change what the game does, as a record holds them.
+std::vector<RunOption> RunOptionsOf(const Options& options) {
+  std::vector<RunOption> changes;
+  if (!options.startText.empty()) changes.push_back({"--start", OneLineText(options.startText)});
+  if (options.slot > 1) changes.push_back({"--slot", std::to_string(options.slot)});
+  return changes;
+}
+
+// A replay runs with the options its record was made with: the record's are taken over, and one
+// given on the command line otherwise than recorded is a mistake, named with what to do.
+std::optional<std::string> TakeRecordedOptions(const Record& record, Options& options) {
+  for (const RunOption& given : RunOptionsOf(options)) {
+    if (std::find(record.options.begin(), record.options.end(), given) != record.options.end()) continue;
+    std::string recorded = "without " + given.name;
+    for (const RunOption& option : record.options) {
+      if (option.name == given.name) recorded = "with " + option.name + " " + option.value;
+    }
+    return record.path + " was recorded " + recorded + ": leave out " + given.name + " " + given.value +
+           " to replay it as recorded";
+  }
+  for (const RunOption& option : record.options) {
+    if (option.name == "--start") {
+      options.startText = option.value;
+    } else if (option.name == "--slot" && option.value.size() == 1 && option.value[0] >= '1' &&
+               option.value[0] <= '9') {
+      options.slot = option.value[0] - '0';
+    } else {
+      return record.path + ": recorded with " + option.name + " " + option.value +
+             ", which this engine cannot replay";
+    }
+  }
+  return std::nullopt;
 }
 
 SdlOptions PlayerSdlOptions(const Options& options) {
@@ -193,9 +253,17 @@ std::vector<InputCommand> ReadInputScript(const Options& options) {
   return ParseInputScript(text);
 }
 
-void ReportFailure(Host& host, const Game& game, const std::string& message) {
+// How long a window's replay shows why it failed before it closes: nobody may be there to press
+// a key (a replay watched to its end, or run by a script).
+constexpr double kReplayFailureSeconds = 5;
+
+void ReportFailure(Host& host, const Game& game, const std::string& message, bool windowReplay) {
   std::fprintf(stderr, "zododuri: %s\n", FailureLine(message).c_str());
-  host.ShowFatal(FatalMessageFrame(game.services.screen.pixels, message));
+  const Frame shown = FatalMessageFrame(game.services.screen.pixels, message);
+  if (!windowReplay) return host.ShowFatal(shown);
+  host.Show(shown);
+  KeyBuffer ignored;
+  host.SleepUntil(host.Now() + kReplayFailureSeconds, ignored);
 }
 
 int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const fs::path& gameDir,
@@ -206,8 +274,9 @@ int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const f
   ChooseSaveFolder(game->services.files, options);
   RunSources sources;
   try {
-    sources = AttachSources(*game, host, std::move(script), std::move(record),
-                            SourceOptions{options.headless, options.record, options.replayLenient});
+    sources = AttachSources(
+        *game, host, std::move(script), std::move(record),
+        SourceOptions{options.headless, options.record, options.replayLenient, RunOptionsOf(options)});
   } catch (const RecordFileError& error) {
     std::fprintf(stderr, "zododuri: %s\n", OneLineText(error.what()).c_str());
     return 2;
@@ -218,6 +287,7 @@ int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const f
   // game's own), and no battle is fought.
   if (options.noEncounters) game->field.battle = [](Game&, const std::string&) {};
   int status = 0;
+  const bool windowReplay = sources.replay && !options.headless;
   try {
     try {
       if (options.start) {
@@ -230,11 +300,11 @@ int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const f
     } catch (const FatalError& error) {
       status = 1;
       sources.Ended(status);
-      ReportFailure(host, *game, error.message);
+      ReportFailure(host, *game, error.message, windowReplay);
     } catch (const std::exception& error) {  // out of memory, say: still one line
       status = 1;
       sources.Ended(status);
-      ReportFailure(host, *game, error.what());
+      ReportFailure(host, *game, error.what(), windowReplay);
     }
   } catch (const ProgramEnd&) {
     // The window was closed while it showed the failure.
@@ -304,6 +374,8 @@ int ZododuriMain(int argc, char** argv) {
   Options options;
   CLI::App app{"zododuri: plays a tile role-playing game from its DATA directory"};
   app.add_option("--game", options.gameDir, "the directory that the game's paths are relative to");
+  app.add_flag("--sample", options.sample, "play the sample game that comes with the program")
+      ->excludes(app.get_option("--game"));
   app.add_flag("--headless", options.headless, "no window, no audio device, a virtual clock");
   CLI::Option* headless = app.get_option("--headless");
   app.add_option("--input", options.input, "headless: the input script")
@@ -321,7 +393,10 @@ int ZododuriMain(int argc, char** argv) {
   app.add_option("--max-ticks", options.maxTicks, "headless: end with status 3 after N clock ticks")
       ->check(kTickCount)
       ->needs(headless);
-  app.add_option("--scale", options.scale, "window: N times the 320 x 200 screen")->check(CLI::Range(1, 16));
+  app.add_option(
+         "--scale", options.scale,
+         "window: the window's size, N times 320 x 240 (0 to 16; 0 the largest that fits the desktop)")
+      ->check(CLI::Range(0, 16));
   app.add_flag("--fullscreen", options.fullscreen, "window: start in fullscreen");
   app.add_flag("--mute", options.mute, "no sound");
   app.add_flag("--no-encounters", options.noEncounters,
@@ -329,7 +404,7 @@ int ZododuriMain(int argc, char** argv) {
       ->needs(headless);
   app.add_flag("--trace", options.trace,
                "each script command, map change and battle as it happens, one line on standard error");
-  std::string start;
+  std::string& start = options.startText;
   app.add_option("--start", start,
                  "\"MAPFILE\",SECTION,X,Y: skip the introduction and the title; a new game on that map, "
                  "at that cell");
@@ -350,6 +425,10 @@ int ZododuriMain(int argc, char** argv) {
   app.add_option("--save-dir", options.saveDir,
                  "keep the saved game in DIR (default: the game directory, or "
                  "~/.local/share/zododuri/saves/GAME when that cannot be written)");
+  app.add_option("--slot", options.slot,
+                 "the save slot, 1 to 9: 1 is the usual saved game, the others are kept in the player's "
+                 "folder (~/.local/share/zododuri/saves/GAME/slot-N)")
+      ->check(CLI::Range(1, 9));
   app.set_version_flag("--version", kVersion);
   // The game definition's built-in values, as a complete DATA\STARTUP\GAMEDEF.DAT.
   app.add_flag_callback(
@@ -370,6 +449,19 @@ int ZododuriMain(int argc, char** argv) {
     return status == 0 ? 0 : 2;
   }
   options.maxTicksGiven = app.count("--max-ticks") > 0;
+  std::optional<Record> record;
+  if (!options.replay.empty()) {
+    try {
+      record = ReadRecord(options.replay);
+    } catch (const RecordFileError& error) {
+      std::fprintf(stderr, "zododuri: %s\n", OneLineText(error.what()).c_str());
+      return 2;
+    }
+    if (const auto mismatch = TakeRecordedOptions(*record, options)) {
+      std::fprintf(stderr, "zododuri: %s\n", OneLineText(*mismatch).c_str());
+      return 2;
+    }
+  }
   if (!start.empty()) {
     options.start = ParseStartPlace(start);
     if (!options.start) {
@@ -388,7 +480,15 @@ int ZododuriMain(int argc, char** argv) {
   }
   options.settings = ReadPlayerSettings(options);
   ApplyCommandLine(app, options);
-  fs::path gameDir = options.gameDir.empty() ? DefaultGameDir() : fs::path(options.gameDir);
+  fs::path gameDir = options.sample            ? SampleGameDir()
+                     : options.gameDir.empty() ? DefaultGameDir()
+                                               : fs::path(options.gameDir);
+  if (gameDir.empty()) {
+    std::fprintf(stderr,
+                 "zododuri: no sample game beside the program (in %s or %s); name a game with --game DIR\n",
+                 BuiltSample().string().c_str(), InstalledSample().string().c_str());
+    return 2;
+  }
   std::error_code ec;
   if (!fs::is_directory(gameDir, ec)) {
     std::fprintf(stderr, "zododuri: no game directory %s\n", gameDir.string().c_str());
@@ -404,13 +504,11 @@ int ZododuriMain(int argc, char** argv) {
   options.title = WindowTitle(gameDir);
   std::unique_ptr<Host> host;
   std::optional<std::vector<InputCommand>> script;
-  std::optional<Record> record;
   try {
-    if (!options.replay.empty()) {
+    if (record) {
       if (!options.input.empty()) {
         throw InputScriptError("--replay takes its keys from the record: leave out --input");
       }
-      record = ReadRecord(options.replay);
       // The recorded run's clock; the record says where the run ends, unless a tick limit is
       // given as well.
       options.clock = record->startSeconds;

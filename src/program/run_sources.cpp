@@ -18,7 +18,7 @@ RunSources AttachSources(Game& game, Host& host, std::optional<std::vector<Input
     input = sources.replay.get();
   }
   if (!options.record.empty()) {
-    sources.recorder = std::make_unique<Recorder>(options.record, host.Now(), input);
+    sources.recorder = std::make_unique<Recorder>(options.record, host.Now(), input, options.runOptions);
     input = sources.recorder.get();
   }
   game.services.input = input;

@@ -17,6 +17,7 @@ struct SourceOptions {
   bool headless = false;
   std::string record;  // --record FILE, or empty
   bool replayLenient = false;
+  std::vector<RunOption> runOptions;  // what a record holds of the command line
 };
 
 struct RunSources {

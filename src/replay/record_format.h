@@ -3,6 +3,7 @@
 //
 //   zododuri-record 1 engine 0.2.0
 //   start 36000                      the host's clock when the run began, in seconds
+//   option --start "X.MAP",A,1,2     an option that changed the run, which a replay takes over
 //   file 1234 5e0c2a91 DATA\X.DAT    a data file read whole: its size, CRC-32 and DOS path
 //   clock 659016                     a clock reading in ticks after midnight ...
 //   clock +1*3                       ... or relative to the reading before; *N: N equal readings
@@ -22,6 +23,14 @@
 constexpr int kRecordFormat = 1;
 // The most equal readings one line folds ("key none*1000"); a record with more is malformed.
 constexpr long long kMostReadingsALine = 1000;
+
+// An option of the command line that changes what the game does (--start, --slot), as the
+// record holds it: the option's name and its value as given.
+struct RunOption {
+  std::string name;
+  std::string value;
+  bool operator==(const RunOption&) const = default;
+};
 // The engine's version, as the record's first line names it.
 constexpr const char* kEngineVersion = ZODO_VERSION;
 

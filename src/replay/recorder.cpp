@@ -7,7 +7,8 @@
 #include "replay/record_format.h"
 #include "services/texts.h"
 
-Recorder::Recorder(const std::string& path, double startSeconds, InputSource* inner)
+Recorder::Recorder(const std::string& path, double startSeconds, InputSource* inner,
+                   const std::vector<RunOption>& options)
     : path_(path), inner_(inner) {
   out_ = std::fopen(path.c_str(), "wb");
   if (!out_) {
@@ -18,6 +19,7 @@ Recorder::Recorder(const std::string& path, double startSeconds, InputSource* in
   char start[40];
   std::snprintf(start, sizeof start, "start %.17g", startSeconds);
   WriteLine(start);
+  for (const RunOption& option : options) WriteLine("option " + option.name + " " + option.value);
 }
 
 Recorder::~Recorder() {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/input_source.h"
+#include "replay/record_format.h"
 
 // A record that cannot be created or read: a usage error (exit status 2).
 struct RecordFileError : std::runtime_error {
@@ -18,8 +19,10 @@ struct RecordFileError : std::runtime_error {
 
 class Recorder final : public InputSource {
  public:
-  // `inner` (may be null) is the run's own source; `startSeconds` the host's clock now.
-  Recorder(const std::string& path, double startSeconds, InputSource* inner);
+  // `inner` (may be null) is the run's own source; `startSeconds` the host's clock now;
+  // `options` the options that changed the run.
+  Recorder(const std::string& path, double startSeconds, InputSource* inner,
+           const std::vector<RunOption>& options = {});
   ~Recorder() override;
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;

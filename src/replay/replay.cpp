@@ -137,9 +137,9 @@ RecordStep ReadEnd(const std::string& rest) {
 }
 
 // One line after the first: a step, or none (a comment, a blank line, the start, read into
-// `startSeconds`). `tick` is the last clock reading.
+// `startSeconds`, an option, added to `options`). `tick` is the last clock reading.
 std::optional<RecordStep> ReadLine(const std::string& line, double& startSeconds,
-                                   std::optional<long long>& tick) {
+                                   std::vector<RunOption>& options, std::optional<long long>& tick) {
   if (line.empty() || line[0] == '#') return std::nullopt;
   const auto space = line.find(' ');
   const std::string word = line.substr(0, space);
@@ -149,6 +149,12 @@ std::optional<RecordStep> ReadLine(const std::string& line, double& startSeconds
     const auto seconds = TimeOfDayFromText(rest);
     if (!seconds) throw BadLine{"start needs the clock's seconds, 0 to under 86400"};
     startSeconds = *seconds;
+    return std::nullopt;
+  }
+  if (word == "option") {
+    const auto gap = rest.find(' ');
+    if (!rest.starts_with("--") || gap == std::string::npos) throw BadLine{"option needs a name and a value"};
+    options.push_back({rest.substr(0, gap), rest.substr(gap + 1)});
     return std::nullopt;
   }
   if (word == "clock" || word == "key") return ReadReadings(word, rest, tick);
@@ -223,7 +229,7 @@ void RecordLines::ReadThrough(Record& record) {
       continue;
     }
     try {
-      ReadLine(line_, record.startSeconds, tick_);
+      ReadLine(line_, record.startSeconds, record.options, tick_);
     } catch (const BadLine& bad) {
       BadLineHere(bad.why + ": " + line_);
     }
@@ -247,8 +253,9 @@ std::optional<RecordStep> RecordLines::Next() {
   while (lineNo_ < lines_) {
     if (!NextLine()) BadLineHere("the record has changed since it was read: the line is gone");
     double start = 0;
+    std::vector<RunOption> options;
     try {
-      if (auto step = ReadLine(line_, start, tick_)) {
+      if (auto step = ReadLine(line_, start, options, tick_)) {
         step->line = lineNo_;
         return step;
       }
@@ -277,7 +284,7 @@ namespace {
 
 Record ReadThrough(std::unique_ptr<RecordLines> lines) {
   RecordLines& reader = *lines;
-  Record record{"", "", 36000, RecordSteps(std::move(lines)), 0};
+  Record record{"", "", 36000, {}, RecordSteps(std::move(lines)), 0};
   reader.ReadThrough(record);
   return record;
 }

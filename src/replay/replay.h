@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/input_source.h"
+#include "replay/record_format.h"
 
 // The record's steps, as read from its file.
 struct RecordStep {
@@ -69,6 +70,7 @@ struct Record {
   std::string path;
   std::string engine;
   double startSeconds = 36000;
+  std::vector<RunOption> options;  // the options that changed the recorded run
   RecordSteps steps;
   int lines = 0;  // whole lines in it
 };

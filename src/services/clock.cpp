@@ -35,6 +35,7 @@ void WaitForClockChange(Services& services, double clock) {
   const double next = (TickOf(clock + kTickSeconds / 2) + 1) * kTickSeconds + kPastBoundary;
   // The host may wake early (a window event); sleep again until the clock has moved on.
   while (ReadClock(services) == clock) SleepUntilClock(services, next);
+  TakeKeysForSkip(services);
 }
 
 void WaitForSecondChange(Services& services, double second) {

@@ -65,7 +65,8 @@ fs::path SaveFolderFile(const Files& files) {
 fs::path ResolvePath(const Files& files, const std::string& dosPath) {
   if (InSaveFolder(files, dosPath)) {
     std::error_code ec;
-    if (fs::path moved = SaveFolderFile(files); fs::is_regular_file(moved, ec)) return moved;
+    if (fs::path moved = SaveFolderFile(files); files.saveFolderOnly || fs::is_regular_file(moved, ec))
+      return moved;
   }
   fs::path result = files.gameDir;
   std::string part;

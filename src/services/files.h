@@ -40,6 +40,9 @@ struct Files {
   std::string saveFile;
   std::filesystem::path saveFolder;
   KeptFile keptMap;  // the map file read last
+  // The saved game is the folder's file only: until one is written there, there is none (a save
+  // slot of its own), rather than the game's own.
+  bool saveFolderOnly = false;
 };
 
 // The most a data file of a kind may hold. Far above any real game's files, it keeps a mistaken

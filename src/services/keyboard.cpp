@@ -20,6 +20,18 @@ PollLoop LoopOf(const Services& services, const SincePoll& since, bool quiet) {
   return PollLoop::MayReadClock;
 }
 
+// The poll's key: the buffer's first, as the input source has it.
+std::string TakeKey(Services& services) {
+  std::string key;
+  if (!services.keys.keys.empty()) {
+    key = std::move(services.keys.keys.front());
+    services.keys.keys.pop_front();
+  }
+  if (services.input) key = services.input->OnKeyPolled(std::move(key));
+  if (services.escapeSkips && key == kKeyEsc) throw EscapeSkip{};
+  return key;
+}
+
 }  // namespace
 
 std::string PollKey(Services& services) {
@@ -38,14 +50,21 @@ std::string PollKey(Services& services) {
     services.host->IdleWait(services.keys, NextClockChange(services), loop);
     WaitEnded(services);
   }
-  std::string key;
-  if (!services.keys.keys.empty()) {
-    key = std::move(services.keys.keys.front());
-    services.keys.keys.pop_front();
-  }
-  if (services.input) key = services.input->OnKeyPolled(std::move(key));
+  std::string key = TakeKey(services);
   services.sincePoll.emptyPolls = key.empty() ? (quiet ? since.emptyPolls : 0) + 1 : 0;
   return key;
+}
+
+void TakeKeysForSkip(Services& services) {
+  if (!services.escapeSkips) return;
+  services.host->PumpEvents(services.keys);
+  WaitEnded(services);
+  if (services.input) {
+    services.keys.busy = true;
+    services.input->OnKeyPoll(services.keys);
+    services.keys.busy = false;
+  }
+  TakeKey(services);
 }
 
 void FlushKeyboard(Services& services) {

@@ -16,6 +16,15 @@ struct SincePoll {
   bool slept = false;      // a wait for the clock that slept, or a sound
 };
 
-// The next key of the buffer, or "" when it is empty.
+// Escape was pressed while services.escapeSkips was set: the wait it came in ends, and so does
+// what the wait was part of, up to the one who set the flag.
+struct EscapeSkip {};
+
+// The next key of the buffer, or "" when it is empty. Throws EscapeSkip for Escape while
+// services.escapeSkips is set.
 std::string PollKey(Services& services);
+// While services.escapeSkips is set, the timed waits (delays, tunes) take the keys that came
+// during them, as polls without waiting: Escape throws EscapeSkip, any other key is dropped, so
+// that keys pressed during the introduction never land on the title. Otherwise nothing.
+void TakeKeysForSkip(Services& services);
 void FlushKeyboard(Services& services);

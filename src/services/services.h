@@ -30,6 +30,8 @@ struct Services {
   MusicState music;
   RandomState random;
   bool trace = false;  // zododuri --trace
+  // While a game that asks for it plays its introduction: Escape ends it (keyboard.h).
+  bool escapeSkips = false;
 };
 
 // Hands the current frame to the host when it has changed (before every wait).

@@ -84,6 +84,7 @@ void PlayMusic(Services& services, const std::string& text) {
     ShowScreen(services);
     Sound(services, note.hz, note.seconds);
     if (note.rest > 0) Sound(services, 0, note.rest);
+    TakeKeysForSkip(services);
   }
 }
 

@@ -70,7 +70,8 @@ std::vector<std::pair<std::string, std::string*>> NamedTexts(EngineTexts& t) {
   for (std::size_t level = 0; level < t.dropLines.size(); ++level) {
     numbered("DROP " + std::to_string(level + 1), t.dropLines[level]);
   }
-  named.insert(named.end(), {{"FLED", &t.fled}, {"GAME OVER", &t.gameOver}});
+  named.insert(named.end(),
+               {{"FLED", &t.fled}, {"GAME OVER", &t.gameOver}, {"NO SAVED GAME", &t.noSavedGame}});
   return named;
 }
 

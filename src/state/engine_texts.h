@@ -66,6 +66,8 @@ struct EngineTexts {
        {"YOU GOT VANILLA COKE", "YOU GOT VANILLA SPRITE"}}};
   std::string fled = "{HERO} FLED IN TERROR";
   std::string gameOver = "GAME OVER";
+  // The title's CONTINUE without a saved game (when the game asks for the line).
+  std::string noSavedGame = "NO SAVED GAME";
 };
 
 // Every text of the table, fields unfilled, in the order above.

@@ -233,6 +233,27 @@ void ReadScreenEntry(Reader& r, GameDefinition& d) {
   }
 }
 
+// Each comfort's line, in the order the file lists them.
+std::vector<std::pair<const char*, bool GameComforts::*>> ComfortLines() {
+  return {{"ESCAPE SKIPS INTRODUCTION", &GameComforts::escapeSkipsIntroduction},
+          {"TITLE AFTER DEFEAT", &GameComforts::titleAfterDefeat},
+          {"ESCAPE CLOSES STATUS", &GameComforts::escapeClosesStatus},
+          {"CONTINUE SAYS NO SAVE", &GameComforts::continueSaysNoSave}};
+}
+
+void ReadComfortEntry(Reader& r, GameDefinition& d) {
+  for (const auto& [line, field] : ComfortLines()) {
+    if (r.key == line) {
+      d.comforts.*field = true;
+      return;
+    }
+  }
+  r.Fail(
+      "unknown entry: the comforts are ESCAPE SKIPS INTRODUCTION, TITLE AFTER DEFEAT, ESCAPE CLOSES STATUS "
+      "and "
+      "CONTINUE SAYS NO SAVE");
+}
+
 // One record of the written file: the entry's word, then its values (texts are quoted).
 struct Value {
   std::string text;
@@ -305,6 +326,7 @@ void LoadGameDefinition(Files& files, GameDefinition& definition, EngineTexts& t
       {"!SKILLS", [&] { ReadSkillEntry(r, definition); }},
       {"!TEXTS", [&] { ReadTextEntry(r, texts, given, LineAt(r.file, entryStart)); }},
       {"!SCREEN", [&] { ReadScreenEntry(r, definition); }},
+      {"!COMFORTS", [&] { ReadComfortEntry(r, definition); }},
   };
   std::map<std::string, int> entries;
   const auto endSection = [&] {
@@ -319,7 +341,7 @@ void LoadGameDefinition(Files& files, GameDefinition& definition, EngineTexts& t
       if (!sections.count(heading)) {
         Fail(r.file.path + ": unknown section " + Quoted(heading) +
              ": the sections are !HERO, !ITEMS, !SKILLS, "
-             "!TEXTS and !SCREEN");
+             "!TEXTS, !SCREEN and !COMFORTS");
       }
       if (entries.count(heading)) Fail(r.file.path + ": section " + heading + " appears twice");
       entries[heading] = 0;
@@ -342,7 +364,7 @@ void LoadGameDefinition(Files& files, GameDefinition& definition, EngineTexts& t
     if (r.section.empty()) {
       Fail(r.file.path + ": the entry " + Quoted(r.key) +
            " stands before the first section (!HERO, !ITEMS, "
-           "!SKILLS, !TEXTS or !SCREEN)");
+           "!SKILLS, !TEXTS, !SCREEN or !COMFORTS)");
     }
     ++r.entry;
     sections[r.section]();
@@ -401,5 +423,13 @@ std::string GameDefinitionText(const GameDefinition& d, const EngineTexts& texts
   out += Record("WINDOW TITLE", {{d.windowTitle}});
   out += Remark("FIRST WAIT, text shown before the introduction (empty: a black screen), row");
   out += Record("FIRST WAIT", {{d.firstWait.text}, Number(d.firstWait.row)});
+
+  out += "!COMFORTS\r\n";
+  std::string all;
+  for (const auto& [line, field] : ComfortLines()) {
+    if (d.comforts.*field) out += std::string(line) + "\r\n";
+    all += std::string(all.empty() ? "" : ", ") + line;
+  }
+  out += Remark("each of these lines turns its comfort on (all are off without it): " + all);
   return out;
 }

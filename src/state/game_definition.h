@@ -58,6 +58,18 @@ struct FirstWait {
 // The column that centres the first wait's line on the screen's 53 columns.
 std::int16_t FirstWaitColumn(const FirstWait& wait);
 
+// What a game may ask of the engine beyond the usual flow, each off unless its GAMEDEF.DAT has
+// the line (section !COMFORTS): Escape skips the introduction to the title, dropping the keys
+// pressed during it; a lost battle goes back to the title instead of ending the program; Escape
+// closes the status menu; CONTINUE without a saved game says so in a line.
+struct GameComforts {
+  bool escapeSkipsIntroduction = false;
+  bool titleAfterDefeat = false;
+  bool escapeClosesStatus = false;
+  bool continueSaysNoSave = false;
+  bool operator==(const GameComforts&) const = default;
+};
+
 struct GameDefinition {
   std::vector<ItemEntry> items;
   std::vector<SkillEntry> skills;  // by skill slot: the battle uses the slot's entry
@@ -66,6 +78,7 @@ struct GameDefinition {
   std::string cursorFile;
   std::string windowTitle;
   FirstWait firstWait;
+  GameComforts comforts;
   bool fromFile = false;  // read from a GAMEDEF.DAT
 };
 

@@ -90,3 +90,15 @@ unsigned long ScreenPixel(const std::string& display, int px, int py) {
   XCloseDisplay(x);
   return pixel;
 }
+
+std::string WindowClass(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return "";
+  XClassHint hint{};
+  if (!XGetClassHint(info.info.x11.display, info.info.x11.window, &hint)) return "";
+  const std::string name = hint.res_class ? hint.res_class : "";
+  if (hint.res_name) XFree(hint.res_name);
+  if (hint.res_class) XFree(hint.res_class);
+  return name;
+}

@@ -15,3 +15,5 @@ bool WaitForShownWindow(const std::string& display);
 SDL_Rect ServerGeometry(SDL_Window* window);
 // A pixel of the whole screen as 0xRRGGBB.
 unsigned long ScreenPixel(const std::string& display, int x, int y);
+// The class of the window's WM_CLASS property ("" when it has none).
+std::string WindowClass(SDL_Window* window);

@@ -154,7 +154,7 @@ void InputScript::OnKeyPoll(KeyBuffer& keys) {
         ++next_;
         break;
       case Kind::Key:
-        if (!keys.keys.empty()) return;
+        if (!keys.keys.empty() || keys.busy) return;
         keys.Push(command.text);
         ++next_;
         // Keys typed right behind it join the buffer in the same poll.

@@ -24,7 +24,7 @@ bool HandleKeyDown(Comforts& c, const SDL_KeyboardEvent& down, const Frame& fram
   HidePointer();
   c.dropText = false;
   if (down.keysym.scancode == SDL_SCANCODE_PRINTSCREEN) {
-    if (!down.repeat) TakeScreenshot(frame, c.settings, c.screenshotFolder);
+    if (!down.repeat) c.note = TakeScreenshot(frame, c.settings, c.screenshotFolder);
     return true;
   }
   const std::string bound = BoundKeyText(c.settings.bindings, down.keysym);

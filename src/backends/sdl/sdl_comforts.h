@@ -17,6 +17,9 @@ struct Comforts {
   Gamepads pads;
   // The text input that follows a bound key's key-down is that key's own text, not the game's.
   bool dropText = false;
+  // What the window is to tell the player (a screenshot taken), for the host to show; the host
+  // takes it.
+  std::string note;
 };
 
 void OpenComforts(Comforts& comforts, const SdlOptions& options, SDL_Window* window);

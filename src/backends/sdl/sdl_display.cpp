@@ -189,19 +189,23 @@ void FillScreenTexture(Display& d, const Frame& frame, const Box& box) {
   SDL_UnlockTexture(d.screen);
 }
 
-// Screen pixels down for each picture row when each is `across` wide: 1.2 times as many, the
-// nearest whole number, or as many for square pixels.
-int SharpRowHeight(int across, PictureShape shape) {
-  return shape.squarePixels ? across : (12 * across + 5) / 10;
-}
-
-// The sharp shape: whole screen pixels for each picture pixel, the largest that fit.
+// The sharp shape: each picture pixel a block of a x b screen pixels, the same for all. For 4:3
+// the block is 5k x 6k, exactly 1.2 times as tall as wide, for the largest k that fits; where
+// not even 5 x 6 fits (an area under 1600 x 1200) it is square, n x n for the largest n, the
+// nearest shape that keeps every pixel alike (a block of 3 x 4 or 4 x 5 would stretch the rows
+// by a third or a quarter instead of a fifth). Square pixels are n x n always.
 PictureRect PlaceSharp(int width, int height, PictureShape shape) {
-  PictureRect r;
-  for (int a = 1; kPictureWidth * a <= width && kScreenHeight * SharpRowHeight(a, shape) <= height; ++a) {
-    r.w = kPictureWidth * a;
-    r.h = kScreenHeight * SharpRowHeight(a, shape);
+  const auto fits = [&](int a, int b) { return kScreenWidth * a <= width && kScreenHeight * b <= height; };
+  int a = 0, b = 0;
+  if (!shape.squarePixels) {
+    for (int k = 1; fits(5 * k, 6 * k); ++k) a = 5 * k, b = 6 * k;
   }
+  if (a == 0) {
+    for (int n = 1; fits(n, n); ++n) a = b = n;
+  }
+  PictureRect r;
+  r.w = kScreenWidth * a;
+  r.h = kScreenHeight * b;
   r.x = (width - r.w) / 2;
   r.y = (height - r.h) / 2;
   return r;
@@ -239,6 +243,11 @@ void OpenDisplay(Display& d, const SdlOptions& options) {
   // environment (SDL_RENDER_DRIVER, SDL_FRAMEBUFFER_ACCELERATION) can still choose another.
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The window's class, by which the desktop matches it to its entry (StartupWMClass, and the
+  // entry's own name on Wayland) rather than to the program's file name. SDL reads them from
+  // the environment only, where a value set by the player still wins.
+  setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "org.zododuri.Zododuri", 0);
   StartVideo();
   d.shape = PictureShape{options.settings.squarePixels, options.settings.sharpScaling};
   const int n = options.scale > 0 ? FittingScale(options.scale, d.shape) : DefaultScale(d.shape);

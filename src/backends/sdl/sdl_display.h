@@ -18,13 +18,17 @@ struct PictureRect {
   bool operator==(const PictureRect&) const = default;
 };
 // The picture's shape: `squarePixels` makes it 16:10 (320n x 200n); `sharp` gives every pixel
-// the same whole number of screen pixels: 320a x 200b, b the nearest whole number to 1.2a (a for
-// square pixels), for the largest a that fits. An area too small for a = 1 gets the smooth shape.
+// the same whole block of screen pixels: for 4:3, 5k x 6k for the largest k that fits, else
+// (under 1600 x 1200) square n x n; for square pixels n x n. An area too small for one screen
+// pixel a pixel gets the smooth shape.
 struct PictureShape {
   bool squarePixels = false;
   bool sharp = false;
 };
 PictureRect PlacePicture(int width, int height, PictureShape shape = {});
+
+// The window's class on X (the desktop entry's StartupWMClass).
+inline constexpr const char* kWindowClass = "zododuri";
 
 struct Display {
   SDL_Window* window = nullptr;

@@ -19,6 +19,7 @@
 #include "backends/sdl/sdl_keys.h"
 #include "backends/sdl/sdl_speaker.h"
 #include "backends/sdl/sdl_wait.h"
+#include "platform/host_letters.h"
 #include "platform/wall_clock.h"
 
 namespace {
@@ -37,6 +38,8 @@ constexpr double kJustWaited = 0.001;
 // its work only when its events are pumped (the screen saver kept off), new pads are looked for
 // at the polls, and a poll that no loop repeats returns in bounded time.
 constexpr double kKeyWaitSeconds = 1.0;
+// How long the window shows a note of its own (a screenshot taken).
+constexpr double kNoteSeconds = 2.5;
 
 double SteadySeconds() {
   return std::chrono::duration<double>(SteadyClock::now().time_since_epoch()).count();
@@ -80,6 +83,10 @@ class SdlHost final : public Host {
   void PresentIfDue();
   // When the frame waiting to be presented is due, or infinity when none is waiting.
   double PresentDue() const;
+  // The frame as the window shows it: the game's, with the host's own note over it.
+  Frame Shown() const { return note_.empty() ? frame_ : WithNote(frame_, note_); }
+  // Takes the comforts' note to show, and lets a shown one go when its time is up.
+  void UpdateNote();
 
   SdlOptions options_;
   bool sdlStarted_ = false;
@@ -93,6 +100,8 @@ class SdlHost final : public Host {
   double lastPresent_ = -std::numeric_limits<double>::infinity();
   double clockOffset_ = 0;
   double soundEnd_ = -std::numeric_limits<double>::infinity();
+  std::string note_;  // shown over the picture until noteEnd_; the game never sees it
+  double noteEnd_ = 0;
 };
 
 SdlHost::~SdlHost() {
@@ -126,14 +135,27 @@ void SdlHost::Show(const Frame& frame) {
 }
 
 double SdlHost::PresentDue() const {
-  if (!framePending_ || !DisplayVisible(display_)) return std::numeric_limits<double>::infinity();
+  if (!DisplayVisible(display_)) return std::numeric_limits<double>::infinity();
+  if (!framePending_) return note_.empty() ? std::numeric_limits<double>::infinity() : noteEnd_;
   return lastPresent_ + display_.refreshSeconds;
 }
 
+void SdlHost::UpdateNote() {
+  if (!comforts_.note.empty()) {
+    note_ = std::exchange(comforts_.note, "");
+    noteEnd_ = Now() + kNoteSeconds;
+    framePending_ = true;
+  } else if (!note_.empty() && Now() >= noteEnd_) {
+    note_.clear();
+    framePending_ = true;
+  }
+}
+
 void SdlHost::PresentIfDue() {
+  UpdateNote();
   const double now = Now();
   if (now < PresentDue()) return;
-  PresentFrame(display_, frame_);
+  PresentFrame(display_, Shown());
   lastPresent_ = now;
   framePending_ = false;
   wait_.pumpDue = true;

@@ -40,13 +40,14 @@ std::vector<unsigned char> Enlarged(const Frame& frame, int scale, bool squarePi
   return pixels;
 }
 
-void Report(const std::string& error) {
+std::string Report(const std::string& error) {
   std::fprintf(stderr, "zododuri: screenshot not saved: %s\n", error.c_str());
+  return "Screenshot not saved (see the terminal)";
 }
 
 }  // namespace
 
-void TakeScreenshot(const Frame& frame, const Settings& settings, const fs::path& folder) {
+std::string TakeScreenshot(const Frame& frame, const Settings& settings, const fs::path& folder) {
   if (folder.empty()) return Report("no folder for screenshots (HOME is not set)");
   std::error_code ec;
   fs::create_directories(folder, ec);
@@ -55,7 +56,8 @@ void TakeScreenshot(const Frame& frame, const Settings& settings, const fs::path
   if (std::string error = WriteScreenFile(path.string(), frame); !error.empty()) return Report(error);
   std::printf("zododuri: screenshot %s\n", path.string().c_str());
   std::fflush(stdout);
-  if (settings.screenshotScale <= 1) return;
+  const std::string note = "Saved " + path.filename().string();
+  if (settings.screenshotScale <= 1) return note;
   int width = 0, height = 0;
   const std::vector<unsigned char> big =
       Enlarged(frame, settings.screenshotScale, settings.squarePixels, width, height);
@@ -63,5 +65,6 @@ void TakeScreenshot(const Frame& frame, const Settings& settings, const fs::path
   bigPath.replace_extension();
   bigPath += "-x" + std::to_string(settings.screenshotScale) + ".png";
   if (std::string error = WriteIndexedPng(bigPath.string(), width, height, big.data()); !error.empty())
-    Report(error);
+    return Report(error);
+  return note;
 }

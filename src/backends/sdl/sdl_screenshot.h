@@ -3,10 +3,12 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "host/host.h"
 #include "platform/settings.h"
 
 // Writes the screenshot (and, with screenshotScale > 1, a copy that many times the size in the
 // settings' aspect) into `folder`, made when needed; a failure is one line on standard error.
-void TakeScreenshot(const Frame& frame, const Settings& settings, const std::filesystem::path& folder);
+// Returns the note the window shows of it: the file's name, or that it was not saved.
+std::string TakeScreenshot(const Frame& frame, const Settings& settings, const std::filesystem::path& folder);
