@@ -556,9 +556,10 @@ TEST(ZodotoolLint, FindsEachFaultAndNamesItsFile) {
        "DATA/STARTUP/GAMEDEF.DAT",
        "the text DROP 1 1 \"YOU GOT DIET COKE\" names no \"HONEY CAKE\", the drink a victory at drop level 1 "
        "gives with it"},
+      // The game refuses it as it reads the definition: no missing letter "{".
       {"a drop field the drop text does not fill",
        text(gamedef, "!TEXTS\nDROP 1 1, \"YOU GOT {NAME}\"\n"), "DATA/STARTUP/GAMEDEF.DAT",
-       "the text DROP 1 1 \"YOU GOT {NAME}\" holds a field in braces, which a drop text does not fill"},
+       "line 2: section !TEXTS, entry 1 (DROP 1 1): {NAME} is no field of this text (it has none)"},
       {"an enemy's drop level with no drink", text(gamedef, drinks), enemy,
        "\"!ITMLV\" 1: the game has no drink of drop level 1, so every victory over it ends on an empty box"},
       {"a fading text that wraps", intro_("@FADEFONT, 35, 12, \"PRESS A KEY\", both"), intro + ":3",
