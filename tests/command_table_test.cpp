@@ -66,12 +66,13 @@ TEST(CommandTable, ACommandAddedToTheTableIsRunTracedAndLinted) {
   // lint reads the operands by the table and checks the text where the command draws it.
   EXPECT_EQ(
       Lint(fixture, true),
-      std::vector<std::string>{"DATA/STARTUP/INTRO.SPT: the text \"FAR\" at column 51, row 4 runs off the "
+      std::vector<std::string>{"DATA/STARTUP/INTRO.SPT:4: the text \"FAR\" at column 51, row 4 runs off the "
                                "screen at its letter \"R\" (see docs/authoring.md#screen)"});
   // Without the table's line the word is unknown to it.
-  EXPECT_EQ(Lint(fixture, false),
-            std::vector<std::string>{
-                "DATA/STARTUP/INTRO.SPT: unknown command word \"@SHOUT\" (see docs/authoring.md#commands)"});
+  EXPECT_EQ(
+      Lint(fixture, false),
+      std::vector<std::string>{
+          "DATA/STARTUP/INTRO.SPT:3: unknown command word \"@SHOUT\" (see docs/authoring.md#commands)"});
 }
 
 // The runner's "not available yet" and the world's "no battle available" are for games built

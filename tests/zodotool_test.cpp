@@ -291,7 +291,7 @@ TEST(ZodotoolLint, SurvivesGarbageInEveryKindOfFile) {
 struct Fault {
   const char* name;
   std::function<void(const FixtureGame&)> breakGame;
-  std::string file;     // the file the line names
+  std::string file;     // the file the line names, with the line when it is given ("FILE:3")
   std::string problem;  // a part of the problem it reports
 };
 
@@ -325,7 +325,7 @@ TEST(ZodotoolLint, FindsEachFaultAndNamesItsFile) {
   const std::string fights = "!FIGHTING, 1\n!ENEMIES, 1, DATA\\ENEMY\\RAT.ENM\n";
   const Fault faults[] = {
       // Scripts.
-      {"unknown word", intro_("@WRTIE, 1, 1, HELLO"), intro, "unknown command word \"@WRTIE\""},
+      {"unknown word", intro_("@WRTIE, 1, 1, HELLO"), intro + ":3", "unknown command word \"@WRTIE\""},
       {"person-only word in a start script", intro_("@EXSCRIPT, DATA\\X.SPT"), intro,
        "\"@EXSCRIPT\" is known only to people's scripts"},
       {"start-only word in a person's script", people("!NPSCRIPT, 3, 4\n@MUSIC\n!ENDSCRIPT\n"), map,
@@ -367,7 +367,7 @@ TEST(ZodotoolLint, FindsEachFaultAndNamesItsFile) {
        [](const FixtureGame& g) {
          WriteScript(g, "DIBEGIN.SPT", "@INIT\n@INITMAP, DATA\\MAPS\\WORLD.MAP, TOWNS\n@DRAWMAP");
        },
-       map, "no map \"!TOWNS\" (named by DATA/STARTUP/DIBEGIN.SPT; \"@INITMAP\" takes the name without"},
+       map, "no map \"!TOWNS\" (named by DATA/STARTUP/DIBEGIN.SPT:4; \"@INITMAP\" takes the name without"},
       {"heading twice", people("!NPSCRIPT, 3, 4\n@WRITE, 2, 17, !TOWN\n!ENDSCRIPT\n"), map,
        "the heading \"!TOWN\" occurs 2 times"},
       {"short grid", text(kMap, MapText(Grid(-1, 2).substr(3), fights + edges)), map,
@@ -556,20 +556,20 @@ TEST(ZodotoolLint, FindsEachFaultAndNamesItsFile) {
        "DATA/STARTUP/GAMEDEF.DAT",
        "the text DROP 1 1 \"YOU GOT DIET COKE\" names no \"HONEY CAKE\", the drink a victory at drop level 1 "
        "gives with it"},
+      // The game refuses it as it reads the definition: no missing letter "{".
       {"a drop field the drop text does not fill",
        text(gamedef, "!TEXTS\nDROP 1 1, \"YOU GOT {NAME}\"\n"), "DATA/STARTUP/GAMEDEF.DAT",
-       // The game definition's own check of its texts finds it as the game reads the file.
        "line 2: section !TEXTS, entry 1 (DROP 1 1): {NAME} is no field of this text (it has none)"},
       {"an enemy's drop level with no drink", text(gamedef, drinks), enemy,
        "\"!ITMLV\" 1: the game has no drink of drop level 1, so every victory over it ends on an empty box"},
-      {"a fading text that wraps", intro_("@FADEFONT, 35, 12, \"PRESS A KEY\", both"), intro,
+      {"a fading text that wraps", intro_("@FADEFONT, 35, 12, \"PRESS A KEY\", both"), intro + ":3",
        "\"@FADEFONT\" text \"PRESS A KEY\" at column 35 runs past column 40 and wraps onto row 13"},
       {"a dialog line over the box's frame",
        [](const FixtureGame& g) {
          g.WriteMaskedPair("DATA\\FONT\\X.LTR", "DATA\\FONT\\X.LSH", 6, 9, std::vector<std::uint8_t>(54, 7));
          WriteScript(g, "INTRO.SPT", "@DIALOGBOX\n@WRITE, 2, 17, " + std::string(50, 'A') + "X\n@KEY\n@KILLBOX");
        },
-       intro, "at column 2, row 17 runs into the dialog box's frame at its letter \"X\""},
+       intro + ":4", "at column 2, row 17 runs into the dialog box's frame at its letter \"X\""},
       {"an edge arrival in a wall",
        [](const FixtureGame& g) {
          std::string wayBack = MapText();
@@ -589,7 +589,14 @@ TEST(ZodotoolLint, FindsEachFaultAndNamesItsFile) {
     EXPECT_EQ(run.status, 1);
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 1u) << run.out;
-    EXPECT_EQ(lines[0].rfind(fault.file + ": ", 0), 0u) << lines[0];
+    // A command's problem names its line too ("FILE:3"); a fault given without one takes any.
+    const std::string named = lines[0].substr(0, lines[0].find(": "));
+    const std::string line = named.substr(std::min(named.size(), fault.file.size()));
+    EXPECT_EQ(named.substr(0, fault.file.size()), fault.file) << lines[0];
+    EXPECT_TRUE(line.empty() ||
+                (fault.file.find(':') == std::string::npos && line.size() > 1 && line[0] == ':' &&
+                 line.find_first_not_of("0123456789", 1) == std::string::npos))
+        << lines[0];
     EXPECT_NE(lines[0].find(fault.problem), std::string::npos) << lines[0];
   }
 }

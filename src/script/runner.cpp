@@ -6,13 +6,6 @@
 
 namespace {
 
-// The line of the file that holds the byte before `pos` (the end of the item just read), from 1.
-int LineAt(const TextFile& file, std::size_t pos) {
-  int line = 1;
-  for (std::size_t i = 0; i + 1 < pos && i < file.data.size(); ++i) line += file.data[i] == '\n';
-  return line;
-}
-
 std::string OperandsText(const Operands& operands) {
   std::string text;
   for (const auto& value : operands.values) {
@@ -94,6 +87,12 @@ Tile TargetTile(const GameState& state, const std::string& facing) {
 }
 
 }  // namespace
+
+int LineAt(const TextFile& file, std::size_t pos) {
+  int line = 1;
+  for (std::size_t i = 0; i + 1 < pos && i < file.data.size(); ++i) line += file.data[i] == '\n';
+  return line;
+}
 
 const Command* FindCommand(const CommandTable& table, const std::string& word, RunnerSet runner) {
   for (const Command& command : table.commands) {

@@ -107,5 +107,9 @@ CommandTable MakeCommandTable();
 void AttachCommand(CommandTable& table, const std::string& word, CommandEffect effect);
 const Command* FindCommand(const CommandTable& table, const std::string& word, RunnerSet runner);
 
+// The line of the file that holds the byte before `pos` (the end of the item just read), from 1:
+// where the trace and zodotool lint say a command stands.
+int LineAt(const TextFile& file, std::size_t pos);
+
 void RunStartScript(ScriptView game, const std::string& path);
 void RunNpcScript(ScriptView game, const std::string& facing);

@@ -225,23 +225,26 @@ bool Linter::CommandList(ItemStream& in, const ListPlace& place, RunState& state
       in.file.pos = wordStart;
       return true;
     }
+    // What the command reports, draws and opens is blamed on its line, as the trace tells it.
+    ListPlace at = place;
+    at.file += ":" + std::to_string(LineAt(in.file, in.file.pos));
     const Command* command = FindCommand(game.commands, *word, place.runner);
     if (!command) {
       if (skipping || word->empty()) continue;
       skipping = true;
       if (FindCommand(game.commands, *word, other)) {
-        report(Quoted(*word) + (place.runner == kStartRunner
-                                    ? " is known only to people's scripts; a start script skips it"
-                                    : " is known only to start scripts; a person's script skips it"));
+        Report(at, Quoted(*word) + (place.runner == kStartRunner
+                                        ? " is known only to people's scripts; a start script skips it"
+                                        : " is known only to start scripts; a person's script skips it"));
       } else {
-        report("unknown command word " + Quoted(*word) + " (see docs/authoring.md#commands)");
+        Report(at, "unknown command word " + Quoted(*word) + " (see docs/authoring.md#commands)");
       }
       continue;
     }
     skipping = false;
     CommandOperands operands;
-    if (!ReadOperands(in, *command, place, operands)) return false;
-    if (!Follow(*command, operands, place, state)) return true;
+    if (!ReadOperands(in, *command, at, operands)) return false;
+    if (!Follow(*command, operands, at, state)) return true;
   }
 }
 

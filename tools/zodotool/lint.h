@@ -192,8 +192,8 @@ class Linter {
   bool skillSlotOne = false;  // a text in skill slot 1, so "NIGHT REQUIEM" can be used
 };
 
-// Every problem that lint finds in the game directory, as "FILE: problem" lines, in the order
-// found.
+// Every problem that lint finds in the game directory, as "FILE: problem" lines ("FILE:LINE: problem" for a
+// script's command), in the order found.
 std::vector<std::string> LintGame(const std::filesystem::path& gameDir);
 
 // The map's heading items: "!NORTH" ... in the order LeaveMap names them.

@@ -174,18 +174,10 @@ void Linter::Composed(const std::string& source, TextCell cell, const std::strin
 }
 
 // What a victory at a drop level says it gives, with roll k: the drink's name as it is, since the
-// text has no field to fill.
+// text has no field to fill (the game refuses a definition whose drop text holds one).
 void Linter::DropText(const std::string& font, int level, int k, const std::string& drink) {
   const std::string& text = game.texts.dropLines[level - 1][k];
   const std::string name = "DROP " + std::to_string(level) + " " + std::to_string(k + 1);
-  const std::size_t open = text.find('{');
-  if (open != std::string::npos && text.find('}', open) != std::string::npos) {
-    Report(font, "the text " + name + " " + Quoted(text) +
-                     " holds a field in braces, which a drop text does not fill: the game draws it as it "
-                     "stands; write the drink's name, " +
-                     Quoted(drink) + " (see docs/authoring.md#texts)");
-    return;
-  }
   if (Upper(text).find(Upper(drink)) == std::string::npos) {
     Report(font, "the text " + name + " " + Quoted(text) + " names no " + Quoted(drink) +
                      ", the drink a victory at drop level " + std::to_string(level) +
