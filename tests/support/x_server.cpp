@@ -15,9 +15,15 @@ void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
 // would end the process.
 int IgnoreError(::Display*, XErrorEvent*) { return 0; }
 
+// A loaded machine's X server may refuse a connection for a moment (its backlog full while other
+// tests start their own servers and windows): try again for a few seconds before giving up.
 ::Display* Open(const std::string& display) {
   XSetErrorHandler(IgnoreError);
-  return XOpenDisplay(display.c_str());
+  for (int i = 0; i < 500; ++i) {
+    if (::Display* x = XOpenDisplay(display.c_str())) return x;
+    Pause();
+  }
+  return nullptr;
 }
 
 }  // namespace
