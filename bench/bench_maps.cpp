@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -17,7 +18,13 @@ namespace {
 constexpr int kMaps = 1000;
 const char* const kMapFile = "DATA\\MAPS\\LONG.MAP";
 
-std::string MapName(int i) { return "M" + std::to_string(i); }
+std::string MapName(int i) {
+  char name[16];
+  std::snprintf(name, sizeof name, "M%d", i);
+  return name;
+}
+
+std::string Heading(const std::string& name) { return std::string("!").append(name); }
 
 std::string LongMapFile() {
   std::string grid;
@@ -25,9 +32,9 @@ std::string LongMapFile() {
   std::string text =
       "; a long world\r\n!TILESET\r\n-1, DATA\\TILES\\GRASS.TIL\r\n\r\n2 ,DATA\\TILES\\WALL.TIL\r\n\r\n";
   for (int i = 0; i < kMaps; ++i) {
-    text += "!" + MapName(i) + "\r\n" + grid;
-    text += "!WEST, " + (i > 0 ? MapName(i - 1) : "") + "\r\n!EAST, " +
-            (i + 1 < kMaps ? MapName(i + 1) : "") +
+    text += Heading(MapName(i)) + "\r\n" + grid;
+    text += "!WEST, ";
+    text += (i > 0 ? MapName(i - 1) : "") + "\r\n!EAST, " + (i + 1 < kMaps ? MapName(i + 1) : "") +
             "\r\n; a note among the settings\r\n!FIGHTING, 0\r\n!ENEMIES, 1, DATA\\ENEMIES\\RAT.ENM\r\n"
             "!SOUTH,\r\n!NORTH,\r\n!NPC\r\n  !NPSCRIPT, 3, 4\r\n@WRITE, 2, 17, \"HI, "
             "YOU\"\r\n!ENDSCRIPT\r\n#NPC\r\n";
@@ -50,7 +57,7 @@ void CrossAnEdgeAtTheEndOfALongMapFile(benchmark::State& state) {
   game->services.host = &host;
   game->services.files.gameDir = fixture.dir;
   OpenScreen(game->services.screen);
-  LoadMap(*game, kMapFile, "!" + MapName(kMaps - 2));
+  LoadMap(*game, kMapFile, Heading(MapName(kMaps - 2)));
   DrawMap(*game);
   bool east = true;
   for (auto _ : state) {

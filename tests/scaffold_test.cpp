@@ -213,7 +213,7 @@ TEST(Scaffold, TheManualPagesExamplesOfNewAndBuildGameRunAsWritten) {
   for (std::string line; std::getline(in, line);) {
     if (line == ".EX" || line == ".EE") example = line == ".EX";
     if (!example) continue;
-    for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) line.replace(at, 2, "-");
+    for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) line.replace(at, 2, 1, '-');
     if (line.rfind("zodotool new ", 0) == 0) commands.insert(commands.begin(), line);
     if (line.rfind("zodotool build-game ", 0) == 0) commands.push_back(line);
   }

@@ -262,9 +262,9 @@ long long BytesReadByThisProcess() {
 TEST(LoadMap, TheMapFileIsReadOnceWhileItIsUnchanged) {
   World world;
   std::string sections;
+  const auto name = [](int i) { return std::string("M").append(std::to_string(i)); };
   for (int i = 0; i < 200; ++i) {
-    sections += MapSection("M" + std::to_string(i), Filled(i % 2 ? -1 : -2), 0,
-                           Edges{"\"\"", i % 2 ? "M" + std::to_string(i - 1) : "M" + std::to_string(i + 1)});
+    sections += MapSection(name(i), Filled(i % 2 ? -1 : -2), 0, Edges{"\"\"", name(i % 2 ? i - 1 : i + 1)});
   }
   world.Maps(sections);
   const std::uintmax_t size = std::filesystem::file_size(world.game.PathOf(kMapPath));
