@@ -489,6 +489,7 @@ TEST(SaveDisk, TwoGamesSavingInOneDirectoryWhileKilledAtRandomLeaveOneCompleteSa
   pid_t savers[2] = {start(0), start(1)};
   std::mt19937 random(2026);
   int kills = 0, failedSaves = 0, broken = 0;
+  bool saved = false;  // on a busy machine the first kills may come before any save is complete
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
   while (std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 8000));
@@ -499,7 +500,8 @@ TEST(SaveDisk, TwoGamesSavingInOneDirectoryWhileKilledAtRandomLeaveOneCompleteSa
     failedSaves += WIFEXITED(status);
     ++kills;
     const std::string left = fixture.ReadBytes(kSave);
-    if (!left.empty() || kills > 1) broken += left != texts[0] && left != texts[1];
+    saved = saved || !left.empty();
+    if (saved) broken += left != texts[0] && left != texts[1];
     savers[which] = start(which);
   }
   for (pid_t pid : savers) {

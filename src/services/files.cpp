@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <system_error>
 
 #include "services/failure.h"
@@ -141,6 +142,13 @@ namespace {
 
 // Where a path resolves to once its links are followed, or "" when it cannot be told.
 fs::path Followed(const fs::path& path) {
+  // realpath() for a path that is there (the usual case, and one call); the slower walk of the
+  // part that is there for one that is not.
+  if (char* real = ::realpath(path.c_str(), nullptr)) {
+    fs::path followed = real;
+    std::free(real);
+    return followed;
+  }
   std::error_code ec;
   fs::path followed = fs::weakly_canonical(path, ec);
   return ec ? fs::path() : followed;
