@@ -206,12 +206,12 @@ std::string Skills(int count) {
 INSTANTIATE_TEST_SUITE_P(
     GameDefinition, MalformedDefinition,
     testing::Values(
-        Malformed{
-            "UnknownSection", "!WEAPONS\n",
-            "unknown section \"!WEAPONS\": the sections are !HERO, !ITEMS, !SKILLS, !TEXTS and !SCREEN"},
-        Malformed{
-            "EntryBeforeTheFirstSection", "NAME, \"KIRA\"\n",
-            "the entry \"NAME\" stands before the first section (!HERO, !ITEMS, !SKILLS, !TEXTS or !SCREEN)"},
+        Malformed{"UnknownSection", "!WEAPONS\n",
+                  "unknown section \"!WEAPONS\": the sections are !HERO, !ITEMS, !SKILLS, !TEXTS, !SCREEN "
+                  "and !STORY"},
+        Malformed{"EntryBeforeTheFirstSection", "NAME, \"KIRA\"\n",
+                  "the entry \"NAME\" stands before the first section (!HERO, !ITEMS, !SKILLS, !TEXTS, "
+                  "!SCREEN or !STORY)"},
         Malformed{"SectionTwice", "!HERO\n!TEXTS\n!HERO\n", "section !HERO appears twice"},
         Malformed{
             "UnknownEntry", "!HERO\nNAME, \"KIRA\"\nHEIGHT, 3\n",

@@ -205,6 +205,9 @@ void ReadScreenEntry(Reader& r, GameDefinition& d) {
   }
 }
 
+// The heading !STORY is the line that asks for the story; its section names nothing yet.
+void ReadStoryEntry(Reader& r) { r.Fail("unknown entry: the story's section has no entries yet"); }
+
 // One record of the written file: the entry's word, then its values (texts are quoted).
 struct Value {
   std::string text;
@@ -275,6 +278,7 @@ void LoadGameDefinition(Files& files, GameDefinition& definition, EngineTexts& t
       {"!SKILLS", [&] { ReadSkillEntry(r, definition); }},
       {"!TEXTS", [&] { ReadTextEntry(r, texts); }},
       {"!SCREEN", [&] { ReadScreenEntry(r, definition); }},
+      {"!STORY", [&] { ReadStoryEntry(r); }},
   };
   std::map<std::string, int> entries;
   const auto endSection = [&] {
@@ -289,7 +293,7 @@ void LoadGameDefinition(Files& files, GameDefinition& definition, EngineTexts& t
       if (!sections.count(heading)) {
         Fail(r.file.path + ": unknown section " + Quoted(heading) +
              ": the sections are !HERO, !ITEMS, !SKILLS, "
-             "!TEXTS and !SCREEN");
+             "!TEXTS, !SCREEN and !STORY");
       }
       if (entries.count(heading)) Fail(r.file.path + ": section " + heading + " appears twice");
       entries[heading] = 0;
@@ -297,6 +301,7 @@ void LoadGameDefinition(Files& files, GameDefinition& definition, EngineTexts& t
       r.entry = 0;
       if (heading == "!ITEMS") definition.items.clear();
       if (heading == "!SKILLS") definition.skills.clear();
+      if (heading == "!STORY") definition.story = true;
       continue;
     }
     r.key = Trimmed(ReadItem(r.file));
@@ -308,7 +313,7 @@ void LoadGameDefinition(Files& files, GameDefinition& definition, EngineTexts& t
     if (r.section.empty()) {
       Fail(r.file.path + ": the entry " + Quoted(r.key) +
            " stands before the first section (!HERO, !ITEMS, "
-           "!SKILLS, !TEXTS or !SCREEN)");
+           "!SKILLS, !TEXTS, !SCREEN or !STORY)");
     }
     ++r.entry;
     sections[r.section]();
@@ -366,5 +371,9 @@ std::string GameDefinitionText(const GameDefinition& d, const EngineTexts& texts
   out += Record("WINDOW TITLE", {{d.windowTitle}});
   out += Remark("FIRST WAIT, text shown before the introduction (empty: a black screen), row");
   out += Record("FIRST WAIT", {{d.firstWait.text}, Number(d.firstWait.row)});
+  if (d.story) {
+    out += Remark("the story's commands, map records and saved values");
+    out += "!STORY\r\n";
+  }
   return out;
 }

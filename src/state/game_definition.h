@@ -66,6 +66,8 @@ struct GameDefinition {
   std::string cursorFile;
   std::string windowTitle;
   FirstWait firstWait;
+  // The line !STORY asks for the story's commands, map records and saved values.
+  bool story = false;
   bool fromFile = false;  // read from a GAMEDEF.DAT
 };
 

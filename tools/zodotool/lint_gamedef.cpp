@@ -11,6 +11,7 @@ void Linter::Definition() {
   OpenText("", kGameDefinitionFile);  // its line ends, as every data file's
   try {
     LoadGameDefinition(game.services.files, game.definition, game.texts);
+    game.commands.story = game.definition.story;
   } catch (const FatalError& failure) {
     const std::string prefix = std::string(kGameDefinitionFile) + ": ";
     const bool named = failure.message.rfind(prefix, 0) == 0;
