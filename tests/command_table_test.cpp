@@ -80,7 +80,13 @@ TEST(CommandTable, ACommandAddedToTheTableIsRunTracedAndLinted) {
 TEST(CommandTable, TheProgramsWiringLeavesNoEffectAndNoFieldActionEmpty) {
   Game game;
   WireGame(game);
-  for (const Command& command : game.commands.commands) EXPECT_TRUE(command.effect) << command.word;
+  // A block's words have no effect of their own: a test has its verdict, an else or end none.
+  for (const Command& command : game.commands.commands) {
+    if (command.block == Block::None) {
+      EXPECT_TRUE(command.effect) << command.word;
+    }
+    EXPECT_EQ(static_cast<bool>(command.test), command.block == Block::Test) << command.word;
+  }
   EXPECT_TRUE(game.field.battle);
   EXPECT_TRUE(game.field.talk);
   EXPECT_TRUE(game.field.statusMenu);

@@ -207,11 +207,11 @@ INSTANTIATE_TEST_SUITE_P(
     GameDefinition, MalformedDefinition,
     testing::Values(
         Malformed{"UnknownSection", "!WEAPONS\n",
-                  "unknown section \"!WEAPONS\": the sections are !HERO, !ITEMS, !SKILLS, !TEXTS, !SCREEN "
-                  "and !COMFORTS"},
+                  "unknown section \"!WEAPONS\": the sections are !HERO, !ITEMS, !SKILLS, !TEXTS, !SCREEN, "
+                  "!COMFORTS and !STORY"},
         Malformed{"EntryBeforeTheFirstSection", "NAME, \"KIRA\"\n",
                   "the entry \"NAME\" stands before the first section (!HERO, !ITEMS, !SKILLS, !TEXTS, "
-                  "!SCREEN or !COMFORTS)"},
+                  "!SCREEN, !COMFORTS or !STORY)"},
         Malformed{"SectionTwice", "!HERO\n!TEXTS\n!HERO\n", "section !HERO appears twice"},
         Malformed{
             "UnknownComfort", "!COMFORTS\nESCAPE SKIPS EVERYTHING\n",
@@ -277,8 +277,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Blanks after the last letter are not drawn: 52 letters and blanks fit, and the file is
         // read on.
         Malformed{"LongestTextFits", "!TEXTS\nSAVE FAILED, \"" + std::string(52, 'X') + "     \"\n!WEAPONS\n",
-                  "unknown section \"!WEAPONS\": the sections are !HERO, !ITEMS, !SKILLS, !TEXTS, !SCREEN "
-                  "and !COMFORTS"},
+                  "unknown section \"!WEAPONS\": the sections are !HERO, !ITEMS, !SKILLS, !TEXTS, !SCREEN, "
+                  "!COMFORTS and !STORY"},
         Malformed{
             "FirstWaitOffTheScreen", "!SCREEN\nFIRST WAIT, \"HELLO\", 30\n",
             "section !SCREEN, entry 1 (FIRST WAIT): its row \"30\" is not a whole number from 0 to 21"}),

@@ -33,6 +33,7 @@ void ShowFirstWait(Game& game) {
 // The game's own definition, when it has one, over the built-in values.
 void DefineGame(Game& game) {
   LoadGameDefinition(game.services.files, game.definition, game.texts);
+  game.commands.story = game.definition.story;
   if (game.definition.fromFile) game.services.host->SetTitle(game.definition.windowTitle);
 }
 

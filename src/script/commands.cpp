@@ -1,5 +1,6 @@
 // The command table shared by the start-script runner and the people's scripts: the one place
 // where a command is described.
+#include <algorithm>
 #include <cstdio>
 
 #include "script/script.h"
@@ -52,9 +53,113 @@ OperandKind KindOf(Operand operand) {
       return {T, "enemy file"};
     case Operand::ScriptFile:
       return {T, "script file"};
+    case Operand::Value:
+      return {T, "value"};
+    case Operand::Comparison:
+      return {T, "test"};
+    case Operand::Amount:
+      return {N, "number"};
+    case Operand::Statistic:
+      return {T, "statistic"};
+    case Operand::ItemName:
+      return {T, "item"};
   }
   return {N, "number"};
 }
+
+namespace {
+
+[[noreturn]] void FailAt(ScriptView g, const std::string& problem) {
+  Fail(PlaceText(g.commands.place) + ": " + problem);
+}
+
+const std::string& ValueName(ScriptView g, const std::string& name) {
+  if (name.empty()) FailAt(g, "a value without its name");
+  return name;
+}
+
+void SetValue(ScriptView g, const std::string& name, std::int16_t value) {
+  if (g.state.values.size() == kMaxValues && !g.state.values.count(ValueName(g, name))) {
+    FailAt(g, "a value more than the " + std::to_string(kMaxValues) + " a game may hold");
+  }
+  g.state.values[ValueName(g, name)] = value;
+  if (g.services.trace) TraceEvent(g.services, "value " + name + " = " + std::to_string(value));
+}
+
+void AddToValue(ScriptView g, const std::string& name, std::int16_t amount) {
+  std::int16_t sum = 0;
+  if (!AddWithin16Bits(ValueOf(g.state, ValueName(g, name)), amount, sum)) {
+    std::fprintf(stderr, "zododuri: %s: @ADD %s %d: past the 16-bit range, kept at %d\n",
+                 PlaceText(g.commands.place).c_str(), name.c_str(), amount, sum);
+  }
+  SetValue(g, name, sum);
+}
+
+bool Compare(ScriptView g, std::int16_t value, const std::string& comparison, std::int16_t number) {
+  if (comparison == "=") return value == number;
+  if (comparison == "<>") return value != number;
+  if (comparison == "<") return value < number;
+  if (comparison == ">") return value > number;
+  FailAt(g, "the test \"" + comparison + "\" is none of =, <>, < and >");
+}
+
+std::int16_t StatisticOf(ScriptView g, const std::string& name) {
+  const HeroStats& h = g.state.hero;
+  const std::pair<const char*, std::int16_t> stats[] = {
+      {"HP", h.hp},   {"HPMAX", h.hpMax}, {"SP", h.sp},   {"SPMAX", h.spMax},
+      {"ATK", h.atk}, {"DEF", h.def},     {"AGL", h.agl}, {"SKL", h.skl}};
+  for (const auto& [stat, value] : stats) {
+    if (name == stat) return value;
+  }
+  FailAt(g, "the statistic \"" + name + "\" is none of HP, HPMAX, SP, SPMAX, ATK, DEF, AGL and SKL");
+}
+
+std::int16_t ItemCount(const GameState& state, const std::string& name) {
+  return static_cast<std::int16_t>(std::count(state.items.begin(), state.items.end(), name));
+}
+
+// The story's commands: values, their tests and the blocks they open.
+std::vector<Command> StoryCommands() {
+  using O = Operand;
+  return {
+      {.word = "@SET",
+       .operands = {O::Value, O::Amount},
+       .effect = [](ScriptView g, const Operands& o) { SetValue(g, o.Text(0), o.Number(1)); },
+       .story = true},
+      {.word = "@ADD",
+       .operands = {O::Value, O::Amount},
+       .effect = [](ScriptView g, const Operands& o) { AddToValue(g, o.Text(0), o.Number(1)); },
+       .story = true},
+      {.word = "@IF",
+       .operands = {O::Value, O::Comparison, O::Amount},
+       .story = true,
+       .block = Block::Test,
+       .test =
+           [](ScriptView g, const Operands& o) {
+             return Compare(g, ValueOf(g.state, o.Text(0)), o.Text(1), o.Number(2));
+           }},
+      {.word = "@IFSTAT",
+       .operands = {O::Statistic, O::Comparison, O::Amount},
+       .story = true,
+       .block = Block::Test,
+       .test =
+           [](ScriptView g, const Operands& o) {
+             return Compare(g, StatisticOf(g, o.Text(0)), o.Text(1), o.Number(2));
+           }},
+      {.word = "@IFITEM",
+       .operands = {O::ItemName, O::Comparison, O::Amount},
+       .story = true,
+       .block = Block::Test,
+       .test =
+           [](ScriptView g, const Operands& o) {
+             return Compare(g, ItemCount(g.state, o.Text(0)), o.Text(1), o.Number(2));
+           }},
+      {.word = "@ELSE", .story = true, .block = Block::Else},
+      {.word = "@END", .story = true, .block = Block::End},
+  };
+}
+
+}  // namespace
 
 CommandTable MakeCommandTable() {
   using O = Operand;
@@ -136,6 +241,7 @@ CommandTable MakeCommandTable() {
        .effect = [](ScriptView g, const Operands&) { PlayTheme(g); }},
       {.word = "@FIGHT", .operands = {O::EnemyFile}, .box = BoxAfter::Unknown},
   };
+  for (Command& command : StoryCommands()) table.commands.push_back(std::move(command));
   return table;
 }
 

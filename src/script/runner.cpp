@@ -4,6 +4,12 @@
 
 #include "script/script.h"
 
+int LineAt(const TextFile& file, std::size_t pos) {
+  int line = 1;
+  for (std::size_t i = 0; i + 1 < pos && i < file.data.size(); ++i) line += file.data[i] == '\n';
+  return line;
+}
+
 namespace {
 
 std::string OperandsText(const Operands& operands) {
@@ -23,9 +29,7 @@ bool DrawsText(const Command& command) {
   return false;
 }
 
-// Reads a command's operands by position, then carries out its effect to its end.
-void RunCommand(ScriptView game, TextFile& file, const Command& command) {
-  const std::size_t wordEnd = file.pos;
+Operands ReadOperands(TextFile& file, const Command& command) {
   Operands operands;
   for (Operand operand : command.operands) {
     switch (KindOf(operand).type) {
@@ -40,21 +44,32 @@ void RunCommand(ScriptView game, TextFile& file, const Command& command) {
         break;
     }
   }
-  if (game.services.trace) {
-    std::string event = file.path + ":" + std::to_string(LineAt(file, wordEnd)) + ": " + command.word;
-    if (!operands.values.empty()) {
-      event += ' ';
-      event += OperandsText(operands);
-    }
-    TraceEvent(game.services, event);
+  return operands;
+}
+
+void TraceCommand(ScriptView game, const ScriptPlace& place, const Command& command, const Operands& operands,
+                  const char* after = "") {
+  if (!game.services.trace) return;
+  std::string event = PlaceText(place) + ": " + command.word;
+  if (!operands.values.empty()) {
+    event += ' ';
+    event += OperandsText(operands);
   }
+  event += after;
+  TraceEvent(game.services, event);
+}
+
+// Carries out a command whose operands are read, to its end.
+void RunCommand(ScriptView game, const ScriptPlace& place, const Command& command, const Operands& operands) {
+  TraceCommand(game, place, command, operands);
   // The program wires every effect before it runs a script (WireGame); only a game built
   // without the layers above, as a test of this layer builds one, meets a command without one.
   if (!command.effect) {
-    std::fprintf(stderr, "zododuri: %s: script command %s is not available yet\n", file.path.c_str(),
+    std::fprintf(stderr, "zododuri: %s: script command %s is not available yet\n", place.file->path.c_str(),
                  command.word.c_str());
     return;
   }
+  game.commands.place = place;
   if (!DrawsText(command)) {
     command.effect(game, operands);
     return;
@@ -64,9 +79,59 @@ void RunCommand(ScriptView game, TextFile& file, const Command& command) {
   try {
     command.effect(game, operands);
   } catch (const FatalError& error) {
-    Fail(file.path + ":" + std::to_string(LineAt(file, wordEnd)) + ": " + command.word + " " +
-         OperandsText(operands) + ": " + error.message);
+    Fail(PlaceText(place) + ": " + command.word + " " + OperandsText(operands) + ": " + error.message);
   }
+}
+
+// An open block: whether its commands run now, whether its test held, and where it opened.
+struct OpenBlock {
+  bool outerRuns;
+  bool held;
+  bool inElse = false;
+  ScriptPlace place;
+  bool Runs() const { return outerRuns && (inElse ? !held : held); }
+};
+
+// Runs the commands of one script up to its "!ENDSCRIPT"; the commands of a block whose test
+// failed are read and passed over.
+void RunScriptBody(ScriptView game, TextFile& file, RunnerSet runner) {
+  std::vector<OpenBlock> blocks;
+  for (;;) {
+    const std::string word = ReadItem(file);
+    if (word == "!ENDSCRIPT") break;
+    const Command* command = FindCommand(game.commands, word, runner);
+    if (!command) continue;
+    const ScriptPlace place{&file, file.pos};
+    const bool runs = blocks.empty() || blocks.back().Runs();
+    const Operands operands = ReadOperands(file, *command);
+    switch (command->block) {
+      case Block::None:
+        if (runs) RunCommand(game, place, *command, operands);
+        break;
+      case Block::Test: {
+        if (blocks.size() == kBlockNesting) {
+          Fail(PlaceText(place) + ": " + command->word + ": blocks nested deeper than " +
+               std::to_string(kBlockNesting));
+        }
+        game.commands.place = place;
+        const bool held = runs && command->test(game, operands);
+        if (runs) TraceCommand(game, place, *command, operands, held ? ": holds" : ": does not hold");
+        blocks.push_back({runs, held, false, place});
+        break;
+      }
+      case Block::Else:
+        if (blocks.empty() || blocks.back().inElse)
+          Fail(PlaceText(place) + ": " + command->word + " without its test");
+        blocks.back().inElse = true;
+        break;
+      case Block::End:
+        if (blocks.empty()) Fail(PlaceText(place) + ": " + command->word + " without its test");
+        blocks.pop_back();
+        break;
+    }
+  }
+  if (!blocks.empty())
+    Fail(PlaceText(blocks.back().place) + ": the block opened here has no @END before !ENDSCRIPT");
 }
 
 void ReadUntil(TextFile& file, std::string& word, const std::string& wanted) {
@@ -88,15 +153,15 @@ Tile TargetTile(const GameState& state, const std::string& facing) {
 
 }  // namespace
 
-int LineAt(const TextFile& file, std::size_t pos) {
-  int line = 1;
-  for (std::size_t i = 0; i + 1 < pos && i < file.data.size(); ++i) line += file.data[i] == '\n';
-  return line;
+std::string PlaceText(const ScriptPlace& place) {
+  if (!place.file) return "a script";
+  return place.file->path + ":" + std::to_string(LineAt(*place.file, place.wordEnd));
 }
 
 const Command* FindCommand(const CommandTable& table, const std::string& word, RunnerSet runner) {
   for (const Command& command : table.commands) {
-    if (command.word == word && (command.runners & runner)) return &command;
+    if (command.word == word && (command.runners & runner) && (table.story || !command.story))
+      return &command;
   }
   return nullptr;
 }
@@ -106,12 +171,7 @@ void RunStartScript(ScriptView game, const std::string& path) {
   TextFile& file = open.file;
   std::string word;
   ReadUntil(file, word, "!STARTSCRIPT");
-  do {
-    word = ReadItem(file);
-    if (const Command* command = FindCommand(game.commands, word, kStartRunner)) {
-      RunCommand(game, file, *command);
-    }
-  } while (word != "!ENDSCRIPT");
+  RunScriptBody(game, file, kStartRunner);
 }
 
 void RunNpcScript(ScriptView game, const std::string& facing) {
@@ -126,11 +186,7 @@ void RunNpcScript(ScriptView game, const std::string& facing) {
     if (scanWord != "!NPSCRIPT") continue;
     if (ReadInteger(file) != target.column) continue;
     if (ReadInteger(file) != target.row) continue;
-    while (scanWord != "!ENDSCRIPT") {
-      scanWord = ReadItem(file);
-      if (const Command* command = FindCommand(game.commands, scanWord, kPersonRunner)) {
-        RunCommand(game, file, *command);
-      }
-    }
+    RunScriptBody(game, file, kPersonRunner);
+    scanWord = "!ENDSCRIPT";
   }
 }

@@ -40,6 +40,12 @@ enum class Operand {
   Facing,      // NORTH, EAST, SOUTH or WEST
   EnemyFile,   // an enemy file: a battle is fought
   ScriptFile,  // a script file: its start script is run
+  // The story's commands (a game whose definition has the line !STORY):
+  Value,       // a named value, 0 until set
+  Comparison,  // =, <>, < or >
+  Amount,      // a whole number
+  Statistic,   // HP, HPMAX, SP, SPMAX, ATK, DEF, AGL or SKL
+  ItemName,    // an item of the catalogue
 };
 
 struct OperandKind {
@@ -58,6 +64,10 @@ enum class Needs { Nothing, LoadedMap, OpenBox };
 enum class BoxAfter { Kept, Open, Closed, Unknown };
 // A file the command opens that its operands do not name.
 enum class Opens { Nothing, NewGameFile, SavedGame };
+// Where a command stands in the blocks of a script: a test opens a block that runs when it holds,
+// its else runs when it did not, its end closes it.
+enum class Block { None, Test, Else, End };
+constexpr std::size_t kBlockNesting = 16;  // blocks open inside each other at most
 
 struct Operands {
   std::vector<std::variant<std::int16_t, std::string>> values;
@@ -66,6 +76,13 @@ struct Operands {
 };
 
 struct CommandTable;
+
+// Where a command's word ends in its script; its line is counted only for a message.
+struct ScriptPlace {
+  const TextFile* file = nullptr;
+  std::size_t wordEnd = 0;
+};
+std::string PlaceText(const ScriptPlace& place);  // "file:line"
 
 // What the runners work on: the game state's parts and the command table.
 struct ScriptView {
@@ -82,6 +99,8 @@ struct ScriptView {
 // A command's effect. The effects of the layers above the scripts are attached with the game
 // they act on already bound; they ignore the view.
 using CommandEffect = std::function<void(ScriptView, const Operands&)>;
+// A test's verdict: whether its block runs.
+using CommandTest = std::function<bool(ScriptView, const Operands&)>;
 
 // One script command, the only description of it: the runners read and carry it out by it, the
 // trace tells it, zodotool lint checks it, and the authors' guide's check holds the guide to it.
@@ -94,10 +113,15 @@ struct Command {
   Opens opens = Opens::Nothing;
   bool endsGame = false;
   CommandEffect effect = {};  // empty until the subsystem that provides it attaches it
+  bool story = false;         // known only to a game that asks for the story's commands
+  Block block = Block::None;
+  CommandTest test = {};  // Block::Test: whether the block runs
 };
 
 struct CommandTable {
   std::vector<Command> commands;
+  bool story = false;  // the game asks for the story's commands: FindCommand finds them
+  ScriptPlace place;   // the command being carried out, for its messages
 };
 
 // The full table: every command as described above; the effects of the subsystems below
@@ -105,6 +129,8 @@ struct CommandTable {
 CommandTable MakeCommandTable();
 // Attaches the effect of a command provided by a higher subsystem ("@INITMAP", "@FIGHT", ...).
 void AttachCommand(CommandTable& table, const std::string& word, CommandEffect effect);
+// The command of this word that the runner knows; a story command only when the table's game asks
+// for them, so that in any other game the word stays unknown and is skipped.
 const Command* FindCommand(const CommandTable& table, const std::string& word, RunnerSet runner);
 
 // The line of the file that holds the byte before `pos` (the end of the item just read), from 1:

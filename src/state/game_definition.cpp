@@ -254,6 +254,9 @@ void ReadComfortEntry(Reader& r, GameDefinition& d) {
       "CONTINUE SAYS NO SAVE");
 }
 
+// The heading !STORY is the line that asks for the story; its section names nothing yet.
+void ReadStoryEntry(Reader& r) { r.Fail("unknown entry: the story's section has no entries yet"); }
+
 // One record of the written file: the entry's word, then its values (texts are quoted).
 struct Value {
   std::string text;
@@ -327,6 +330,7 @@ void LoadGameDefinition(Files& files, GameDefinition& definition, EngineTexts& t
       {"!TEXTS", [&] { ReadTextEntry(r, texts, given, LineAt(r.file, entryStart)); }},
       {"!SCREEN", [&] { ReadScreenEntry(r, definition); }},
       {"!COMFORTS", [&] { ReadComfortEntry(r, definition); }},
+      {"!STORY", [&] { ReadStoryEntry(r); }},
   };
   std::map<std::string, int> entries;
   const auto endSection = [&] {
@@ -341,7 +345,7 @@ void LoadGameDefinition(Files& files, GameDefinition& definition, EngineTexts& t
       if (!sections.count(heading)) {
         Fail(r.file.path + ": unknown section " + Quoted(heading) +
              ": the sections are !HERO, !ITEMS, !SKILLS, "
-             "!TEXTS, !SCREEN and !COMFORTS");
+             "!TEXTS, !SCREEN, !COMFORTS and !STORY");
       }
       if (entries.count(heading)) Fail(r.file.path + ": section " + heading + " appears twice");
       entries[heading] = 0;
@@ -349,6 +353,7 @@ void LoadGameDefinition(Files& files, GameDefinition& definition, EngineTexts& t
       r.entry = 0;
       if (heading == "!ITEMS") definition.items.clear();
       if (heading == "!SKILLS") definition.skills.clear();
+      if (heading == "!STORY") definition.story = true;
       continue;
     }
     entryStart = r.file.pos;
@@ -364,7 +369,7 @@ void LoadGameDefinition(Files& files, GameDefinition& definition, EngineTexts& t
     if (r.section.empty()) {
       Fail(r.file.path + ": the entry " + Quoted(r.key) +
            " stands before the first section (!HERO, !ITEMS, "
-           "!SKILLS, !TEXTS, !SCREEN or !COMFORTS)");
+           "!SKILLS, !TEXTS, !SCREEN, !COMFORTS or !STORY)");
     }
     ++r.entry;
     sections[r.section]();
@@ -431,5 +436,9 @@ std::string GameDefinitionText(const GameDefinition& d, const EngineTexts& texts
     all += std::string(all.empty() ? "" : ", ") + line;
   }
   out += Remark("each of these lines turns its comfort on (all are off without it): " + all);
+  if (d.story) {
+    out += Remark("the story's commands, map records and saved values");
+    out += "!STORY\r\n";
+  }
   return out;
 }

@@ -79,6 +79,8 @@ struct GameDefinition {
   std::string windowTitle;
   FirstWait firstWait;
   GameComforts comforts;
+  // The line !STORY asks for the story's commands, map records and saved values.
+  bool story = false;
   bool fromFile = false;  // read from a GAMEDEF.DAT
 };
 

@@ -59,6 +59,32 @@ void RefuseSave(StateView game, const std::string& text) {
   CloseDialogBox(game);
 }
 
+// The story's part: "!VALUES", their count, then each value's name and number.
+std::string StoryText(const GameState& state) {
+  std::string text = FormatRecord({std::string("!VALUES"), static_cast<std::int16_t>(state.values.size())});
+  for (const auto& [name, value] : state.values) text += FormatRecord({name, value});
+  return text;
+}
+
+// A saved game written before the game used the story ends after its items: every value is 0.
+void ReadStory(TextFile& f, std::string& lastItem, GameState& s) {
+  s.values.clear();
+  if (AtEnd(f)) return;
+  ScanFor(f, lastItem, "!VALUES");
+  const std::int16_t count = ReadInteger(f);
+  if (count < 0 || count > static_cast<int>(kMaxValues)) {
+    Fail(f.path + ": !VALUES: " + std::to_string(count) + " values, not 0 to " + std::to_string(kMaxValues));
+  }
+  for (int i = 0; i < count; ++i) {
+    const std::string name = ReadItem(f);
+    if (name.empty() || s.values.count(name)) {
+      Fail(f.path + ": !VALUES: value " + std::to_string(i + 1) + " \"" + name +
+           "\" is empty or given twice");
+    }
+    s.values[name] = ReadInteger(f);
+  }
+}
+
 // The facing of a saved game, one of the four: any other would leave the hero undrawn.
 std::string SavedFacing(TextFile& file) {
   const std::string item = ReadItem(file);
@@ -91,6 +117,7 @@ bool RestoreRecords(StateView game, TextFile& f, std::string& lastItem) {
   for (std::string& skill : s.skills) skill = ReadItem(f);
   ScanFor(f, lastItem, "!ITEMS");
   for (std::string& item : s.items) item = ReadItem(f);
+  if (game.definition.story) ReadStory(f, lastItem, s);
   if (const std::string unknown = UnknownName(game.definition, s); !unknown.empty()) {
     RefuseSave(game, FillText(game.texts.saveUnknown, {{"NAME", unknown}}));
     return false;
@@ -108,7 +135,7 @@ bool HoldsNothing(const TextFile& file) {
 
 }  // namespace
 
-std::string SaveFileText(const GameState& state) {
+std::string SaveFileText(const GameState& state, bool story) {
   const HeroStats& h = state.hero;
   auto tagged = [](const char* tag, RecordItem value) { return FormatRecord({std::string(tag), value}); };
   std::string text = tagged("!SAVE", std::int16_t{1});
@@ -127,6 +154,7 @@ std::string SaveFileText(const GameState& state) {
   for (const std::string& skill : state.skills) text += FormatRecord({skill});
   text += FormatRecord({std::string("!ITEMS")});
   for (const std::string& item : state.items) text += FormatRecord({item});
+  if (story) text += StoryText(state);
   return text;
 }
 
@@ -134,7 +162,8 @@ std::string SaveFileText(const GameState& state) {
 // save that cannot be written keeps the previous saved game; the player is told and plays on. A
 // game whose directory cannot be written saves in the player's folder (Files::saveFolder).
 void SaveGame(StateView game) {
-  ShowSaveResult(game, ReplaceSavedFile(game.services.files, kSaveFile, SaveFileText(game.state)));
+  ShowSaveResult(game, ReplaceSavedFile(game.services.files, kSaveFile,
+                                        SaveFileText(game.state, game.definition.story)));
 }
 
 // What a damaged file gives (the authors' guide, "The saved game", says so too): a file that is

@@ -1,5 +1,6 @@
 #include "state/state.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -28,6 +29,17 @@ void Refill(GameState& state) {
   state.hero.sp = state.hero.spMax;
 }
 
+std::int16_t ValueOf(const GameState& state, const std::string& name) {
+  const auto found = state.values.find(name);
+  return found == state.values.end() ? 0 : found->second;
+}
+
+bool AddWithin16Bits(std::int16_t value, std::int16_t amount, std::int16_t& sum) {
+  const int exact = value + amount;
+  sum = static_cast<std::int16_t>(std::clamp(exact, -32768, 32767));
+  return sum == exact;
+}
+
 namespace {
 
 template <std::size_t N>
@@ -38,6 +50,14 @@ std::string JsonArray(const std::array<std::string, N>& texts) {
     out += JsonString(texts[i]);
   }
   return out + "]";
+}
+
+std::string ValuesJson(const GameState& s) {
+  std::string out = "{";
+  for (const auto& [name, value] : s.values) {
+    out += (out.back() == '{' ? "" : ",") + JsonString(name) + ":" + std::to_string(value);
+  }
+  return out + "}";
 }
 
 }  // namespace
@@ -61,5 +81,6 @@ std::string GameStateJson(const GameState& s) {
   field("mapSection", JsonString(s.mapSection));
   field("items", JsonArray(s.items));
   field("skills", JsonArray(s.skills));
+  if (!s.values.empty()) field("values", ValuesJson(s));
   return out + "}";
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "present/present.h"
@@ -33,7 +34,14 @@ struct GameState {
   std::array<std::string, 5> skills;
   std::string mapFile;
   std::string mapSection;
+  // The story's named values (a game that asks for them); a name not here is 0.
+  std::map<std::string, std::int16_t> values;
 };
+
+constexpr std::size_t kMaxValues = 4096;  // named values a game holds at most
+std::int16_t ValueOf(const GameState& state, const std::string& name);
+// value + amount, kept within the 16-bit range; false when it had to be kept (the sum lay past it).
+bool AddWithin16Bits(std::int16_t value, std::int16_t amount, std::int16_t& sum);
 
 // Any text stored into `facing` is cut to five characters or padded with blanks.
 std::string FacingText(const std::string& text);
@@ -43,7 +51,7 @@ void RestoreHp(GameState& state, std::int16_t amount);
 void RestoreSp(GameState& state, std::int16_t amount);
 void Refill(GameState& state);
 
-// The STATE dump of the headless host: one JSON object.
+// The STATE dump of the headless host: one JSON object; "values" only once a value is set.
 std::string GameStateJson(const GameState& state);
 
 // What the game state's operations work on: the presentation's parts, the hero's record, the
@@ -64,5 +72,6 @@ void LoadNewGame(StateView game);
 // player is told and the title goes on.
 void SaveGame(StateView game);
 bool RestoreGame(StateView game);
-// The 29 lines of the saved game as SaveGame writes them.
-std::string SaveFileText(const GameState& state);
+// The 29 lines of the saved game as SaveGame writes them; a game that asks for the story adds its
+// values after them.
+std::string SaveFileText(const GameState& state, bool story = false);

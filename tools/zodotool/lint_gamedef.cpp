@@ -13,6 +13,7 @@ void Linter::Definition() {
   const EngineTexts beforeTexts = game.texts;
   try {
     LoadGameDefinition(game.services.files, game.definition, game.texts);
+    game.commands.story = game.definition.story;
   } catch (const FatalError& failure) {
     const std::string prefix = std::string(kGameDefinitionFile) + ": ";
     const bool named = failure.message.rfind(prefix, 0) == 0;

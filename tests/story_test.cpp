@@ -1,0 +1,194 @@
+// The story's commands in a game whose definition asks for them: named values, their tests and
+// blocks, and the values in the saved game; and the same words in a game that does not ask.
+#include <gtest/gtest.h>
+
+#include "support/explore_fixture.h"
+#include "zodotool/lint.h"
+
+namespace {
+
+const char* const kSave = "DATA\\SAVE.DAT";
+const std::string kContinue = "ENTER\nENTER\nDOWN\nENTER\n";
+
+// An explore game whose new game runs `commands` after its @INIT; with the story's line when
+// `story`.
+struct StoryGame : ExploreGame {
+  explicit StoryGame(const std::string& commands, bool story = true,
+                     const std::string& people = "!NPC\n#NPC\n")
+      : ExploreGame(people) {
+    WriteText("DATA\\STARTUP\\DIBEGIN.SPT",
+              "!STARTSCRIPT\n@INIT\n" + commands +
+                  "\n@INITMAP, DATA\\MAPS\\TOWN.MAP, TOWN\n@DRAWMAP\n!ENDSCRIPT\n");
+    if (story) WriteText("DATA\\STARTUP\\GAMEDEF.DAT", "!STORY\n");
+  }
+  RunResult Play(const std::string& keys = "") const { return Run(kNewGame + keys + State("state")); }
+  std::string Values() const {
+    const std::string json = StateJson("state");
+    const std::size_t at = json.find("\"values\":");
+    return at == std::string::npos ? "" : json.substr(at + 9, json.find('}', at) - at - 8);
+  }
+};
+
+TEST(Story, ValuesTestsAndBlocks) {
+  const struct {
+    const char* name;
+    std::string commands;
+    std::string values;
+  } cases[] = {
+      {"set and add", "@SET, GOLD, 5\n@ADD, GOLD, -7\n@SET, KEY, 1", R"({"GOLD":-2,"KEY":1})"},
+      {"a value never set is 0", "@IF, NEVER, =, 0\n@SET, R, 1\n@END", R"({"R":1})"},
+      {"equal holds", "@SET, A, 3\n@IF, A, =, 3\n@SET, R, 1\n@ELSE\n@SET, R, 2\n@END", R"({"A":3,"R":1})"},
+      {"not equal fails", "@SET, A, 3\n@IF, A, <>, 3\n@SET, R, 1\n@ELSE\n@SET, R, 2\n@END",
+       R"({"A":3,"R":2})"},
+      {"less and greater",
+       "@IF, A, <, 1\n@SET, L, 1\n@END\n@IF, A, >, -1\n@SET, G, 1\n@END\n@IF, A, >, 0\n@SET, N, 1\n@END",
+       R"({"G":1,"L":1})"},
+      {"nested: an inner block of a skipped one never runs, nor its else",
+       "@IF, A, =, 1\n@IF, A, =, 0\n@SET, R, 1\n@ELSE\n@SET, R, 2\n@END\n@ELSE\n@SET, S, 1\n@END",
+       R"({"S":1})"},
+      {"nested: both hold", "@IF, A, =, 0\n@IF, B, =, 0\n@SET, R, 1\n@END\n@SET, S, 1\n@END",
+       R"({"R":1,"S":1})"},
+      {"a skipped command's operands are read, never taken for words",
+       "@IF, A, =, 1\n@WRITE, 0, 0, @END\n@SET, R, 1\n@END\n@SET, S, 1", R"({"S":1})"},
+      // The new-game file gives hp 12 of 30, sp 3 and one COKE.
+      {"statistics", "@IFSTAT, HP, =, 12\n@SET, R, 1\n@END\n@IFSTAT, HPMAX, >, 29\n@SET, S, 1\n@END",
+       R"({"R":1,"S":1})"},
+      {"item counts", "@IFITEM, COKE, =, 1\n@SET, R, 1\n@END\n@IFITEM, SPRITE, >, 0\n@SET, S, 1\n@END",
+       R"({"R":1})"},
+      {"kept within 16 bits", "@SET, A, 32000\n@ADD, A, 1000\n@SET, B, -32000\n@ADD, B, -1000",
+       R"({"A":32767,"B":-32768})"},
+  };
+  for (const auto& c : cases) {
+    StoryGame game(c.commands);
+    const RunResult run = game.Play();
+    ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+    EXPECT_EQ(game.Values(), c.values) << c.name;
+  }
+}
+
+TEST(Story, ArithmeticPastTheRangeNamesTheFileAndLine) {
+  StoryGame game("@SET, A, 32000\n@ADD, A, 1000");
+  const RunResult run = game.Play();
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("DATA\\STARTUP\\DIBEGIN.SPT:4: @ADD A 1000: past the 16-bit range, kept at 32767"),
+            std::string::npos)
+      << run.err;
+}
+
+// In a game without the line the words are unknown words: skipped, their operands read as
+// further unknown words, nothing held and nothing saved beyond the usual file.
+TEST(Story, WithoutTheLineTheWordsAreUnknownAndTheSaveIsTheUsualOne) {
+  const std::string people = "!NPC\n!NPSCRIPT, 8, 7\n@SET, TALKS, 1\n@SAVEDISK\n!ENDSCRIPT\n#NPC\n";
+  StoryGame plain("@SET, A, 1\n@IF, A, =, 0\n@MODLOCATION, 7, 7, EAST\n@END", false, people);
+  const RunResult run = plain.Play("ENTER\nENTER\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string json = plain.StateJson("state");
+  EXPECT_EQ(json.find("values"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"heroX\":7,\"heroY\":7"), std::string::npos) << json;
+  const std::string save = plain.ReadBytes(kSave);
+  EXPECT_EQ(save.find("VALUES"), std::string::npos);
+  EXPECT_EQ(std::count(save.begin(), save.end(), '\n'), 29);
+}
+
+TEST(Story, ValuesAreSavedAndContinued) {
+  const std::string people = "!NPC\n!NPSCRIPT, 5, 4\n@ADD, TALKS, 1\n@SAVEDISK\n!ENDSCRIPT\n#NPC\n";
+  StoryGame game("@SET, GOLD, 40", true, people);
+  ASSERT_EQ(game.Play("ENTER\nENTER\nENTER\nENTER\n").status, 0);
+  const std::string save = game.ReadBytes(kSave);
+  EXPECT_EQ(save.substr(save.find("\"!VALUES\"")), "\"!VALUES\",2\r\n\"GOLD\",40\r\n\"TALKS\",2\r\n");
+
+  RunResult run = game.Run(kContinue + game.State("state"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(game.Values(), R"({"GOLD":40,"TALKS":2})");
+
+  // A saved game written before the game used values continues with all of them 0.
+  const std::string before = save.substr(0, save.find("\"!VALUES\""));
+  game.WriteBytes(kSave, before);
+  run = game.Run(kContinue + "ENTER\nENTER\n" + game.State("state"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(game.Values(), R"({"TALKS":1})");
+}
+
+TEST(Story, AMalformedStoryPartOfTheSavedGameIsItsOneLineFailure) {
+  const struct {
+    const char* name;
+    std::string part;
+    std::string message;
+  } cases[] = {
+      {"a count below 0", "\"!VALUES\",-1\r\n", "!VALUES: -1 values"},
+      {"a count past the limit", "\"!VALUES\",5000\r\n", "!VALUES: 5000 values"},
+      {"a name twice", "\"!VALUES\",2\r\n\"A\",1\r\n\"A\",2\r\n", "value 2 \"A\" is empty or given twice"},
+      {"fewer values than counted", "\"!VALUES\",2\r\n\"A\",1\r\n", "past end of file"},
+      {"a value past 16 bits", "\"!VALUES\",1\r\n\"A\",40000\r\n", "number overflow"},
+  };
+  for (const auto& c : cases) {
+    StoryGame game("", true, "!NPC\n!NPSCRIPT, 5, 4\n@SAVEDISK\n!ENDSCRIPT\n#NPC\n");
+    ASSERT_EQ(game.Play("ENTER\nENTER\n").status, 0);
+    const std::string save = game.ReadBytes(kSave);
+    ASSERT_NE(save.find("\"!VALUES\",0\r\n"), std::string::npos) << save;
+    game.WriteBytes(kSave, save.substr(0, save.find("\"!VALUES\"")) + c.part);
+    const RunResult run = game.Run(kContinue + game.State("state"));
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_NE(run.err.find("SAVE.DAT"), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.name << ": " << run.err;
+  }
+}
+
+TEST(Story, BadBlocksFailNamingTheFileAndLine) {
+  std::string deep;
+  for (int i = 0; i < 17; ++i) deep += "@IF, A, =, 0\n";
+  const struct {
+    const char* name;
+    std::string commands;
+    std::string message;
+  } cases[] = {
+      {"a block never ended", "@SET, A, 1\n@IF, A, =, 0", "DIBEGIN.SPT:4: the block opened here has no @END"},
+      {"a skipped block never ended", "@IF, A, =, 1\n@SET, B, 1",
+       "DIBEGIN.SPT:3: the block opened here has no @END"},
+      {"nested too deep", deep, "DIBEGIN.SPT:19: @IF: blocks nested deeper than 16"},
+      {"an else without its test", "@ELSE", "DIBEGIN.SPT:3: @ELSE without its test"},
+      {"a second else", "@IF, A, =, 0\n@ELSE\n@ELSE\n@END", "DIBEGIN.SPT:5: @ELSE without its test"},
+      {"an end without its test", "@END", "DIBEGIN.SPT:3: @END without its test"},
+      {"an unknown test", "@IF, A, >=, 0\n@END", "DIBEGIN.SPT:3: the test \">=\" is none of"},
+      {"an unknown statistic", "@IFSTAT, LUCK, =, 0\n@END",
+       "DIBEGIN.SPT:3: the statistic \"LUCK\" is none of"},
+      {"a value without its name", "@SET, \"\", 1", "DIBEGIN.SPT:3: a value without its name"},
+  };
+  for (const auto& c : cases) {
+    StoryGame game(c.commands);
+    const RunResult run = game.Play();
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << ": " << run.err;
+  }
+}
+
+TEST(Story, TheTraceShowsTestsAndValues) {
+  StoryGame game("@SET, A, 2\n@IF, A, >, 1\n@ADD, A, 1\n@END");
+  const RunResult run = game.Run(kNewGame, {"--trace"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* line :
+       {"trace: value A = 2", "DIBEGIN.SPT:4: @IF \"A\", \">\", 1: holds", "trace: value A = 3"}) {
+    EXPECT_NE(run.err.find(line), std::string::npos) << line << "\n" << run.err;
+  }
+}
+
+// lint knows the words in a game that asks for them and reads their operands; in any other game
+// they are unknown command words, as the game skips them.
+TEST(Story, LintKnowsTheWordsOnlyInAGameThatAsks) {
+  for (const bool story : {true, false}) {
+    StoryGame game("@SET, A, 1\n@IF, A, =, 1\n@WRITE, 2, 3, HI\n@END", story);
+    Linter lint(game.dir);
+    std::vector<std::string> lines = lint.Run();
+    std::erase_if(lines,
+                  [](const std::string& line) { return line.find("DIBEGIN.SPT") == std::string::npos; });
+    if (story) {
+      EXPECT_EQ(lines, std::vector<std::string>{}) << lines.front();
+    } else {
+      ASSERT_FALSE(lines.empty());
+      EXPECT_NE(lines[0].find("unknown command word \"@SET\""), std::string::npos) << lines[0];
+    }
+  }
+}
+
+}  // namespace
