@@ -84,8 +84,9 @@ struct OpenTextFile {
 // when it cannot.
 bool ReplaceFile(const Files& files, const std::string& dosPath, const std::string& bytes);
 
-// Test seam: the system calls by which ReplaceFile writes, syncs and renames, so that a full disk
-// or a failing sync can be shown without one.
+// The system calls by which ReplaceFile writes, syncs and renames: a seam for the tests, so that a
+// full disk or a failing sync can be shown without one, and for the web host, whose sync stores
+// the browser's copy of the files.
 struct ReplaceFileCalls {
   ssize_t (*write)(int fd, const void* data, std::size_t size);
   int (*fsync)(int fd);

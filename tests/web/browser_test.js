@@ -10,11 +10,7 @@ const path = require('node:path');
 const { after, before, describe, test } = require('node:test');
 const web = require('./support.js');
 
-// From the title: a new game, the first talks in Fenwick, then to the well stone, which saves.
-const kToTheWellStone = [
-  'ENTER', 'ENTER', 'ENTER', 'ENTER', 'ENTER', 'DOWN', 'RIGHT', 'RIGHT', 'RIGHT', 'RIGHT', 'RIGHT', 'UP',
-  'ENTER', 'ENTER', 'ENTER', 'ENTER', 'RIGHT', 'DOWN', 'DOWN', 'DOWN', 'LEFT', 'UP', 'ENTER', 'ENTER',
-];
+const { kToTheWellStone, kContinue } = web;
 // The screens compared, by the number of keys of kToTheWellStone pressed before them.
 const kCheckpoints = [
   { name: 'first screen', keys: 0 },
@@ -23,7 +19,6 @@ const kCheckpoints = [
   { name: 'the village', keys: 5 },
   { name: 'GAME SAVED', keys: 24 },
 ];
-const kContinue = ['ENTER', 'ENTER', 'DOWN', 'ENTER'];
 // 30 steps along the open path below the well: every one moves the hero, and the walk ends
 // away from where it began, so a key lost anywhere shows in the last screen.
 const kThirtySteps = [
