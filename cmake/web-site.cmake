@@ -6,6 +6,7 @@ if(NOT IS_DIRECTORY "${SITE}" OR NOT EXISTS "${WORKER}")
   message(FATAL_ERROR "usage: cmake -DSITE=DIR -DWORKER=FILE -P web-site.cmake")
 endif()
 
+get_filename_component(SITE "${SITE}" ABSOLUTE)
 file(GLOB old_compressed "${SITE}/*.gz" "${SITE}/icons/*.gz")
 if(old_compressed)
   file(REMOVE ${old_compressed})

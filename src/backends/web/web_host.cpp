@@ -13,8 +13,8 @@
 
 #include "backends/web/web_keys.h"
 #include "platform/palette.h"
-#include "services/files.h"
 #include "platform/wall_clock.h"
+#include "services/files.h"
 
 extern "C" {
 void zodo_web_open();

@@ -330,7 +330,7 @@
   }
 
   if (navigator.maxTouchPoints > 0 || matchMedia('(any-pointer: coarse)').matches) {
-    document.body.classList.add('touch');
+    document.body.classList.add('touch-screen');
   }
   for (const button of document.querySelectorAll('.touch .key')) {
     let held = null;
@@ -394,9 +394,12 @@
     }
     if (pads.size) padFrame = requestAnimationFrame(ReadPads);
   }
-  window.addEventListener('gamepadconnected', () => {
+  function WatchPads() {
     if (!padFrame) padFrame = requestAnimationFrame(ReadPads);
-  });
+  }
+  window.addEventListener('gamepadconnected', WatchPads);
+  // A pad the browser knows already (the page reloaded) sends no new event.
+  if (navigator.getGamepads && Array.from(navigator.getGamepads()).some((pad) => pad && pad.connected)) WatchPads();
   window.addEventListener('gamepaddisconnected', (event) => {
     const state = pads.get(event.gamepad.index);
     if (state) for (const source of [...state.held.keys()]) SetHeld(state, source, null);
