@@ -34,7 +34,12 @@ test('the served folder holds the page\'s files only, and ./serve-web sends them
   }
   const serve = childProcess.spawn(path.join(web.root, 'serve-web'), ['--port', '0', web.webDir], { stdio: ['ignore', 'pipe', 'inherit'] });
   try {
-    const url = await new Promise((resolve) => serve.stdout.on('data', (line) => resolve(/http:\S+/.exec(String(line))[0])));
+    let said = '';
+    const url = await new Promise((resolve) => serve.stdout.on('data', (chunk) => {
+      said += chunk;
+      const m = /(http:\S+\/) serves/.exec(said);
+      if (m) resolve(m[1]);
+    }));
     const get = (name, headers) => new Promise((resolve, reject) => {
       http.get(url + name, { headers }, (response) => {
         const chunks = [];
