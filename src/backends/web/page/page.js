@@ -394,17 +394,50 @@
     }
     if (pads.size) padFrame = requestAnimationFrame(ReadPads);
   }
-  function WatchPads() {
+  function ReadPadsSoon() {
     if (!padFrame) padFrame = requestAnimationFrame(ReadPads);
   }
-  window.addEventListener('gamepadconnected', WatchPads);
-  // A pad the browser knows already (the page reloaded) sends no new event.
-  if (navigator.getGamepads && Array.from(navigator.getGamepads()).some((pad) => pad && pad.connected)) WatchPads();
-  window.addEventListener('gamepaddisconnected', (event) => {
+  function PadGone(event) {
     const state = pads.get(event.gamepad.index);
     if (state) for (const source of [...state.held.keys()]) SetHeld(state, source, null);
     pads.delete(event.gamepad.index);
+  }
+  // While the page listens for gamepads Chromium reads the drivers 60 times a second, about 2 %
+  // of a core: it listens for a while after the page is loaded, shown or focused (a pad's first
+  // button press), and for good in a browser where a pad has played.
+  const kPadWatchMs = 30000;
+  let padPlayed = localStorage.getItem('zododuri.gamepad') === '1';
+  let padWatch = 0, listening = false;
+  function PadCame() {
+    if (!padPlayed) localStorage.setItem('zododuri.gamepad', '1');
+    padPlayed = true;
+    ReadPadsSoon();
+  }
+  function ListenForPads() {
+    if (!listening) {
+      window.addEventListener('gamepadconnected', PadCame);
+      window.addEventListener('gamepaddisconnected', PadGone);
+      listening = zodo.listeningForPads = true;
+    }
+    clearTimeout(padWatch);
+    if (!padPlayed) {
+      padWatch = setTimeout(() => {
+        if (padPlayed || pads.size) return;
+        window.removeEventListener('gamepadconnected', PadCame);
+        window.removeEventListener('gamepaddisconnected', PadGone);
+        listening = zodo.listeningForPads = false;
+      }, kPadWatchMs);
+    }
+  }
+  ListenForPads();
+  window.addEventListener('focus', ListenForPads);
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'visible') ListenForPads();
   });
+  // A pad that has played here already sends no new event after a reload.
+  if (padPlayed && navigator.getGamepads && Array.from(navigator.getGamepads()).some((pad) => pad && pad.connected)) {
+    ReadPadsSoon();
+  }
 
   // Offline: the service worker keeps this build's files. A new build's worker takes over once
   // this page holds all of its own files, and plays at the next load.
