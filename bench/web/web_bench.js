@@ -49,7 +49,9 @@ function Median(values) {
     let bytes = 0;
     for (let i = 0; i < loads; ++i) {
       const page = await browser.newPage();
+      // Each load a first visit: nothing from the browser's cache or the page's service worker.
       await page.setCacheEnabled(false);
+      await page.setBypassServiceWorker(true);
       const before = server.stats.bytes;
       await page.goto(server.url);
       await page.waitForFunction(() => window.Module && Module.zodo && Module.zodo.firstFrameMs, { polling: 10 });
@@ -60,11 +62,11 @@ function Median(values) {
     }
     console.log(`page load to first frame: median ${Median(firstFrames).toFixed(0)} ms, ` +
       `min ${Math.min(...firstFrames).toFixed(0)}, max ${Math.max(...firstFrames).toFixed(0)} (${loads} loads)`);
-    console.log(`transferred, gzipped: ${(bytes / 1024).toFixed(0)} KiB`);
+    console.log(`transferred, the build's gzipped copies: ${(bytes / 1024).toFixed(0)} KiB`);
     for (const name of ['index.html', 'page.css', 'page.js', 'zododuri.js', 'zododuri.wasm', 'zododuri.data']) {
-      const raw = fs.readFileSync(`${web.webDir}/${name}`);
-      const gz = require('node:zlib').gzipSync(raw, { level: 9 });
-      console.log(`  ${name}: ${(raw.length / 1024).toFixed(0)} KiB, ${(gz.length / 1024).toFixed(0)} KiB gzipped`);
+      const raw = fs.statSync(`${web.webDir}/${name}`).size;
+      const gz = fs.statSync(`${web.webDir}/${name}.gz`).size;
+      console.log(`  ${name}: ${(raw / 1024).toFixed(0)} KiB, ${(gz / 1024).toFixed(0)} KiB gzipped`);
     }
 
     // The same browser with an empty page, for what chromium spends by itself.
@@ -82,6 +84,10 @@ function Median(values) {
     const page = await browser.newPage();
     await page.goto(server.url);
     await web.PressKeys(page, ['ENTER', 'ENTER']);
+    // The service worker's first copy of the page done, as on every later visit, and the page
+    // no longer listening for a gamepad (it does for 30 s after it is loaded, shown or focused).
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => !Module.zodo.listeningForPads, { timeout: 60000, polling: 500 });
     await web.WaitForKeyWait(page, 1000);
     const session = await page.createCDPSession();
     await session.send('Performance.enable');

@@ -103,8 +103,9 @@ bool ReplaceFile(const Files& files, const std::string& dosPath, const std::stri
 // looked for: the author's tool writes its many outputs so, as a compiler does.
 bool ReplaceHostFile(const std::filesystem::path& target, const std::string& bytes, bool synced);
 
-// Test seam: the system calls by which ReplaceFile writes, syncs and renames, so that a full disk
-// or a failing sync can be shown without one.
+// The system calls by which ReplaceFile writes, syncs and renames: a seam for the tests, so that a
+// full disk or a failing sync can be shown without one, and for the web host, whose sync stores
+// the browser's copy of the files.
 struct ReplaceFileCalls {
   ssize_t (*write)(int fd, const void* data, std::size_t size);
   int (*fsync)(int fd);

@@ -10,11 +10,7 @@ const path = require('node:path');
 const { after, before, describe, test } = require('node:test');
 const web = require('./support.js');
 
-// From the title: a new game, the first talks in Fenwick, then to the well stone, which saves.
-const kToTheWellStone = [
-  'ENTER', 'ENTER', 'ENTER', 'ENTER', 'ENTER', 'DOWN', 'RIGHT', 'RIGHT', 'RIGHT', 'RIGHT', 'RIGHT', 'UP',
-  'ENTER', 'ENTER', 'ENTER', 'ENTER', 'RIGHT', 'DOWN', 'DOWN', 'DOWN', 'LEFT', 'UP', 'ENTER', 'ENTER',
-];
+const { kToTheWellStone, kContinue } = web;
 // The screens compared, by the number of keys of kToTheWellStone pressed before them.
 const kCheckpoints = [
   { name: 'first screen', keys: 0 },
@@ -23,7 +19,6 @@ const kCheckpoints = [
   { name: 'the village', keys: 5 },
   { name: 'GAME SAVED', keys: 24 },
 ];
-const kContinue = ['ENTER', 'ENTER', 'DOWN', 'ENTER'];
 // 30 steps along the open path below the well: every one moves the hero, and the walk ends
 // away from where it began, so a key lost anywhere shows in the last screen.
 const kThirtySteps = [
@@ -89,10 +84,10 @@ test('gives the game the PC\'s keys', async () => {
   await web.WaitForKeyWait(page);
   const cases = [
     { press: ['Enter'], text: [13] }, { press: ['Escape'], text: [27] }, { press: ['Backspace'], text: [8] },
-    { press: ['Tab'], text: [9] }, { press: ['Shift', 'Tab'], text: [0, 15] }, { press: ['ArrowUp'], text: [0, 72] },
+    { press: ['ArrowUp'], text: [0, 72] },
     { press: ['ArrowLeft'], text: [0, 75] }, { press: ['PageDown'], text: [0, 81] }, { press: ['Delete'], text: [0, 83] },
     { press: ['F1'], text: [0, 59] }, { press: ['F10'], text: [0, 68] }, { press: ['F12'], text: [0, 134] },
-    { press: ['Control', 'KeyA'], text: [1] }, { press: ['KeyZ'], text: [122] }, { press: ['Shift', 'KeyZ'], text: [90] },
+    { press: ['KeyZ'], text: [122] }, { press: ['Shift', 'KeyZ'], text: [90] },
     { press: ['Digit7'], text: [55] }, { press: ['Space'], text: [32] }, { press: ['Shift', 'Digit7'], text: [38] },
   ];
   for (const { press, text } of cases) {
@@ -227,6 +222,16 @@ describe('a player\'s own game', () => {
     await web.WaitForStillPicture(page);
     const screen = await web.ReadScreen(page);
     assert.ok(screen.some((value, i) => i % 4 !== 3 && value !== 0), 'the failure\'s screen is blank');
+    assert.deepEqual(page.problems, []);
+  });
+
+  test('a game\'s sources point to the game built of them', async () => {
+    const sources = path.join(fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'zodo-sources-')), 'Quest');
+    fs.cpSync(path.join(web.root, 'game'), sources, { recursive: true });
+    fs.cpSync(path.join(web.desktopDir, 'game'), path.join(sources, 'build'), { recursive: true });
+    await OpenFolder(page, sources, false);
+    await page.waitForFunction(() => /sources/.test(document.getElementById('message').textContent), { timeout: 10000 });
+    assert.equal(await MessageOf(page), 'The folder "Quest" holds a game\'s sources, not the game: open its build folder.');
     assert.deepEqual(page.problems, []);
   });
 

@@ -12,20 +12,26 @@ const zlib = require('node:zlib');
 const puppeteer = require('puppeteer-core');
 
 const root = path.resolve(__dirname, '../..');
-const webDir = process.env.ZODO_WEB_DIR || path.join(root, 'build/web');
+const webDir = process.env.ZODO_WEB_DIR || path.join(root, 'build/web/site');
 const desktopDir = process.env.ZODO_BUILD_DIR || path.join(root, 'build');
 
 const kTypes = {
   '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.png': 'image/png',
+  '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
 };
 
-// Serves the built page on 127.0.0.1 (a file:// page may not load its data file), gzipped when
-// the browser asks, as a web server would; counts the bytes it sends.
+// Serves the built page on 127.0.0.1 (a file:// page may not load its data file), sending the
+// build's gzipped copy of a file when the browser accepts it, as ./serve-web does; counts the
+// bytes it sends and the files asked for. `offline` makes it answer nothing, as a cut network.
 function StartServer(dir = webDir) {
-  const stats = { bytes: 0 };
+  const stats = { bytes: 0, asked: [], offline: false };
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    stats.asked.push(name);
+    if (stats.offline) {
+      request.socket.destroy();
+      return;
+    }
     const file = path.join(dir, name === '/' ? 'index.html' : name);
     if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404);
@@ -34,8 +40,8 @@ function StartServer(dir = webDir) {
     }
     let body = fs.readFileSync(file);
     const headers = { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' };
-    if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
-      body = zlib.gzipSync(body, { level: 9 });
+    if (/\bgzip\b/.test(request.headers['accept-encoding'] || '') && fs.existsSync(file + '.gz')) {
+      body = fs.readFileSync(file + '.gz');
       headers['Content-Encoding'] = 'gzip';
     }
     stats.bytes += body.length;
@@ -44,7 +50,12 @@ function StartServer(dir = webDir) {
   });
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {
-      resolve({ url: `http://127.0.0.1:${server.address().port}/`, stats, close: () => server.close() });
+      resolve({
+        url: `http://127.0.0.1:${server.address().port}/`, stats, close: () => {
+          server.closeAllConnections();
+          server.close();
+        },
+      });
     });
   });
 }
@@ -232,7 +243,23 @@ function Difference(actual, expected) {
   return count ? `${count} pixels differ, the first at (${first % 320}, ${Math.floor(first / 320)})` : '';
 }
 
+// From the title: a new game, the first talks in Fenwick, then to the well stone, which saves.
+const kToTheWellStone = [
+  'ENTER', 'ENTER', 'ENTER', 'ENTER', 'ENTER', 'DOWN', 'RIGHT', 'RIGHT', 'RIGHT', 'RIGHT', 'RIGHT', 'UP',
+  'ENTER', 'ENTER', 'ENTER', 'ENTER', 'RIGHT', 'DOWN', 'DOWN', 'DOWN', 'LEFT', 'UP', 'ENTER', 'ENTER',
+];
+// From the first screen, through the title, to the saved game.
+const kContinue = ['ENTER', 'ENTER', 'DOWN', 'ENTER'];
+
+// Serves a copy of the built page, so that a test may change it (a new build) or break it.
+function CopySite() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zodo-site-'));
+  fs.cpSync(webDir, dir, { recursive: true });
+  return dir;
+}
+
 module.exports = {
+  kToTheWellStone, kContinue, CopySite,
   root, webDir, desktopDir, StartServer, LaunchBrowser, OpenPage, WaitForKeyWait, WaitForStillPicture, PressKeys,
   ReadScreen, ScreenAtKeyWait, DecodePng, CopyGame, RunHeadless, Difference, kPuppeteerKeys,
 };

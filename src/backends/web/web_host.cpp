@@ -14,6 +14,7 @@
 #include "backends/web/web_keys.h"
 #include "platform/palette.h"
 #include "platform/wall_clock.h"
+#include "services/files.h"
 
 extern "C" {
 void zodo_web_open();
@@ -22,6 +23,9 @@ void zodo_web_close();
 void zodo_web_present(const std::uint8_t* rgba);
 // Sleeps up to `ms`, giving the page back; with `untilKey`, a key-down ends it early.
 void zodo_web_sleep(double ms, int untilKey);
+// Stores the browser file system that holds `fd` (the page's IndexedDB); 0 once stored, -1 when
+// the browser refused, failed or did not answer in a few seconds. Sleeps meanwhile.
+int zodo_web_store(int fd);
 // A key has come (its key text, `length` bytes): ends a sleep that waits for one.
 void zodo_web_key_came(const char* text, int length);
 // Schedules a square wave of `hz` (0: silence) for `seconds`, right after the last one when
@@ -68,7 +72,13 @@ class WebHost final : public Host {
   double soundEnd_ = -std::numeric_limits<double>::infinity();
 };
 
+// A synced file lasts only once the browser has stored it. Emscripten's own fsync answers "done"
+// when the store failed, and never answers when the store is over its quota; the save would be
+// reported kept, or the game would hang.
+int StoreInBrowser(int fd) { return zodo_web_store(fd); }
+
 WebHost::WebHost() {
+  ReplaceFileSystemCalls().fsync = &StoreInBrowser;
   clockOffset_ = SecondsSinceMidnight() - emscripten_get_now() / 1000;
   zodo_web_open();
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebHost::OnKeyDown);

@@ -54,21 +54,20 @@ bool OneCharacter(const std::string& key) {
 
 std::string KeyTextOfDomKey(const DomKeyDown& down) {
   const std::string& key = down.key;
-  if (key == "Enter") return kKeyEnter;
-  if (key == "Escape") return kKeyEsc;
-  if (key == "Backspace") return kKeyBackspace;
-  if (key == "Tab") return down.shift ? ExtendedKey(kScanShiftTab) : kKeyTab;
-  for (const NamedKey& named : kExtendedKeys) {
-    if (key == named.name) return ExtendedKey(named.pc);
+  // The browser's own keys: Tab and Shift+Tab move between the page's buttons, and Control, Alt
+  // or the system key with another make the browser's shortcuts (Ctrl+L, Ctrl+W, Alt+Left). The
+  // game reads none of them. AltGr (Control with Alt) types text.
+  if (key == "Tab" || down.meta || down.ctrl != down.alt) return "";
+  const bool altGr = down.ctrl && down.alt;
+  if (!altGr) {
+    if (key == "Enter") return kKeyEnter;
+    if (key == "Escape") return kKeyEsc;
+    if (key == "Backspace") return kKeyBackspace;
+    for (const NamedKey& named : kExtendedKeys) {
+      if (key == named.name) return ExtendedKey(named.pc);
+    }
   }
-  if (!OneCharacter(key) || down.meta) return "";
-  // Control with a letter types the control character; AltGr (Control with Alt) types text.
-  if (down.ctrl && !down.alt) {
-    const char c = key[0];
-    if (c >= 'a' && c <= 'z') return std::string(1, static_cast<char>(c - 'a' + 1));
-    if (c >= 'A' && c <= 'Z') return std::string(1, static_cast<char>(c - 'A' + 1));
-    return "";
-  }
+  if (!OneCharacter(key)) return "";
   if (const char code = PcCode(key)) return std::string(1, code);
   return "";
 }

@@ -1,6 +1,6 @@
-// Keys as the PC reports them, from the browser's key-downs: the same keys as the window's
-// (Enter, Esc, Backspace, Tab, the cursor block, F1 to F12, Control with a letter) by the DOM's
-// key names, and every typed character by its PC code.
+// Keys as the PC reports them, from the browser's key-downs: Enter, Esc, Backspace, the cursor
+// block and F1 to F12 by the DOM's key names, and every typed character by its PC code. Tab and
+// the shortcuts made with Control, Alt or the system key stay the browser's.
 #pragma once
 
 #include <string>
@@ -10,7 +10,8 @@ struct DomKeyDown {
   bool ctrl = false, alt = false, shift = false, meta = false;
 };
 
-// The key text of a key-down, or "" when the key has no code on the PC (Shift alone, say).
+// The key text of a key-down, or "" when the game has no use for the key (Shift alone, Tab,
+// Ctrl+L): the browser then does what it does with it.
 std::string KeyTextOfDomKey(const DomKeyDown& down);
 // Alt+Enter toggles fullscreen in the page and never reaches the game, as in the window.
 bool IsAltEnter(const DomKeyDown& down);

@@ -67,6 +67,8 @@ mergeInto(LibraryManager.library, {
     zodo.takenAt = 0;
     zodo.tones = 0;
     zodo.tonesPlayed = 0;
+    zodo.stores = 0;
+    zodo.storeFailures = 0;
     ZodoWeb.canvas = Module.canvas;
     ZodoWeb.context = ZodoWeb.canvas.getContext('2d', {alpha: false});
     ZodoWeb.image = ZodoWeb.context.createImageData(320, 200);
@@ -120,6 +122,52 @@ mergeInto(LibraryManager.library, {
       // before the time it was for would only be followed by another.
       timer = setTimeout(done, Math.max(0, Math.min(Math.ceil(ms), 2147483647)));
       if (untilKey) ZodoWeb.wake = done;
+    });
+  },
+
+  // Emscripten's IndexedDB store calls back with an error when its database was closed under it
+  // (the site's data cleared, say), but never when a write is refused (over the quota): an
+  // answer that takes longer than this is a failure.
+  zodo_web_store__deps: ['$FS', '$IDBFS'],
+  zodo_web_store: function(fd) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      var mount = null;
+      try {
+        mount = FS.getStream(fd).node.mount;
+      } catch (e) {
+        // no such file: nothing to store
+      }
+      if (!mount || !mount.type.syncfs) {
+        wakeUp(0);
+        return;
+      }
+      var zodo = Module.zodo;
+      var timer = 0;
+      var answered = false;
+      var answer = function(failure) {
+        if (answered) return;
+        answered = true;
+        clearTimeout(timer);
+        zodo.stores++;
+        if (failure) {
+          zodo.storeFailures++;
+          // A database closed under the page stays closed: the next save opens it again.
+          delete IDBFS.dbs[mount.mountpoint];
+          if (zodo.onStoreFailed) zodo.onStoreFailed(failure);
+        } else if (zodo.onStored) {
+          zodo.onStored();
+        }
+        wakeUp(failure ? -1 : 0);
+      };
+      timer = setTimeout(function() { answer('it did not answer within 3 s (is its storage full?)'); }, 3000);
+      try {
+        mount.type.syncfs(mount, false, function(error) {
+          if (error) answer(String(error.message || error.name || error));
+          else answer('');
+        });
+      } catch (e) {
+        answer(String(e.message || e));
+      }
     });
   },
 

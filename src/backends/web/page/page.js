@@ -17,6 +17,17 @@
   }
 
   const zodo = { muted: localStorage.getItem('zododuri.muted') === '1', gameKey, ended: null };
+  // A save the browser did not store: the game shows SAVE FAILED, the page says why.
+  let storeFailed = false;
+  zodo.onStoreFailed = (why) => {
+    storeFailed = true;
+    Say('The browser did not store the save (' + why + '): the save before it is kept. ' +
+        'Allow this site to store data, or free some space, and save again.');
+  };
+  zodo.onStored = () => {
+    if (storeFailed) Say('');
+    storeFailed = false;
+  };
   window.Module = {
     canvas,
     zodo,
@@ -27,6 +38,7 @@
       Say(text.replace(/^zododuri: /, ''));
     },
     onRuntimeInitialized: () => {
+      KeepOffline();
       Start().catch((error) => Say('The game could not start: ' + error));
     },
     onExit: (status) => {
@@ -128,8 +140,21 @@
     };
   }
 
+  // A game's sources (its text data in data/ and text art in art/, as `zodotool new` writes
+  // them) rather than the playable game that zodotool build-game makes of them.
+  function IsGameSources(files) {
+    const under = (pattern) => files.some((f) => pattern.test(f.path));
+    return under(/^data\//) && under(/^art\//) && !under(/^DATA\/FONT\//);
+  }
+
   async function OpenGame(list) {
     const { name, files } = GameFiles(list);
+    if (IsGameSources(files)) {
+      const built = files.some((f) => /^build\/DATA\//.test(f.path));
+      Say('The folder "' + name + '" holds a game\'s sources, not the game: open ' +
+          (built ? 'its build folder.' : 'the folder that zodotool build-game makes of it.'));
+      return;
+    }
     if (!files.some((f) => /^data\//i.test(f.path))) {
       Say((name ? 'The folder "' + name + '"' : 'That') +
           ' holds no game: open the folder that holds the game\'s DATA folder.');
@@ -148,6 +173,7 @@
     promise.catch((error) => Say('The folder could not be read: ' + error));
   }
 
+  document.getElementById('open').addEventListener('click', () => document.getElementById('folder').click());
   document.getElementById('folder').addEventListener('change', (event) => {
     const list = Array.from(event.target.files, (file) => ({ path: file.webkitRelativePath, file }));
     event.target.value = '';
@@ -186,12 +212,75 @@
     })());
   });
 
+  // Enter and Space on a focused button press the button; every other key is the game's.
+  window.addEventListener('keydown', (event) => {
+    const target = event.target;
+    if ((event.key === 'Enter' || event.key === ' ') && target instanceof Element && target.closest('button, a, input')) {
+      event.stopImmediatePropagation();
+    }
+  }, true);
+
+  // The picture: as large as the stage allows in 4:3, the help line and the buttons folded away
+  // when keeping them would shrink it below 320 x 240 (where its letters stay legible). Sharp:
+  // the largest whole multiple, 320a x 200b device pixels (b the nearest whole number to 1.2a),
+  // placed on whole device pixels, so every pixel of the game is as wide and as tall as another.
+  const play = document.getElementById('play');
   const stage = document.getElementById('stage');
+  const below = document.getElementById('below');
+  let sharp = localStorage.getItem('zododuri.sharp') === '1';
+  let belowHeight = 0;
+
+  function PictureSize(width, height, ratio) {
+    if (sharp) {
+      let best = null;
+      for (let a = 1; 320 * a <= width * ratio && 200 * Math.round(1.2 * a) <= height * ratio; ++a) {
+        best = { width: (320 * a) / ratio, height: (200 * Math.round(1.2 * a)) / ratio };
+      }
+      if (best) return best;
+    }
+    const w = Math.min(width, (height * 4) / 3);
+    return { width: w, height: (w * 3) / 4 };
+  }
+
+  function Layout() {
+    const compact = document.body.classList.contains('compact');
+    if (!compact) belowHeight = below.getBoundingClientRect().height;
+    // The stage as it would be with the lines under the picture shown.
+    const box = stage.getBoundingClientRect();
+    const roomy = box.width >= 320 && box.height + (compact ? -belowHeight : 0) >= 240;
+    if (compact === roomy) {
+      document.body.classList.toggle('compact', !roomy);
+      return Layout();
+    }
+    const ratio = window.devicePixelRatio || 1;
+    const size = PictureSize(box.width, box.height, ratio);
+    const place = (start, room, length) => Math.round((start + (room - length) / 2) * ratio) / ratio - start;
+    canvas.style.width = size.width + 'px';
+    canvas.style.height = size.height + 'px';
+    canvas.style.left = place(box.left, box.width, size.width) + 'px';
+    canvas.style.top = place(box.top, box.height, size.height) + 'px';
+    zodo.picture = { sharp, ...size };
+  }
+  new ResizeObserver(() => Layout()).observe(stage);
+  window.addEventListener('resize', () => Layout());
+
+  const sharpButton = document.getElementById('sharp');
+  function ShowSharp() {
+    sharpButton.setAttribute('aria-pressed', sharp ? 'true' : 'false');
+  }
+  ShowSharp();
+  sharpButton.addEventListener('click', () => {
+    sharp = !sharp;
+    localStorage.setItem('zododuri.sharp', sharp ? '1' : '0');
+    ShowSharp();
+    Layout();
+  });
+
   function ToggleFullscreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen();
-    } else if (stage.requestFullscreen) {
-      stage.requestFullscreen().catch(() => {});
+    } else if (play.requestFullscreen) {
+      play.requestFullscreen().catch(() => {});
     }
   }
   document.getElementById('fullscreen').addEventListener('click', () => {
@@ -218,5 +307,158 @@
     ShowMute();
     canvas.focus();
   });
+
+  // The touch keys and a gamepad send the keyboard's keys; a held direction repeats as a held key
+  // does, after the usual delay and at the usual pace.
+  const kRepeatDelayMs = 660;
+  const kRepeatIntervalMs = 40;
+  function SendKey(key) {
+    window.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
+  }
+  function IsDirection(key) {
+    return key.startsWith('Arrow');
+  }
+  // One held key per source (a finger, a pad's stick): pressed once, then repeated if a direction.
+  function Hold(key) {
+    SendKey(key);
+    if (!IsDirection(key)) return { stop() {} };
+    let timer = setTimeout(function Repeat() {
+      SendKey(key);
+      timer = setTimeout(Repeat, kRepeatIntervalMs);
+    }, kRepeatDelayMs);
+    return { stop: () => clearTimeout(timer) };
+  }
+
+  if (navigator.maxTouchPoints > 0 || matchMedia('(any-pointer: coarse)').matches) {
+    document.body.classList.add('touch-screen');
+  }
+  for (const button of document.querySelectorAll('.touch .key')) {
+    let held = null;
+    const release = () => {
+      if (held) held.stop();
+      held = null;
+      button.classList.remove('held');
+    };
+    button.addEventListener('pointerdown', (event) => {
+      event.preventDefault();  // no focus, no double-tap zoom
+      release();
+      button.setPointerCapture(event.pointerId);
+      button.classList.add('held');
+      held = Hold(button.dataset.key);
+    });
+    for (const name of ['pointerup', 'pointercancel', 'lostpointercapture']) button.addEventListener(name, release);
+    button.addEventListener('contextmenu', (event) => event.preventDefault());
+  }
+
+  // A gamepad (the standard mapping), as the window reads one: the D-pad and the left stick are
+  // the arrows, A Enter, B and Start Escape, X Space. Read at every display refresh while a pad
+  // is connected, never otherwise.
+  const kPadButtons = [
+    { index: 12, key: 'ArrowUp' }, { index: 13, key: 'ArrowDown' }, { index: 14, key: 'ArrowLeft' },
+    { index: 15, key: 'ArrowRight' }, { index: 0, key: 'Enter' }, { index: 1, key: 'Escape' },
+    { index: 9, key: 'Escape' }, { index: 2, key: ' ' },
+  ];
+  // The stick counts as pushed past half way, and as back once inside a quarter.
+  const kStickPressed = 0.5;
+  const kStickReleased = 0.25;
+  const pads = new Map();  // index: { held: Map of source to hold, stick: [x, y] }
+  let padFrame = 0;
+  function StickAt(value, at) {
+    if (value <= -kStickPressed) return -1;
+    if (value >= kStickPressed) return 1;
+    if (value > -kStickReleased && value < kStickReleased) return 0;
+    return at;
+  }
+  function SetHeld(state, source, key) {
+    const current = state.held.get(source);
+    if (current && current.key === key) return;
+    if (current) current.hold.stop();
+    state.held.delete(source);
+    if (key) state.held.set(source, { key, hold: Hold(key) });
+  }
+  function ReadPads() {
+    padFrame = 0;
+    for (const pad of navigator.getGamepads ? navigator.getGamepads() : []) {
+      if (!pad || !pad.connected) continue;
+      if (!pads.has(pad.index)) pads.set(pad.index, { held: new Map(), stick: [0, 0] });
+      const state = pads.get(pad.index);
+      for (const { index, key } of kPadButtons) {
+        const button = pad.buttons[index];
+        SetHeld(state, 'button' + index, button && button.pressed ? key : null);
+      }
+      const axes = pad.axes || [];
+      state.stick[0] = StickAt(axes[0] || 0, state.stick[0]);
+      state.stick[1] = StickAt(axes[1] || 0, state.stick[1]);
+      SetHeld(state, 'stickX', { '-1': 'ArrowLeft', 0: null, 1: 'ArrowRight' }[state.stick[0]]);
+      SetHeld(state, 'stickY', { '-1': 'ArrowUp', 0: null, 1: 'ArrowDown' }[state.stick[1]]);
+    }
+    if (pads.size) padFrame = requestAnimationFrame(ReadPads);
+  }
+  function ReadPadsSoon() {
+    if (!padFrame) padFrame = requestAnimationFrame(ReadPads);
+  }
+  function PadGone(event) {
+    const state = pads.get(event.gamepad.index);
+    if (state) for (const source of [...state.held.keys()]) SetHeld(state, source, null);
+    pads.delete(event.gamepad.index);
+  }
+  // While the page listens for gamepads Chromium reads the drivers 60 times a second, about 2 %
+  // of a core: it listens for a while after the page is loaded, shown or focused (a pad's first
+  // button press), and for good in a browser where a pad has played.
+  const kPadWatchMs = 30000;
+  let padPlayed = localStorage.getItem('zododuri.gamepad') === '1';
+  let padWatch = 0, listening = false;
+  function PadCame() {
+    if (!padPlayed) localStorage.setItem('zododuri.gamepad', '1');
+    padPlayed = true;
+    ReadPadsSoon();
+  }
+  function ListenForPads() {
+    if (!listening) {
+      window.addEventListener('gamepadconnected', PadCame);
+      window.addEventListener('gamepaddisconnected', PadGone);
+      listening = zodo.listeningForPads = true;
+    }
+    clearTimeout(padWatch);
+    if (!padPlayed) {
+      padWatch = setTimeout(() => {
+        if (padPlayed || pads.size) return;
+        window.removeEventListener('gamepadconnected', PadCame);
+        window.removeEventListener('gamepaddisconnected', PadGone);
+        listening = zodo.listeningForPads = false;
+      }, kPadWatchMs);
+    }
+  }
+  ListenForPads();
+  window.addEventListener('focus', ListenForPads);
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'visible') ListenForPads();
+  });
+  // A pad that has played here already sends no new event after a reload.
+  if (padPlayed && navigator.getGamepads && Array.from(navigator.getGamepads()).some((pad) => pad && pad.connected)) {
+    ReadPadsSoon();
+  }
+
+  // Offline: the service worker keeps this build's files. A new build's worker takes over once
+  // this page holds all of its own files, and plays at the next load.
+  function KeepOffline() {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('sw.js').then((registration) => {
+      const TakeOver = (worker) => {
+        if (!worker || !navigator.serviceWorker.controller) return;
+        const Ready = () => {
+          if (worker.state !== 'installed') return;
+          worker.postMessage('take over');
+          if (!storeFailed) Say('A new version of the page is ready: it plays at the next reload.');
+        };
+        worker.addEventListener('statechange', Ready);
+        Ready();
+      };
+      TakeOver(registration.waiting);
+      registration.addEventListener('updatefound', () => TakeOver(registration.installing));
+    }).catch((error) => console.warn('no offline copy: ' + error));
+  }
+
+  Layout();
   canvas.focus();
 })();
