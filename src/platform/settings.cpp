@@ -221,8 +221,8 @@ std::string KeyNamesText() {
     const std::string name = std::string(", ") + k.name;
     if (line.size() + name.size() > 96) {
       text += line + ",\n";
-      line = "#";
-      line += name.substr(1);
+      line.assign(1, '#');
+      line.append(name, 1);
     } else {
       line += name;
     }

@@ -55,7 +55,10 @@ std::string JsonArray(const std::array<std::string, N>& texts) {
 std::string ValuesJson(const GameState& s) {
   std::string out = "{";
   for (const auto& [name, value] : s.values) {
-    out += (out.back() == '{' ? "" : ",") + JsonString(name) + ":" + std::to_string(value);
+    if (out.back() != '{') out += ',';
+    out += JsonString(name);
+    out += ':';
+    out += std::to_string(value);
   }
   return out + "}";
 }

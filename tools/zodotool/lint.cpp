@@ -227,7 +227,8 @@ bool Linter::CommandList(ItemStream& in, const ListPlace& place, RunState& state
     }
     // What the command reports, draws and opens is blamed on its line, as the trace tells it.
     ListPlace at = place;
-    at.file += ":" + std::to_string(LineAt(in.file, in.file.pos));
+    at.file += ':';
+    at.file += std::to_string(LineAt(in.file, in.file.pos));
     const Command* command = FindCommand(game.commands, *word, place.runner);
     if (!command) {
       if (skipping || word->empty()) continue;
