@@ -186,9 +186,9 @@ void BuildAndPlay(Play& play) {
   const std::vector<std::string> problems = BuildProblems(play.sources, next);
   End(play.child);
   if (!problems.empty()) {
-    std::fprintf(stderr, "zodotool play: the build of %s failed; the game goes on at the next save:\n%s\n",
+    std::fprintf(stderr, "zodotool play: the build of %s failed; the game goes on when a file is saved again:\n%s\n",
                  play.sources.string().c_str(), Lines(problems, "\n").c_str());
-    play.child = ShowFailure("zodotool play: " + Lines(problems, " / ") + " -- the game goes on at the next save",
+    play.child = ShowFailure("zodotool play: " + Lines(problems, " / ") + " -- the game goes on when a file is saved again",
                              play.mask);
     std::error_code ec;
     fs::remove_all(next, ec);
@@ -212,7 +212,11 @@ int RunLoop(Play& play, Watch& watch, int signals) {
   for (;;) {
     pollfd fds[3] = {{watch.fd, POLLIN, 0}, {signals, POLLIN, 0}, {play.child.fd, POLLIN, 0}};
     if (poll(fds, 3, -1) < 0) continue;
-    if (fds[1].revents) return 0;
+    if (fds[1].revents) {
+      signalfd_siginfo taken;  // read, so that it is not delivered when the mask is given back
+      [[maybe_unused]] const ssize_t length = read(signals, &taken, sizeof taken);
+      return 0;
+    }
     if (fds[2].revents) {
       const bool game = play.child.game;
       const int status = EndStatus(play.child);
