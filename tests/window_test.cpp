@@ -325,8 +325,9 @@ struct TestPlay {
     setenv("XDG_DATA_HOME", (dir / "home").c_str(), 1);
     const std::string tool = std::string(ZODO_BINARY_DIR) + "/zodotool";
     EXPECT_EQ(EndOf(Spawn({tool, "new", (dir / "game").string()}), 30), 0);
-    pid = Spawn({tool, "play", (dir / "game").string(), "--trace", "--start", "\"DATA\\MAPS\\WORLD.MAP\",MEADOW,5,7"},
-                err.string());
+    pid = Spawn(
+        {tool, "play", (dir / "game").string(), "--trace", "--start", "\"DATA\\MAPS\\WORLD.MAP\",MEADOW,5,7"},
+        err.string());
   }
   ~TestPlay() {
     if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {

@@ -248,10 +248,11 @@ TEST(ZodotoolLint, OfAGamesSourcesSaysToBuildThemFirst) {
   const ToolRun run = Tool({"lint", sources.string()});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "zodotool lint: " + sources.string() +
-                         " holds a game's sources, not its playable tree; build it first: zodotool build-game " +
-                         sources.string() + " OUT, then zodotool lint OUT (zodotool play " + sources.string() +
-                         " lints every build)\n");
+  EXPECT_EQ(run.err,
+            "zodotool lint: " + sources.string() +
+                " holds a game's sources, not its playable tree; build it first: zodotool build-game " +
+                sources.string() + " OUT, then zodotool lint OUT (zodotool play " + sources.string() +
+                " lints every build)\n");
   EXPECT_EQ(Tool({"lint", (sources / "build").string()}).status, 0) << "the built tree is a game";
 }
 

@@ -9,6 +9,7 @@ bool IsGameSources(const fs::path& dir) {
 }
 
 std::string BuildItFirst(const fs::path& dir, const std::string& next) {
-  return dir.string() + " holds a game's sources, not its playable tree; build it first: zodotool build-game " +
+  return dir.string() +
+         " holds a game's sources, not its playable tree; build it first: zodotool build-game " +
          dir.string() + " OUT, then " + next;
 }

@@ -36,7 +36,8 @@ constexpr Usage kSubcommands[] = {
     {"palette", "palette OUT.gpl|OUT.pal|OUT.png", "the default palette for paint programs"},
     {"map2tmx", "map2tmx MAPFILE OUTDIR [--game DIR]", "a map file as a folder of Tiled maps and a world"},
     {"tmx2map", "tmx2map WORLDFILE OUT.MAP [--game DIR]", "a Tiled world back to a map file"},
-    {"play", "play DIR [--trace] [--start PLACE]", "builds and plays a game's sources, again at every saved change"},
+    {"play", "play DIR [--trace] [--start PLACE]",
+     "builds and plays a game's sources, again at every saved change"},
 };
 
 // Descriptions start in this column of the usage; a longer synopsis puts its description below.
@@ -163,8 +164,9 @@ int main(int argc, char** argv) {
   lint->callback([&] {
     // Lint checks a playable tree; of the sources it would report every file as missing.
     if (IsGameSources(dir)) {
-      std::fprintf(stderr, "zodotool lint: %s\n",
-                   BuildItFirst(dir, "zodotool lint OUT (zodotool play " + dir + " lints every build)").c_str());
+      std::fprintf(
+          stderr, "zodotool lint: %s\n",
+          BuildItFirst(dir, "zodotool lint OUT (zodotool play " + dir + " lints every build)").c_str());
       status = 1;
       return;
     }
@@ -207,8 +209,9 @@ int main(int argc, char** argv) {
   playing->add_option("DIR", play.sources, "the game's sources (data/ and art/), as zodotool new writes them")
       ->required();
   playing->add_flag("--trace", play.trace, "the game's trace (zododuri --trace) on standard error");
-  playing->add_option("--start", play.start,
-                      "\"MAPFILE\",SECTION,X,Y: the first game a new one on that map, at that cell (zododuri --start)");
+  playing->add_option(
+      "--start", play.start,
+      "\"MAPFILE\",SECTION,X,Y: the first game a new one on that map, at that cell (zododuri --start)");
   playing->callback([&] { status = PlayCommand(play); });
 
   // A usage error is one line, naming the program and the subcommand. A word that fits nowhere

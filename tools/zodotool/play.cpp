@@ -186,10 +186,12 @@ void BuildAndPlay(Play& play) {
   const std::vector<std::string> problems = BuildProblems(play.sources, next);
   End(play.child);
   if (!problems.empty()) {
-    std::fprintf(stderr, "zodotool play: the build of %s failed; the game goes on when a file is saved again:\n%s\n",
+    std::fprintf(stderr,
+                 "zodotool play: the build of %s failed; the game goes on when a file is saved again:\n%s\n",
                  play.sources.string().c_str(), Lines(problems, "\n").c_str());
-    play.child = ShowFailure("zodotool play: " + Lines(problems, " / ") + " -- the game goes on when a file is saved again",
-                             play.mask);
+    play.child = ShowFailure(
+        "zodotool play: " + Lines(problems, " / ") + " -- the game goes on when a file is saved again",
+        play.mask);
     std::error_code ec;
     fs::remove_all(next, ec);
     return;
@@ -197,8 +199,8 @@ void BuildAndPlay(Play& play) {
   std::error_code ec;
   if (!play.tree.empty()) fs::remove_all(play.tree, ec);
   play.tree = next;
-  std::vector<std::string> args = {play.engine.string(), "--game",   play.tree.string(), "--save-dir",
-                                   (play.work / "save").string(),    "--resume"};
+  std::vector<std::string> args = {play.engine.string(),          "--game",  play.tree.string(), "--save-dir",
+                                   (play.work / "save").string(), "--resume"};
   if (play.trace) args.push_back("--trace");
   if (!play.start.empty()) args.insert(args.end(), {"--start", play.start});
   play.start.clear();
@@ -251,7 +253,8 @@ int PlayCommand(const PlayArgs& args) {
   play.trace = args.trace;
   play.start = args.start;
   if (!IsGameSources(play.sources)) {
-    std::fprintf(stderr, "zodotool play: %s is not a game's sources (data/ and art/, as zodotool new writes them)\n",
+    std::fprintf(stderr,
+                 "zodotool play: %s is not a game's sources (data/ and art/, as zodotool new writes them)\n",
                  OneLineText(args.sources).c_str());
     return 2;
   }
