@@ -77,14 +77,6 @@ bool IsGameDir(const fs::path& dir) {
   return FileExists(files, kIntroScript);
 }
 
-// A game's sources (its text data in data/ and its text art in art/, as `zodotool new` and the
-// sample game keep them) rather than the playable tree that build-game makes of them.
-bool IsGameSources(const fs::path& dir) {
-  std::error_code ec;
-  return fs::is_directory(dir / "data", ec) && fs::is_directory(dir / "art", ec) &&
-         !fs::is_directory(dir / "DATA" / "FONT", ec);
-}
-
 // The folder of the running program.
 fs::path ProgramFolder() {
   std::error_code ec;
