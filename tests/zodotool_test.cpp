@@ -256,6 +256,18 @@ TEST(ZodotoolLint, OfAGamesSourcesSaysToBuildThemFirst) {
   EXPECT_EQ(Tool({"lint", (sources / "build").string()}).status, 0) << "the built tree is a game";
 }
 
+// play takes a game's sources only: a built tree or a missing folder is one line, status 2, before
+// any window or build.
+TEST(ZodotoolPlay, RefusesWhatIsNoGamesSourcesInOneLine) {
+  FixtureGame game;
+  for (const fs::path& dir : {fs::path(ZODO_SAMPLE_GAME), game.dir / "missing"}) {
+    const ToolRun run = Tool({"play", dir.string()});
+    EXPECT_EQ(run.status, 2) << dir;
+    EXPECT_EQ(run.err, "zodotool play: " + dir.string() +
+                           " is not a game's sources (data/ and art/, as zodotool new writes them)\n");
+  }
+}
+
 // Files of the clean game overwritten with a soup of the data's own words and stray bytes: lint
 // reports, and never dies of what it reads.
 TEST(ZodotoolLint, SurvivesGarbageInEveryKindOfFile) {
