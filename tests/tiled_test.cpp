@@ -604,3 +604,37 @@ TEST_F(TiledProgram, DrawsEverySampleMapAsTheGameDoes) {
     for (std::size_t i = static_cast<std::size_t>(th) * gw * 3; i < b.size(); ++i) ASSERT_EQ(b[i], 0) << name;
   }
 }
+
+// A tile added in Tiled and brought back into a game's sources (named, or found above the built
+// tree) joins the sources' art, so the next build makes its image again.
+TEST(TiledSources, ANewTileJoinsTheSourcesArtAndOutlivesTheNextBuild) {
+  for (const bool sourcesNamed : {true, false}) {
+    TempDir t;
+    const fs::path game = t.path / "mygame", folder = t.path / "tiled";
+    ASSERT_EQ(Tool({"new", game.string()}).status, 0);
+    ASSERT_EQ(Tool({"map2tmx", (game / "build/DATA/MAPS/WORLD.MAP").string(), folder.string(), "--game",
+                    (game / "build").string()})
+                  .status,
+              0);
+    fs::copy(folder / "tiles/003-tree.png", folder / "tiles/rock.png");
+    WriteFile(folder / "tiles.tsx",
+              Replaced(ReadFile(folder / "tiles.tsx"), "</tileset>",
+                       " <tile id=\"6\" type=\"wall\">\n  <image width=\"16\" height=\"16\" "
+                       "source=\"tiles/rock.png\"/>\n </tile>\n</tileset>"));
+    WriteFile(folder / "MEADOW.tmx",
+              Replaced(ReadFile(folder / "MEADOW.tmx"), "\n4,1,1,1,2,", "\n4,7,1,1,2,"));
+    const ToolRun run =
+        Tool({"tmx2map", (folder / "WORLD.world").string(), (game / "data/MAPS/WORLD.MAP").string(), "--game",
+              (sourcesNamed ? game : game / "build").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(ReadFile(game / "art/tiles.txt").find("\npng rock.png DATA\\TILES\\ROCK.TIL\n"),
+              std::string::npos)
+        << sourcesNamed;
+    EXPECT_EQ(ReadFile(game / "art/rock.png"), ReadFile(folder / "tiles/rock.png"));
+    ASSERT_EQ(Tool({"build-game", game.string(), (game / "build").string()}).status, 0);
+    EXPECT_EQ(ReadFile(game / "build/DATA/TILES/ROCK.TIL"), ReadFile(game / "build/DATA/TILES/TREE.TIL"))
+        << sourcesNamed;
+    const ToolRun lint = Tool({"lint", (game / "build").string()});
+    EXPECT_EQ(lint.status, 0) << lint.err;
+  }
+}

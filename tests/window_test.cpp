@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -310,6 +311,122 @@ TEST(Window, ADyingXServerEndsTheGame) {
   const int status = EndOf(game.pid, 10);
   EXPECT_NE(status, -1) << "the game went on without its display";
   EXPECT_NE(status, 0) << ReadFile(game.err);
+}
+
+// zodotool play in a real window, driven by keys through XTest (xdotool).
+struct TestPlay {
+  fs::path dir = fs::temp_directory_path() / ("zodo-play-" + std::to_string(getpid()));
+  fs::path err = dir / "play.err";
+  pid_t pid = -1;
+  TestPlay() {
+    fs::remove_all(dir);
+    fs::create_directories(dir / "home");
+    setenv("XDG_CONFIG_HOME", (dir / "home").c_str(), 1);
+    setenv("XDG_DATA_HOME", (dir / "home").c_str(), 1);
+    const std::string tool = std::string(ZODO_BINARY_DIR) + "/zodotool";
+    EXPECT_EQ(EndOf(Spawn({tool, "new", (dir / "game").string()}), 30), 0);
+    pid = Spawn(
+        {tool, "play", (dir / "game").string(), "--trace", "--start", "\"DATA\\MAPS\\WORLD.MAP\",MEADOW,5,7"},
+        err.string());
+  }
+  ~TestPlay() {
+    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    fs::remove_all(dir);
+  }
+  int Count(const std::string& text) const {
+    const std::string all = ReadFile(err);
+    int count = 0;
+    for (std::size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++count;
+    return count;
+  }
+  // Waits until `text` has come `times` times on the tool's standard error, pressing `key` (if
+  // any) every 300 ms meanwhile.
+  bool Await(const std::string& text, int times, const std::string& key = "") const {
+    for (int i = 0; i < 100; ++i) {
+      if (Count(text) >= times) return true;
+      if (!key.empty()) EndOf(Spawn({"xdotool", "key", key}), 10);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    return false;
+  }
+  // The map's editor saves by writing a new file and moving it over the old.
+  void Edit(const std::string& from, const std::string& to) const {
+    const fs::path map = dir / "game/data/MAPS/WORLD.MAP";
+    std::string text = ReadFile(map);
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    std::ofstream(dir / "game/data/MAPS/.WORLD.MAP.new", std::ios::binary) << text;
+    fs::rename(dir / "game/data/MAPS/.WORLD.MAP.new", map);
+  }
+};
+
+// A pixel of the game's picture (x, y of 320 x 200) in the window that shows it.
+unsigned long GamePixel(const std::string& displayName, int x, int y) {
+  FILE* out = popen("xdotool search --onlyvisible --name . getwindowgeometry --shell 2>/dev/null", "r");
+  if (!out) return ~0ul;
+  std::map<std::string, int> geometry;
+  char line[256];
+  while (std::fgets(line, sizeof line, out)) {
+    const std::string text = line;
+    const std::size_t equals = text.find('=');
+    if (equals != std::string::npos) geometry[text.substr(0, equals)] = std::atoi(text.c_str() + equals + 1);
+  }
+  pclose(out);
+  const PictureRect place = PlacePicture(geometry["WIDTH"], geometry["HEIGHT"]);
+  return ScreenPixel(displayName, geometry["X"] + place.x + (2 * x + 1) * place.w / 640,
+                     geometry["Y"] + place.y + (2 * y + 1) * place.h / 400);
+}
+
+// A pixel of a map cell (16 x 16 from the picture's top left) where the scaffold's tree has its
+// trunk and the grass is green.
+unsigned long CellPixel(const std::string& displayName, int column, int row) {
+  return GamePixel(displayName, column * 16 + 8, row * 16 + 14);
+}
+
+TEST(Window, TestPlayShowsASavedChangeWithTheHeroWhereHeStood) {
+  if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  NEED_XVFB();
+  unsetenv("SDL_VIDEODRIVER");
+  TestPlay play;
+  ASSERT_TRUE(play.Await("zodotool play: built", 1)) << ReadFile(play.err);
+  ASSERT_TRUE(WaitForShownWindow(display.name));
+  EndOf(Spawn({"xdotool", "mousemove", "512", "384"}), 10);
+  // One step west, to face the sign at (3, 7); only there does Space read it.
+  EndOf(Spawn({"xdotool", "key", "Left"}), 10);
+  ASSERT_TRUE(play.Await("THE SIGN READS", 1, "space")) << ReadFile(play.err);
+  ASSERT_TRUE(play.Await("WORLD.MAP:56: @KILLBOX", 1, "space")) << ReadFile(play.err);
+  const unsigned long tree = CellPixel(display.name, 0, 0);
+  ASSERT_NE(CellPixel(display.name, 10, 1), tree) << "the cell to repaint is grass";
+
+  // A new sign text and a tree at (10, 1), saved at once.
+  play.Edit("THE SIGN READS: THIS IS YOUR GAME.", "THE SIGN SAYS: YOU CHANGED ME.");
+  play.Edit("\n  1  -1  -1  -1  -2  -1  -1  -1  -1  -1  -1", "\n  1  -1  -1  -1  -2  -1  -1  -1  -1  -1   1");
+  ASSERT_TRUE(play.Await("zodotool play: built", 2)) << ReadFile(play.err);
+  ASSERT_TRUE(WaitForShownWindow(display.name));
+  bool repainted = false;
+  for (int i = 0; i < 100 && !repainted; ++i) {
+    repainted = CellPixel(display.name, 10, 1) == tree;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(repainted) << "the new tree is not on the map";
+  EXPECT_TRUE(play.Await("THE SIGN SAYS: YOU CHANGED ME.", 1, "space")) << ReadFile(play.err);
+  ASSERT_TRUE(play.Await("WORLD.MAP:56: @KILLBOX", 2, "space")) << ReadFile(play.err);
+
+  // A build that fails is told, and the next good one goes on from the same place.
+  play.Edit("10,DATA\\TILES\\SIGN.TIL", "10,DATA\\TILES\\GONE.TIL");
+  ASSERT_TRUE(play.Await("GONE.TIL", 1)) << ReadFile(play.err);
+  EXPECT_EQ(play.Count("zodotool play: the build of"), 1) << ReadFile(play.err);
+  play.Edit("GONE.TIL", "SIGN.TIL");
+  ASSERT_TRUE(play.Await("zodotool play: built", 3)) << ReadFile(play.err);
+  EXPECT_TRUE(play.Await("THE SIGN SAYS: YOU CHANGED ME.", 2, "space")) << ReadFile(play.err);
+
+  kill(play.pid, SIGTERM);
+  EXPECT_EQ(EndOf(play.pid, 10), 0) << ReadFile(play.err);
+  play.pid = -1;
 }
 
 }  // namespace

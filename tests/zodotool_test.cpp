@@ -239,6 +239,35 @@ TEST(ZodotoolLint, PassesTheSampleGame) {
   EXPECT_EQ(run.status, 0);
 }
 
+// A game's sources are no playable tree: one line that says to build them, as the engine says,
+// in place of every file reported missing.
+TEST(ZodotoolLint, OfAGamesSourcesSaysToBuildThemFirst) {
+  FixtureGame game;
+  const fs::path sources = game.dir / "mygame";
+  ASSERT_EQ(Tool({"new", sources.string()}).status, 0);
+  const ToolRun run = Tool({"lint", sources.string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "zodotool lint: " + sources.string() +
+                " holds a game's sources, not its playable tree; build it first: zodotool build-game " +
+                sources.string() + " OUT, then zodotool lint OUT (zodotool play " + sources.string() +
+                " lints every build)\n");
+  EXPECT_EQ(Tool({"lint", (sources / "build").string()}).status, 0) << "the built tree is a game";
+}
+
+// play takes a game's sources only: a built tree or a missing folder is one line, status 2, before
+// any window or build.
+TEST(ZodotoolPlay, RefusesWhatIsNoGamesSourcesInOneLine) {
+  FixtureGame game;
+  for (const fs::path& dir : {fs::path(ZODO_SAMPLE_GAME), game.dir / "missing"}) {
+    const ToolRun run = Tool({"play", dir.string()});
+    EXPECT_EQ(run.status, 2) << dir;
+    EXPECT_EQ(run.err, "zodotool play: " + dir.string() +
+                           " is not a game's sources (data/ and art/, as zodotool new writes them)\n");
+  }
+}
+
 // Files of the clean game overwritten with a soup of the data's own words and stray bytes: lint
 // reports, and never dies of what it reads.
 TEST(ZodotoolLint, SurvivesGarbageInEveryKindOfFile) {

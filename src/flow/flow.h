@@ -30,3 +30,6 @@ struct StartPlace {
 std::optional<StartPlace> ParseStartPlace(const std::string& text);
 // Loads the new-game values and goes straight into exploration at the place, facing south.
 [[noreturn]] void StartOnMap(Game& game, const StartPlace& place);
+// zododuri --resume: the saved game, straight into exploration where the hero stood (no
+// introduction, no title, no wipe); without one, the program's start as ever.
+void ResumeProgram(Game& game);

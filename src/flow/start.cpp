@@ -123,3 +123,20 @@ void RunProgram(Game& game) {
   Introduction(game);
   TitleScreen(game);
 }
+
+void ResumeProgram(Game& game) {
+  DefineGame(game);
+  OpenScreen(game.services.screen);
+  if (!RestoreGame(game)) {
+    ClearScreen(game.services.screen);
+    Introduction(game);
+    TitleScreen(game);
+  }
+  LoadMap(game, game.state.mapFile, game.state.mapSection);
+  DrawMap(game);
+  try {
+    ExploreMap(game);
+  } catch (const BackToTitle&) {
+  }
+  TitleScreen(game);
+}

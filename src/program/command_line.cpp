@@ -16,6 +16,7 @@
 #include "backends/sdl/sdl_host.h"
 #include "flow/flow.h"
 #include "platform/fatal_screen.h"
+#include "platform/game_sources.h"
 #include "platform/player_folders.h"
 #include "platform/screen_file.h"
 #include "platform/settings.h"
@@ -53,6 +54,7 @@ struct Options {
   bool noEncounters = false;
   std::string startText;  // --start as given
   std::optional<StartPlace> start;
+  bool resume = false;  // zodotool play's: from the saved game, and saved again as the run ends
   // Record and replay.
   std::string record;
   std::string replay;
@@ -73,14 +75,6 @@ bool IsGameDir(const fs::path& dir) {
   Files files;
   files.gameDir = dir;
   return FileExists(files, kIntroScript);
-}
-
-// A game's sources (its text data in data/ and its text art in art/, as `zodotool new` and the
-// sample game keep them) rather than the playable tree that build-game makes of them.
-bool IsGameSources(const fs::path& dir) {
-  std::error_code ec;
-  return fs::is_directory(dir / "data", ec) && fs::is_directory(dir / "art", ec) &&
-         !fs::is_directory(dir / "DATA" / "FONT", ec);
 }
 
 // The folder of the running program.
@@ -208,6 +202,7 @@ SdlOptions PlayerSdlOptions(const Options& options) {
   SdlOptions sdl{options.settings.scale, options.settings.fullscreen, options.settings.mute};
   sdl.settings = options.settings;
   sdl.title = options.title;
+  sdl.endOnRequest = options.resume;
   return sdl;
 }
 
@@ -266,6 +261,18 @@ void ReportFailure(Host& host, const Game& game, const std::string& message, boo
   host.SleepUntil(host.Now() + kReplayFailureSeconds, ignored);
 }
 
+// --resume: a run ended by a request or the window's closing saves the hero where he stands, as
+// @SAVEDISK would (without its message), so that the next run (after a rebuild) goes on from
+// there. Before a map is loaded there is no place to keep.
+void KeepPlace(Game& game) {
+  if (game.state.mapFile.empty()) return;
+  try {
+    if (!WriteSaveFile(game)) std::fprintf(stderr, "zododuri: the hero's place could not be saved\n");
+  } catch (const FatalError& error) {
+    std::fprintf(stderr, "zododuri: %s\n", FailureLine(error.message).c_str());
+  }
+}
+
 int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const fs::path& gameDir,
             const Options& options, std::optional<Record> record = std::nullopt) {
   auto game = std::make_unique<Game>();
@@ -292,11 +299,14 @@ int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const f
     try {
       if (options.start) {
         StartOnMap(*game, *options.start);
+      } else if (options.resume) {
+        ResumeProgram(*game);
       } else {
         RunProgram(*game);
       }
     } catch (const ProgramEnd& end) {
       status = end.status;
+      if (options.resume && status == 0) KeepPlace(*game);
     } catch (const FatalError& error) {
       status = 1;
       sources.Ended(status);
@@ -408,6 +418,10 @@ int ZododuriMain(int argc, char** argv) {
   app.add_option("--start", start,
                  "\"MAPFILE\",SECTION,X,Y: skip the introduction and the title; a new game on that map, "
                  "at that cell");
+  CLI::Option* resume = app.add_flag(
+      "--resume", options.resume,
+      "start from the saved game of --save-dir where the hero stood (no introduction, no title), and "
+      "save there when a signal or the window's closing ends the run (zodotool play's test-play)");
   // Record and replay.
   CLI::Option* recordOption = app.add_option(
       "--record", options.record, "write what the game observes (clock, keys, data) to FILE as it runs");
@@ -422,9 +436,11 @@ int ZododuriMain(int argc, char** argv) {
                  "headless runs read one only when named)");
   app.add_flag("--print-config", options.printConfig,
                "print every setting with its default, ready to save as the file");
-  app.add_option("--save-dir", options.saveDir,
-                 "keep the saved game in DIR (default: the game directory, or "
-                 "~/.local/share/zododuri/saves/GAME when that cannot be written)");
+  CLI::Option* saveDir = app.add_option("--save-dir", options.saveDir,
+                                        "keep the saved game in DIR (default: the game directory, or "
+                                        "~/.local/share/zododuri/saves/GAME when that cannot be written)");
+  // A test-play's saves never go over the player's own.
+  resume->needs(saveDir)->excludes(recordOption)->excludes(replayOption);
   app.add_option("--slot", options.slot,
                  "the save slot, 1 to 9: 1 is the usual saved game, the others are kept in the player's "
                  "folder (~/.local/share/zododuri/saves/GAME/slot-N)")
@@ -495,10 +511,8 @@ int ZododuriMain(int argc, char** argv) {
     return 2;
   }
   if (IsGameSources(gameDir)) {
-    std::fprintf(stderr,
-                 "zododuri: %s holds a game's sources, not its playable tree; build it first: "
-                 "zodotool build-game %s OUT, then zododuri --game OUT\n",
-                 gameDir.string().c_str(), gameDir.string().c_str());
+    std::fprintf(stderr, "zododuri: %s (or zodotool play %s)\n",
+                 BuildItFirst(gameDir, "zododuri --game OUT").c_str(), gameDir.string().c_str());
     return 2;
   }
   options.title = WindowTitle(gameDir);

@@ -161,10 +161,11 @@ std::string SaveFileText(const GameState& state, bool story) {
 // The new file is written beside the old one and takes its place only once it is complete, so a
 // save that cannot be written keeps the previous saved game; the player is told and plays on. A
 // game whose directory cannot be written saves in the player's folder (Files::saveFolder).
-void SaveGame(StateView game) {
-  ShowSaveResult(game, ReplaceSavedFile(game.services.files, kSaveFile,
-                                        SaveFileText(game.state, game.definition.story)));
+bool WriteSaveFile(StateView game) {
+  return ReplaceSavedFile(game.services.files, kSaveFile, SaveFileText(game.state, game.definition.story));
 }
+
+void SaveGame(StateView game) { ShowSaveResult(game, WriteSaveFile(game)); }
 
 // What a damaged file gives (the authors' guide, "The saved game", says so too): a file that is
 // empty, blank or flagged 0 holds no saved game, and CONTINUE does nothing; a file without the

@@ -72,6 +72,8 @@ void LoadNewGame(StateView game);
 // player is told and the title goes on.
 void SaveGame(StateView game);
 bool RestoreGame(StateView game);
+// The saved game written as SaveGame writes it, with no message shown: false when it failed.
+bool WriteSaveFile(StateView game);
 // The 29 lines of the saved game as SaveGame writes them; a game that asks for the story adds its
 // values after them.
 std::string SaveFileText(const GameState& state, bool story = false);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/game_sources.h"
+#include "play.h"
 #include "services/texts.h"
 #include "zodotool.h"
 
@@ -34,6 +36,8 @@ constexpr Usage kSubcommands[] = {
     {"palette", "palette OUT.gpl|OUT.pal|OUT.png", "the default palette for paint programs"},
     {"map2tmx", "map2tmx MAPFILE OUTDIR [--game DIR]", "a map file as a folder of Tiled maps and a world"},
     {"tmx2map", "tmx2map WORLDFILE OUT.MAP [--game DIR]", "a Tiled world back to a map file"},
+    {"play", "play DIR [--trace] [--start PLACE]",
+     "builds and plays a game's sources, again at every saved change"},
 };
 
 // Descriptions start in this column of the usage; a longer synopsis puts its description below.
@@ -157,7 +161,17 @@ int main(int argc, char** argv) {
   std::string dir = ".";
   CLI::App* lint = AddSubcommand(app, "lint");
   lint->add_option("DIR", dir, "the game directory (default: the current one)");
-  lint->callback([&] { status = LintCommand(dir); });
+  lint->callback([&] {
+    // Lint checks a playable tree; of the sources it would report every file as missing.
+    if (IsGameSources(dir)) {
+      std::fprintf(
+          stderr, "zodotool lint: %s\n",
+          BuildItFirst(dir, "zodotool lint OUT (zodotool play " + dir + " lints every build)").c_str());
+      status = 1;
+      return;
+    }
+    status = LintCommand(dir);
+  });
 
   CLI::App* build = AddSubcommand(app, "build-game");
   AddTwoWords(build, file, "SRC", "the game's sources (data/ and art/)", second, "OUT",
@@ -189,6 +203,16 @@ int main(int argc, char** argv) {
               "the map file to write");
   AddGameOption(fromTiled, gameDir);
   fromTiled->callback([&] { status = Tmx2MapCommand(file, second, gameDir); });
+
+  PlayArgs play;
+  CLI::App* playing = AddSubcommand(app, "play");
+  playing->add_option("DIR", play.sources, "the game's sources (data/ and art/), as zodotool new writes them")
+      ->required();
+  playing->add_flag("--trace", play.trace, "the game's trace (zododuri --trace) on standard error");
+  playing->add_option(
+      "--start", play.start,
+      "\"MAPFILE\",SECTION,X,Y: the first game a new one on that map, at that cell (zododuri --start)");
+  playing->callback([&] { status = PlayCommand(play); });
 
   // A usage error is one line, naming the program and the subcommand. A word that fits nowhere
   // is named before a word that is missing.

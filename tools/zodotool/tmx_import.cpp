@@ -6,11 +6,13 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <pugixml.hpp>
 #include <set>
 
 #include "image_file.h"
 #include "output_file.h"
+#include "platform/game_sources.h"
 #include "tmx.h"
 #include "world/game.h"
 #include "zodotool.h"
@@ -333,6 +335,54 @@ void WriteNewTiles(const TilesetTiles& tiles, const MapFileModel& model, const G
   }
 }
 
+// The game's sources that a tmx2map of `gameDir` feeds: the folder itself when it holds them, or
+// the one that holds the built tree (`zodotool new` builds mygame into mygame/build).
+std::optional<fs::path> SourcesOf(const fs::path& gameDir) {
+  if (IsGameSources(gameDir)) return gameDir;
+  std::error_code ec;
+  const fs::path above = fs::weakly_canonical(fs::absolute(gameDir, ec), ec).parent_path();
+  if (IsGameSources(above)) return above;
+  return std::nullopt;
+}
+
+std::string FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A name in art/ for the PNG: its own, unless another picture has it already.
+std::string ArtPngName(const fs::path& art, const fs::path& source, const std::string& bytes) {
+  const std::string stem = source.stem().string(), extension = source.extension().string();
+  for (int n = 1;; ++n) {
+    const std::string name = stem + (n == 1 ? "" : "-" + std::to_string(n)) + extension;
+    std::error_code ec;
+    if (!fs::exists(art / name, ec) || FileBytes(art / name) == bytes) return name;
+  }
+}
+
+// The new tiles join the sources' art (the PNG beside the art file, a "png" line naming the image
+// file it makes), so that the next build-game makes them again rather than dropping them.
+void AddToSourcesArt(const TilesetTiles& tiles, const MapFileModel& model, const fs::path& sources) {
+  if (tiles.fresh.empty()) return;
+  const fs::path art = sources / "art";
+  std::error_code ec;
+  const std::string artFile = fs::exists(art / "tiles.txt", ec) ? "tiles.txt" : "tiled.txt";
+  std::string text = FileBytes(art / artFile);
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  for (const NewTile& tile : tiles.fresh) {
+    const std::string png = FileBytes(tile.source);
+    const std::string name = ArtPngName(art, tile.source, png);
+    if (const std::string error = WriteOutputFile(sources, fs::path("art") / name, png); !error.empty())
+      Refuse(error);
+    text += "; added by tmx2map from " + tile.source.filename().string() + "\npng " + name + " " +
+            model.tiles[tile.entry].path + "\n";
+  }
+  if (const std::string error = WriteOutputFile(sources, fs::path("art") / artFile, text); !error.empty())
+    Refuse(error);
+  std::fprintf(stderr, "zodotool: the new tiles are in %s, for the next build\n",
+               (art / artFile).string().c_str());
+}
+
 std::string Cell(int column, int row) {
   return "(" + std::to_string(column) + ", " + std::to_string(row) + ")";
 }
@@ -487,6 +537,9 @@ MapSection ReadMap(const fs::path& path, const fs::path& tilesetPath, const Tile
 int Tmx2MapCommand(const std::string& worldFile, const std::string& outMap, const std::string& gameDir) {
   auto game = std::make_unique<Game>();
   game->services.files.gameDir = gameDir;
+  const std::optional<fs::path> sources = SourcesOf(gameDir);
+  // The sources named: the tile paths are the built tree's, which build-game makes of them.
+  if (sources && *sources == fs::path(gameDir)) game->services.files.gameDir = *sources / "build";
   try {
     const fs::path world = worldFile;
     const std::vector<std::string> files = WorldMaps(world);
@@ -508,6 +561,7 @@ int Tmx2MapCommand(const std::string& worldFile, const std::string& outMap, cons
     }
     if (const std::string problem = OutputProblem("", outMap); !problem.empty()) Refuse(problem);
     WriteNewTiles(tiles, model, *game);
+    if (sources) AddToSourcesArt(tiles, model, *sources);
     if (const std::string error = WriteBinaryFile(outMap, WriteMapFile(model)); !error.empty()) Refuse(error);
   } catch (const Refusal& refusal) {
     std::fprintf(stderr, "zodotool: %s\n", refusal.message.c_str());

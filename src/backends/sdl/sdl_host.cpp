@@ -16,6 +16,7 @@
 
 #include "backends/sdl/sdl_comforts.h"
 #include "backends/sdl/sdl_display.h"
+#include "backends/sdl/sdl_end_request.h"
 #include "backends/sdl/sdl_keys.h"
 #include "backends/sdl/sdl_speaker.h"
 #include "backends/sdl/sdl_wait.h"
@@ -113,6 +114,7 @@ SdlHost::~SdlHost() {
 }
 
 void SdlHost::Open() {
+  if (options_.endOnRequest) StartEndRequests();
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
     throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
   }

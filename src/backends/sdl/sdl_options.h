@@ -15,4 +15,5 @@ struct SdlOptions {
   // screenshots (settings.h). Their defaults are the window as it always was.
   Settings settings;
   std::string title = "Zododuri";
+  bool endOnRequest = false;  // SIGUSR1 closes the window (sdl_end_request.h)
 };
