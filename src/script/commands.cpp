@@ -63,6 +63,8 @@ OperandKind KindOf(Operand operand) {
       return {T, "statistic"};
     case Operand::ItemName:
       return {T, "item"};
+    case Operand::SkillName:
+      return {T, "skill"};
   }
   return {N, "number"};
 }
@@ -103,15 +105,71 @@ bool Compare(ScriptView g, std::int16_t value, const std::string& comparison, st
   FailAt(g, "the test \"" + comparison + "\" is none of =, <>, < and >");
 }
 
-std::int16_t StatisticOf(ScriptView g, const std::string& name) {
-  const HeroStats& h = g.state.hero;
-  const std::pair<const char*, std::int16_t> stats[] = {
-      {"HP", h.hp},   {"HPMAX", h.hpMax}, {"SP", h.sp},   {"SPMAX", h.spMax},
-      {"ATK", h.atk}, {"DEF", h.def},     {"AGL", h.agl}, {"SKL", h.skl}};
+std::int16_t* Statistic(ScriptView g, const std::string& name) {
+  HeroStats& h = g.state.hero;
+  const std::pair<const char*, std::int16_t*> stats[] = {
+      {"HP", &h.hp},   {"HPMAX", &h.hpMax}, {"SP", &h.sp},   {"SPMAX", &h.spMax},
+      {"ATK", &h.atk}, {"DEF", &h.def},     {"AGL", &h.agl}, {"SKL", &h.skl}};
   for (const auto& [stat, value] : stats) {
     if (name == stat) return value;
   }
   FailAt(g, "the statistic \"" + name + "\" is none of HP, HPMAX, SP, SPMAX, ATK, DEF, AGL and SKL");
+}
+
+// A statistic changed by `amount` within 16 bits; hp and sp stay within their maxima.
+void ChangeStatistic(ScriptView g, const std::string& name, std::int16_t amount) {
+  std::int16_t* stat = Statistic(g, name);
+  if (!AddWithin16Bits(*stat, amount, *stat)) {
+    std::fprintf(stderr, "zododuri: %s: @CHANGESTAT %s %d: past the 16-bit range, kept at %d\n",
+                 PlaceText(g.commands.place).c_str(), name.c_str(), amount, *stat);
+  }
+  HeroStats& h = g.state.hero;
+  h.hp = std::min(h.hp, h.hpMax);
+  h.sp = std::min(h.sp, h.spMax);
+}
+
+// A line of the game's in the dialog box until a key: in the open box, or in one of its own.
+void ShowStoryMessage(ScriptView g, const std::string& text) {
+  const bool open = g.present.box.open;
+  if (open) {
+    ClearDialogText(g, 1);
+  } else {
+    OpenDialogBox(g);
+  }
+  DrawFontText(g, kTextCells.message, text);
+  WaitForKey(g);
+  if (!open) CloseDialogBox(g);
+}
+
+const ItemEntry& CatalogueItem(ScriptView g, const std::string& name) {
+  const ItemEntry* item = FindItem(g.definition, name);
+  if (!item) FailAt(g, "no item \"" + name + "\" in the game's catalogue");
+  return *item;
+}
+
+void GiveItem(ScriptView g, const std::string& name) {
+  CatalogueItem(g, name);
+  for (std::string& slot : g.state.items) {
+    if (!slot.empty()) continue;
+    slot = name;
+    return;
+  }
+  ShowStoryMessage(g, FillText(g.definition.itemsFull, {{"NAME", name}, {"HERO", g.texts.heroName}}));
+}
+
+void TakeItem(ScriptView g, const std::string& name) {
+  CatalogueItem(g, name);
+  const auto slot = std::find(g.state.items.begin(), g.state.items.end(), name);
+  if (slot != g.state.items.end()) slot->clear();
+}
+
+void TeachSkill(ScriptView g, const std::string& name) {
+  for (std::size_t slot = 0; slot < g.definition.skills.size() && slot < kSkillSlots; ++slot) {
+    if (g.definition.skills[slot].name != name) continue;
+    g.state.skills[slot] = name;
+    return;
+  }
+  FailAt(g, "no skill \"" + name + "\" in the game's catalogue");
 }
 
 std::int16_t ItemCount(const GameState& state, const std::string& name) {
@@ -144,7 +202,7 @@ std::vector<Command> StoryCommands() {
        .block = Block::Test,
        .test =
            [](ScriptView g, const Operands& o) {
-             return Compare(g, StatisticOf(g, o.Text(0)), o.Text(1), o.Number(2));
+             return Compare(g, *Statistic(g, o.Text(0)), o.Text(1), o.Number(2));
            }},
       {.word = "@IFITEM",
        .operands = {O::ItemName, O::Comparison, O::Amount},
@@ -154,6 +212,23 @@ std::vector<Command> StoryCommands() {
            [](ScriptView g, const Operands& o) {
              return Compare(g, ItemCount(g.state, o.Text(0)), o.Text(1), o.Number(2));
            }},
+      {.word = "@GIVE",
+       .operands = {O::ItemName},
+       .effect = [](ScriptView g, const Operands& o) { GiveItem(g, o.Text(0)); },
+       .story = true},
+      {.word = "@TAKE",
+       .operands = {O::ItemName},
+       .effect = [](ScriptView g, const Operands& o) { TakeItem(g, o.Text(0)); },
+       .story = true},
+      {.word = "@HEAL", .effect = [](ScriptView g, const Operands&) { Refill(g.state); }, .story = true},
+      {.word = "@CHANGESTAT",
+       .operands = {O::Statistic, O::Amount},
+       .effect = [](ScriptView g, const Operands& o) { ChangeStatistic(g, o.Text(0), o.Number(1)); },
+       .story = true},
+      {.word = "@TEACH",
+       .operands = {O::SkillName},
+       .effect = [](ScriptView g, const Operands& o) { TeachSkill(g, o.Text(0)); },
+       .story = true},
       {.word = "@ELSE", .story = true, .block = Block::Else},
       {.word = "@END", .story = true, .block = Block::End},
   };

@@ -46,6 +46,7 @@ enum class Operand {
   Amount,      // a whole number
   Statistic,   // HP, HPMAX, SP, SPMAX, ATK, DEF, AGL or SKL
   ItemName,    // an item of the catalogue
+  SkillName,   // a skill of the catalogue: taught into its slot
 };
 
 struct OperandKind {
