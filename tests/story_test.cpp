@@ -258,6 +258,72 @@ TEST(Story, GiftsOfWhatTheCatalogueLacksFailNamingTheLine) {
   }
 }
 
+TEST(Story, AChoiceTakesItsAnswerIntoAValue) {
+  const struct {
+    const char* keys;
+    std::string answers;
+    const char* values;
+  } cases[] = {
+      {"ENTER\n", "YES, NO, \"\", \"\"", R"({"ANSWER":1})"},
+      {"SPACE\n", "YES, NO, \"\", \"\"", R"({"ANSWER":1})"},
+      {"DOWN\nENTER\n", "YES, NO, \"\", \"\"", R"({"ANSWER":2})"},
+      {"DOWN\nDOWN\nDOWN\nENTER\n", "A, B, C, \"\"", R"({"ANSWER":3})"},
+      {"UP\nENTER\n", "A, B, C, D", R"({"ANSWER":1})"},
+      {"DOWN\nUP\nENTER\n", "A, B, C, D", R"({"ANSWER":1})"},
+      {"ESC\n", "A, B, C, D", R"({"ANSWER":4})"},
+      {"LEFT\nA\nDOWN\nESC\n", "A, B, \"\", \"\"", R"({"ANSWER":2})"},
+  };
+  for (const auto& c : cases) {
+    StoryGame game("@CHOICE, ANSWER, " + c.answers);
+    const RunResult run = game.Play(c.keys);
+    ASSERT_EQ(run.status, 0) << c.keys << ": " << run.err;
+    EXPECT_EQ(game.Values(), c.values) << c.keys << c.answers;
+  }
+}
+
+// The answers stand in the box, the cursor before the one it is on; after the choice the box is
+// as before: closed again when the choice opened it, open and blank when it was open.
+TEST(Story, AChoiceIsDrawnInTheBoxWithTheGamesCursor) {
+  for (const bool boxOpen : {false, true}) {
+    StoryGame game(std::string(boxOpen ? "@DIALOGBOX\n" : "") +
+                   "@CHOICE, A, \"BUY A COKE\", LEAVE, \"\", \"\"" + (boxOpen ? "\n@KEY\n@KILLBOX" : ""));
+    const RunResult run = game.Run(kNewGame + game.Shot("first") + "DOWN\n" + game.Shot("second") +
+                                   "ENTER\n" + game.Shot("after") + "ENTER\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Frame first = game.ShotFrame("first"), second = game.ShotFrame("second"),
+                after = game.ShotFrame("after");
+    EXPECT_EQ(TextAt(first, 5, 17), "BUY A COKE");
+    EXPECT_EQ(TextAt(first, 5, 18), "LEAVE");
+    EXPECT_EQ(At(first, 16, 17 * 9 + 4), 14) << "the cursor on the first answer";
+    EXPECT_EQ(At(first, 16, 18 * 9 + 4), 0);
+    EXPECT_EQ(At(second, 16, 17 * 9 + 4), 0);
+    EXPECT_EQ(At(second, 16, 18 * 9 + 4), 14) << "the cursor on the second answer";
+    if (boxOpen) {
+      EXPECT_EQ(TextAt(after, 5, 17), "");
+      EXPECT_EQ(At(after, 16, 18 * 9 + 4), 0);
+    } else {
+      EXPECT_EQ(TileColour(after, 1, 10), kGrassColour) << "the box closed, the map drawn";
+    }
+  }
+}
+
+TEST(Story, AChoiceWithoutTwoAnswersOrWithOneTooLongFails) {
+  const struct {
+    std::string answers, message;
+  } cases[] = {
+      {"\"\", \"\", \"\", \"\"", "DIBEGIN.SPT:3: @CHOICE: a choice needs two to four answers"},
+      {"YES, \"\", \"\", \"\"", "DIBEGIN.SPT:3: @CHOICE: a choice needs two to four answers"},
+      {"YES, \"\", NO, \"\"", "DIBEGIN.SPT:3: @CHOICE: an answer after an empty one"},
+      {"YES, " + std::string(47, 'X') + ", \"\", \"\"", "DIBEGIN.SPT:3: @CHOICE: the answer \"XXXX"},
+  };
+  for (const auto& c : cases) {
+    StoryGame game("@CHOICE, A, " + c.answers);
+    const RunResult run = game.Play("ENTER\n");
+    EXPECT_EQ(run.status, 1) << c.answers;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.answers << ": " << run.err;
+  }
+}
+
 TEST(Story, TheStorysEntriesOfTheDefinition) {
   const struct {
     std::string file, message;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "host/pc_keys.h"
 #include "script/script.h"
+#include "services/keyboard.h"
 
 OperandKind KindOf(Operand operand) {
   const OperandType N = OperandType::Number, T = OperandType::Text;
@@ -65,6 +67,14 @@ OperandKind KindOf(Operand operand) {
       return {T, "item"};
     case Operand::SkillName:
       return {T, "skill"};
+    case Operand::FirstAnswer:
+      return {T, "first answer"};
+    case Operand::SecondAnswer:
+      return {T, "second answer"};
+    case Operand::ThirdAnswer:
+      return {T, "third answer"};
+    case Operand::FourthAnswer:
+      return {T, "fourth answer"};
   }
   return {N, "number"};
 }
@@ -172,6 +182,71 @@ void TeachSkill(ScriptView g, const std::string& name) {
   FailAt(g, "no skill \"" + name + "\" in the game's catalogue");
 }
 
+// A choice's answers, one to a row of the box from column 5, the cursor before them.
+constexpr std::int16_t kAnswerColumn = 5;
+constexpr std::int16_t kCursorX = 9;
+constexpr std::int16_t kCursorSlot = 2;  // as the menus' cursor
+constexpr std::size_t kAnswerLetters = 46;
+
+std::vector<std::string> Answers(ScriptView g, const Operands& o) {
+  std::vector<std::string> answers;
+  for (std::size_t i = 1; i < o.values.size(); ++i) {
+    const std::string& answer = o.Text(i);
+    if (answer.empty()) continue;
+    if (answers.size() + 1 != i) FailAt(g, "@CHOICE: an answer after an empty one");
+    if (answer.size() > kAnswerLetters) {
+      FailAt(g, "@CHOICE: the answer \"" + answer + "\" is longer than " + std::to_string(kAnswerLetters) +
+                    " letters");
+    }
+    answers.push_back(answer);
+  }
+  if (answers.size() < 2) FailAt(g, "@CHOICE: a choice needs two to four answers");
+  return answers;
+}
+
+// Up and Down move the cursor, Enter or Space take its answer, Escape takes the last one; the
+// answer's number (from 1) goes into the value.
+void Choose(ScriptView g, const Operands& o) {
+  const std::vector<std::string> answers = Answers(g, o);
+  const bool open = g.present.box.open;
+  if (open) {
+    ClearDialogText(g, 1);
+  } else {
+    OpenDialogBox(g);
+  }
+  const TextCell first = kTextCells.message;
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    DrawFontText(g, kAnswerColumn, static_cast<std::int16_t>(first.row + i), answers[i]);
+  }
+  const auto cursorY = [&](std::size_t at) { return static_cast<std::int16_t>((first.row + at) * 9); };
+  std::size_t at = 0;
+  bool redraw = true;
+  for (;;) {
+    if (redraw) DrawSprite(g, kCursorX, cursorY(at), g.definition.cursorFile, "", kCursorSlot, 0, 0);
+    redraw = false;
+    const std::string key = PollKey(g.services);
+    const bool up = key == kKeyUp && at > 0, down = key == kKeyDown && at + 1 < answers.size();
+    if (up || down || key == kKeyEsc) EraseSprite(g, kCursorX, cursorY(at), kCursorSlot, 0);
+    if (up) --at;
+    if (down) ++at;
+    redraw = up || down;
+    if (key == kKeyEsc) {
+      at = answers.size() - 1;
+      break;
+    }
+    if (key == kKeyEnter || key == kKeySpace) {
+      EraseSprite(g, kCursorX, cursorY(at), kCursorSlot, 0);
+      break;
+    }
+  }
+  if (open) {
+    ClearDialogText(g, 1);
+  } else {
+    CloseDialogBox(g);
+  }
+  SetValue(g, o.Text(0), static_cast<std::int16_t>(at + 1));
+}
+
 std::int16_t ItemCount(const GameState& state, const std::string& name) {
   return static_cast<std::int16_t>(std::count(state.items.begin(), state.items.end(), name));
 }
@@ -228,6 +303,10 @@ std::vector<Command> StoryCommands() {
       {.word = "@TEACH",
        .operands = {O::SkillName},
        .effect = [](ScriptView g, const Operands& o) { TeachSkill(g, o.Text(0)); },
+       .story = true},
+      {.word = "@CHOICE",
+       .operands = {O::Value, O::FirstAnswer, O::SecondAnswer, O::ThirdAnswer, O::FourthAnswer},
+       .effect = [](ScriptView g, const Operands& o) { Choose(g, o); },
        .story = true},
       {.word = "@ELSE", .story = true, .block = Block::Else},
       {.word = "@END", .story = true, .block = Block::End},
