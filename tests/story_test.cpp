@@ -173,6 +173,175 @@ TEST(Story, TheTraceShowsTestsAndValues) {
   }
 }
 
+std::string Field(const std::string& json, const std::string& name) {
+  const std::size_t at = json.find("\"" + name + "\":");
+  if (at == std::string::npos) return "";
+  const std::size_t start = at + name.size() + 3;
+  const std::size_t end = json[start] == '[' ? json.find(']', start) + 1 : json.find_first_of(",}", start);
+  return json.substr(start, end - start);
+}
+
+// The new-game file gives hp 12 of 30, sp 3 of 10, one COKE and NIGHT REQUIEM in slot 1.
+TEST(Story, GiftsHealingStatisticsAndSkills) {
+  const std::string nine =
+      "@GIVE, COKE\n@GIVE, COKE\n@GIVE, COKE\n@GIVE, COKE\n@GIVE, COKE\n@GIVE, COKE\n"
+      "@GIVE, COKE\n@GIVE, COKE\n@GIVE, COKE\n";
+  const struct {
+    const char* name;
+    std::string commands;
+    const char* field;
+    std::string value;
+  } cases[] = {
+      {"a gift takes the first free slot", "@TAKE, COKE\n@GIVE, SPRITE\n@GIVE, COKE", "items",
+       R"(["SPRITE","COKE","","","","","","","",""])"},
+      {"a take empties the first slot holding it", "@GIVE, SPRITE\n@GIVE, COKE\n@TAKE, COKE", "items",
+       R"(["","SPRITE","COKE","","","","","","",""])"},
+      {"a take of what the hero lacks does nothing", "@TAKE, SPRITE", "items",
+       R"(["COKE","","","","","","","","",""])"},
+      {"a gift with all ten slots full gives nothing", nine + "@GIVE, SPRITE", "items",
+       R"(["COKE","COKE","COKE","COKE","COKE","COKE","COKE","COKE","COKE","COKE"])"},
+      {"heal", "@HEAL", "hp", "30"},
+      {"heal sp", "@HEAL", "sp", "10"},
+      {"a statistic changed", "@CHANGESTAT, SKL, 7", "skl", "9"},
+      {"a lower maximum lowers hp", "@CHANGESTAT, HPMAX, -20", "hp", "10"},
+      {"hp stays within its maximum", "@CHANGESTAT, HP, 100", "hp", "30"},
+      {"kept within 16 bits", "@CHANGESTAT, ATK, 32767", "atk", "32767"},
+      {"a skill taught into its slot", "@TEACH, HOLY SAVIOR", "skills",
+       R"(["NIGHT REQUIEM","","","HOLY SAVIOR",""])"},
+  };
+  for (const auto& c : cases) {
+    StoryGame game(c.commands);
+    const RunResult run = game.Play("ENTER\n");
+    ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+    EXPECT_EQ(Field(game.StateJson("state"), c.field), c.value) << c.name << ": " << game.StateJson("state");
+  }
+}
+
+TEST(Story, AFullBagIsToldInTheGamesText) {
+  const std::string full =
+      "@GIVE, COKE\n@GIVE, COKE\n@GIVE, COKE\n@GIVE, COKE\n@GIVE, COKE\n@GIVE, COKE\n"
+      "@GIVE, COKE\n@GIVE, COKE\n@GIVE, COKE\n@GIVE, COKE";
+  for (const bool ownText : {false, true}) {
+    StoryGame game(full);
+    if (ownText) game.WriteText("DATA\\STARTUP\\GAMEDEF.DAT", "!STORY\nITEMS FULL, \"NO ROOM, {HERO}\"\n");
+    const RunResult run = game.Run(kNewGame + game.Shot("told") + "ENTER\n" + game.Shot("after"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(TextAt(game.ShotFrame("told"), 2, 17), ownText ? "NO ROOM, ZODODURI" : "NO ROOM FOR COKE");
+    EXPECT_EQ(TileColour(game.ShotFrame("after"), 4, 10), kGrassColour) << "the box closed, the map drawn";
+  }
+}
+
+TEST(Story, TheMoneyIsShownInTheStatusMenu) {
+  for (const bool money : {true, false}) {
+    StoryGame game("@SET, GOLD, 40");
+    game.WriteText("DATA\\STARTUP\\GAMEDEF.DAT", money ? "!STORY\nMONEY, GOLD\n" : "!STORY\n");
+    const RunResult run = game.Run(kNewGame + "ESC\n" + game.Shot("status"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(TextAt(game.ShotFrame("status"), 2, 13).substr(0, 7), money ? "GOLD 40" : "       ") << money;
+  }
+}
+
+TEST(Story, GiftsOfWhatTheCatalogueLacksFailNamingTheLine) {
+  const struct {
+    std::string commands, message;
+  } cases[] = {
+      {"@GIVE, SWORD", "DIBEGIN.SPT:3: no item \"SWORD\" in the game's catalogue"},
+      {"@TAKE, SWORD", "DIBEGIN.SPT:3: no item \"SWORD\" in the game's catalogue"},
+      {"@TEACH, FIREBALL", "DIBEGIN.SPT:3: no skill \"FIREBALL\" in the game's catalogue"},
+      {"@CHANGESTAT, LUCK, 1", "DIBEGIN.SPT:3: the statistic \"LUCK\" is none of"},
+  };
+  for (const auto& c : cases) {
+    StoryGame game(c.commands);
+    const RunResult run = game.Play();
+    EXPECT_EQ(run.status, 1) << c.commands;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.commands << ": " << run.err;
+  }
+}
+
+TEST(Story, AChoiceTakesItsAnswerIntoAValue) {
+  const struct {
+    const char* keys;
+    std::string answers;
+    const char* values;
+  } cases[] = {
+      {"ENTER\n", "YES, NO, \"\", \"\"", R"({"ANSWER":1})"},
+      {"SPACE\n", "YES, NO, \"\", \"\"", R"({"ANSWER":1})"},
+      {"DOWN\nENTER\n", "YES, NO, \"\", \"\"", R"({"ANSWER":2})"},
+      {"DOWN\nDOWN\nDOWN\nENTER\n", "A, B, C, \"\"", R"({"ANSWER":3})"},
+      {"UP\nENTER\n", "A, B, C, D", R"({"ANSWER":1})"},
+      {"DOWN\nUP\nENTER\n", "A, B, C, D", R"({"ANSWER":1})"},
+      {"ESC\n", "A, B, C, D", R"({"ANSWER":4})"},
+      {"LEFT\nA\nDOWN\nESC\n", "A, B, \"\", \"\"", R"({"ANSWER":2})"},
+  };
+  for (const auto& c : cases) {
+    StoryGame game("@CHOICE, ANSWER, " + c.answers);
+    const RunResult run = game.Play(c.keys);
+    ASSERT_EQ(run.status, 0) << c.keys << ": " << run.err;
+    EXPECT_EQ(game.Values(), c.values) << c.keys << c.answers;
+  }
+}
+
+// The answers stand in the box, the cursor before the one it is on; after the choice the box is
+// as before: closed again when the choice opened it, open and blank when it was open.
+TEST(Story, AChoiceIsDrawnInTheBoxWithTheGamesCursor) {
+  for (const bool boxOpen : {false, true}) {
+    StoryGame game(std::string(boxOpen ? "@DIALOGBOX\n" : "") +
+                   "@CHOICE, A, \"BUY A COKE\", LEAVE, \"\", \"\"" + (boxOpen ? "\n@KEY\n@KILLBOX" : ""));
+    const RunResult run = game.Run(kNewGame + game.Shot("first") + "DOWN\n" + game.Shot("second") +
+                                   "ENTER\n" + game.Shot("after") + "ENTER\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Frame first = game.ShotFrame("first"), second = game.ShotFrame("second"),
+                after = game.ShotFrame("after");
+    EXPECT_EQ(TextAt(first, 5, 17), "BUY A COKE");
+    EXPECT_EQ(TextAt(first, 5, 18), "LEAVE");
+    EXPECT_EQ(At(first, 16, 17 * 9 + 4), 14) << "the cursor on the first answer";
+    EXPECT_EQ(At(first, 16, 18 * 9 + 4), 0);
+    EXPECT_EQ(At(second, 16, 17 * 9 + 4), 0);
+    EXPECT_EQ(At(second, 16, 18 * 9 + 4), 14) << "the cursor on the second answer";
+    if (boxOpen) {
+      EXPECT_EQ(TextAt(after, 5, 17), "");
+      EXPECT_EQ(At(after, 16, 18 * 9 + 4), 0);
+    } else {
+      EXPECT_EQ(TileColour(after, 1, 10), kGrassColour) << "the box closed, the map drawn";
+    }
+  }
+}
+
+TEST(Story, AChoiceWithoutTwoAnswersOrWithOneTooLongFails) {
+  const struct {
+    std::string answers, message;
+  } cases[] = {
+      {"\"\", \"\", \"\", \"\"", "DIBEGIN.SPT:3: @CHOICE: a choice needs two to four answers"},
+      {"YES, \"\", \"\", \"\"", "DIBEGIN.SPT:3: @CHOICE: a choice needs two to four answers"},
+      {"YES, \"\", NO, \"\"", "DIBEGIN.SPT:3: @CHOICE: an answer after an empty one"},
+      {"YES, " + std::string(47, 'X') + ", \"\", \"\"", "DIBEGIN.SPT:3: @CHOICE: the answer \"XXXX"},
+  };
+  for (const auto& c : cases) {
+    StoryGame game("@CHOICE, A, " + c.answers);
+    const RunResult run = game.Play("ENTER\n");
+    EXPECT_EQ(run.status, 1) << c.answers;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.answers << ": " << run.err;
+  }
+}
+
+TEST(Story, TheStorysEntriesOfTheDefinition) {
+  const struct {
+    std::string file, message;
+  } cases[] = {
+      {"!STORY\nWEALTH, GOLD\n",
+       "section !STORY, entry 1 (WEALTH): unknown entry: the story's entries are MONEY and ITEMS FULL"},
+      {"!STORY\nMONEY, \"\"\n", "section !STORY, entry 1 (MONEY): the money without its value's name"},
+      {"!STORY\nMONEY\n", "section !STORY, entry 1 (MONEY): the entry ends before its value's name"},
+  };
+  for (const auto& c : cases) {
+    StoryGame game("");
+    game.WriteText("DATA\\STARTUP\\GAMEDEF.DAT", c.file);
+    const RunResult run = game.Play();
+    EXPECT_EQ(run.status, 1) << c.file;
+    EXPECT_EQ(run.err, "zododuri: DATA\\STARTUP\\GAMEDEF.DAT: " + c.message + "\n");
+  }
+}
+
 // lint knows the words in a game that asks for them and reads their operands; in any other game
 // they are unknown command words, as the game skips them.
 TEST(Story, LintKnowsTheWordsOnlyInAGameThatAsks) {

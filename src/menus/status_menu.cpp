@@ -27,6 +27,10 @@ void DrawStatistics(StateView game) {
   DrawFontText(game, c.statusDef, FillText(t.statusDef, {{"N", NumberText(h.def)}}));
   DrawFontText(game, c.statusAgl, FillText(t.statusAgl, {{"N", NumberText(h.agl)}}));
   DrawFontText(game, c.statusSkl, FillText(t.statusSkl, {{"N", NumberText(h.skl)}}));
+  // A story game's money, under the statistics.
+  const std::string& money = game.definition.money;
+  if (!money.empty())
+    DrawFontText(game, Below(c.statusSkl, 2), money + NumberText(ValueOf(game.state, money)));
 }
 
 void DrawStatusScreen(StateView game) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "host/pc_keys.h"
 #include "script/script.h"
+#include "services/keyboard.h"
 
 OperandKind KindOf(Operand operand) {
   const OperandType N = OperandType::Number, T = OperandType::Text;
@@ -63,6 +65,16 @@ OperandKind KindOf(Operand operand) {
       return {T, "statistic"};
     case Operand::ItemName:
       return {T, "item"};
+    case Operand::SkillName:
+      return {T, "skill"};
+    case Operand::FirstAnswer:
+      return {T, "first answer"};
+    case Operand::SecondAnswer:
+      return {T, "second answer"};
+    case Operand::ThirdAnswer:
+      return {T, "third answer"};
+    case Operand::FourthAnswer:
+      return {T, "fourth answer"};
   }
   return {N, "number"};
 }
@@ -103,15 +115,136 @@ bool Compare(ScriptView g, std::int16_t value, const std::string& comparison, st
   FailAt(g, "the test \"" + comparison + "\" is none of =, <>, < and >");
 }
 
-std::int16_t StatisticOf(ScriptView g, const std::string& name) {
-  const HeroStats& h = g.state.hero;
-  const std::pair<const char*, std::int16_t> stats[] = {
-      {"HP", h.hp},   {"HPMAX", h.hpMax}, {"SP", h.sp},   {"SPMAX", h.spMax},
-      {"ATK", h.atk}, {"DEF", h.def},     {"AGL", h.agl}, {"SKL", h.skl}};
+std::int16_t* Statistic(ScriptView g, const std::string& name) {
+  HeroStats& h = g.state.hero;
+  const std::pair<const char*, std::int16_t*> stats[] = {
+      {"HP", &h.hp},   {"HPMAX", &h.hpMax}, {"SP", &h.sp},   {"SPMAX", &h.spMax},
+      {"ATK", &h.atk}, {"DEF", &h.def},     {"AGL", &h.agl}, {"SKL", &h.skl}};
   for (const auto& [stat, value] : stats) {
     if (name == stat) return value;
   }
   FailAt(g, "the statistic \"" + name + "\" is none of HP, HPMAX, SP, SPMAX, ATK, DEF, AGL and SKL");
+}
+
+// A statistic changed by `amount` within 16 bits; hp and sp stay within their maxima.
+void ChangeStatistic(ScriptView g, const std::string& name, std::int16_t amount) {
+  std::int16_t* stat = Statistic(g, name);
+  if (!AddWithin16Bits(*stat, amount, *stat)) {
+    std::fprintf(stderr, "zododuri: %s: @CHANGESTAT %s %d: past the 16-bit range, kept at %d\n",
+                 PlaceText(g.commands.place).c_str(), name.c_str(), amount, *stat);
+  }
+  HeroStats& h = g.state.hero;
+  h.hp = std::min(h.hp, h.hpMax);
+  h.sp = std::min(h.sp, h.spMax);
+}
+
+// A line of the game's in the dialog box until a key: in the open box, or in one of its own.
+void ShowStoryMessage(ScriptView g, const std::string& text) {
+  const bool open = g.present.box.open;
+  if (open) {
+    ClearDialogText(g, 1);
+  } else {
+    OpenDialogBox(g);
+  }
+  DrawFontText(g, kTextCells.message, text);
+  WaitForKey(g);
+  if (!open) CloseDialogBox(g);
+}
+
+const ItemEntry& CatalogueItem(ScriptView g, const std::string& name) {
+  const ItemEntry* item = FindItem(g.definition, name);
+  if (!item) FailAt(g, "no item \"" + name + "\" in the game's catalogue");
+  return *item;
+}
+
+void GiveItem(ScriptView g, const std::string& name) {
+  CatalogueItem(g, name);
+  for (std::string& slot : g.state.items) {
+    if (!slot.empty()) continue;
+    slot = name;
+    return;
+  }
+  ShowStoryMessage(g, FillText(g.definition.itemsFull, {{"NAME", name}, {"HERO", g.texts.heroName}}));
+}
+
+void TakeItem(ScriptView g, const std::string& name) {
+  CatalogueItem(g, name);
+  const auto slot = std::find(g.state.items.begin(), g.state.items.end(), name);
+  if (slot != g.state.items.end()) slot->clear();
+}
+
+void TeachSkill(ScriptView g, const std::string& name) {
+  for (std::size_t slot = 0; slot < g.definition.skills.size() && slot < kSkillSlots; ++slot) {
+    if (g.definition.skills[slot].name != name) continue;
+    g.state.skills[slot] = name;
+    return;
+  }
+  FailAt(g, "no skill \"" + name + "\" in the game's catalogue");
+}
+
+// A choice's answers, one to a row of the box from column 5, the cursor before them.
+constexpr std::int16_t kAnswerColumn = 5;
+constexpr std::int16_t kCursorX = 9;
+constexpr std::int16_t kCursorSlot = 2;  // as the menus' cursor
+constexpr std::size_t kAnswerLetters = 46;
+
+std::vector<std::string> Answers(ScriptView g, const Operands& o) {
+  std::vector<std::string> answers;
+  for (std::size_t i = 1; i < o.values.size(); ++i) {
+    const std::string& answer = o.Text(i);
+    if (answer.empty()) continue;
+    if (answers.size() + 1 != i) FailAt(g, "@CHOICE: an answer after an empty one");
+    if (answer.size() > kAnswerLetters) {
+      FailAt(g, "@CHOICE: the answer \"" + answer + "\" is longer than " + std::to_string(kAnswerLetters) +
+                    " letters");
+    }
+    answers.push_back(answer);
+  }
+  if (answers.size() < 2) FailAt(g, "@CHOICE: a choice needs two to four answers");
+  return answers;
+}
+
+// Up and Down move the cursor, Enter or Space take its answer, Escape takes the last one; the
+// answer's number (from 1) goes into the value.
+void Choose(ScriptView g, const Operands& o) {
+  const std::vector<std::string> answers = Answers(g, o);
+  const bool open = g.present.box.open;
+  if (open) {
+    ClearDialogText(g, 1);
+  } else {
+    OpenDialogBox(g);
+  }
+  const TextCell first = kTextCells.message;
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    DrawFontText(g, kAnswerColumn, static_cast<std::int16_t>(first.row + i), answers[i]);
+  }
+  const auto cursorY = [&](std::size_t at) { return static_cast<std::int16_t>((first.row + at) * 9); };
+  std::size_t at = 0;
+  bool redraw = true;
+  for (;;) {
+    if (redraw) DrawSprite(g, kCursorX, cursorY(at), g.definition.cursorFile, "", kCursorSlot, 0, 0);
+    redraw = false;
+    const std::string key = PollKey(g.services);
+    const bool up = key == kKeyUp && at > 0, down = key == kKeyDown && at + 1 < answers.size();
+    if (up || down || key == kKeyEsc) EraseSprite(g, kCursorX, cursorY(at), kCursorSlot, 0);
+    if (up) --at;
+    if (down) ++at;
+    redraw = up || down;
+    if (key == kKeyEsc) {
+      at = answers.size() - 1;
+      break;
+    }
+    if (key == kKeyEnter || key == kKeySpace) {
+      EraseSprite(g, kCursorX, cursorY(at), kCursorSlot, 0);
+      break;
+    }
+  }
+  if (open) {
+    ClearDialogText(g, 1);
+  } else {
+    CloseDialogBox(g);
+  }
+  SetValue(g, o.Text(0), static_cast<std::int16_t>(at + 1));
 }
 
 std::int16_t ItemCount(const GameState& state, const std::string& name) {
@@ -144,7 +277,7 @@ std::vector<Command> StoryCommands() {
        .block = Block::Test,
        .test =
            [](ScriptView g, const Operands& o) {
-             return Compare(g, StatisticOf(g, o.Text(0)), o.Text(1), o.Number(2));
+             return Compare(g, *Statistic(g, o.Text(0)), o.Text(1), o.Number(2));
            }},
       {.word = "@IFITEM",
        .operands = {O::ItemName, O::Comparison, O::Amount},
@@ -154,6 +287,27 @@ std::vector<Command> StoryCommands() {
            [](ScriptView g, const Operands& o) {
              return Compare(g, ItemCount(g.state, o.Text(0)), o.Text(1), o.Number(2));
            }},
+      {.word = "@GIVE",
+       .operands = {O::ItemName},
+       .effect = [](ScriptView g, const Operands& o) { GiveItem(g, o.Text(0)); },
+       .story = true},
+      {.word = "@TAKE",
+       .operands = {O::ItemName},
+       .effect = [](ScriptView g, const Operands& o) { TakeItem(g, o.Text(0)); },
+       .story = true},
+      {.word = "@HEAL", .effect = [](ScriptView g, const Operands&) { Refill(g.state); }, .story = true},
+      {.word = "@CHANGESTAT",
+       .operands = {O::Statistic, O::Amount},
+       .effect = [](ScriptView g, const Operands& o) { ChangeStatistic(g, o.Text(0), o.Number(1)); },
+       .story = true},
+      {.word = "@TEACH",
+       .operands = {O::SkillName},
+       .effect = [](ScriptView g, const Operands& o) { TeachSkill(g, o.Text(0)); },
+       .story = true},
+      {.word = "@CHOICE",
+       .operands = {O::Value, O::FirstAnswer, O::SecondAnswer, O::ThirdAnswer, O::FourthAnswer},
+       .effect = [](ScriptView g, const Operands& o) { Choose(g, o); },
+       .story = true},
       {.word = "@ELSE", .story = true, .block = Block::Else},
       {.word = "@END", .story = true, .block = Block::End},
   };

@@ -160,7 +160,7 @@ std::string PlaceText(const ScriptPlace& place) {
 
 const Command* FindCommand(const CommandTable& table, const std::string& word, RunnerSet runner) {
   for (const Command& command : table.commands) {
-    if (command.word == word && (command.runners & runner) && (table.story || !command.story))
+    if ((table.story || !command.story) && command.word == word && (command.runners & runner))
       return &command;
   }
   return nullptr;

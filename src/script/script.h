@@ -41,11 +41,16 @@ enum class Operand {
   EnemyFile,   // an enemy file: a battle is fought
   ScriptFile,  // a script file: its start script is run
   // The story's commands (a game whose definition has the line !STORY):
-  Value,       // a named value, 0 until set
-  Comparison,  // =, <>, < or >
-  Amount,      // a whole number
-  Statistic,   // HP, HPMAX, SP, SPMAX, ATK, DEF, AGL or SKL
-  ItemName,    // an item of the catalogue
+  Value,         // a named value, 0 until set
+  Comparison,    // =, <>, < or >
+  Amount,        // a whole number
+  Statistic,     // HP, HPMAX, SP, SPMAX, ATK, DEF, AGL or SKL
+  ItemName,      // an item of the catalogue
+  SkillName,     // a skill of the catalogue: taught into its slot
+  FirstAnswer,   // a choice's answers, one to a line of the dialog box; the last two may be ""
+  SecondAnswer,  //
+  ThirdAnswer,   //
+  FourthAnswer,  //
 };
 
 struct OperandKind {

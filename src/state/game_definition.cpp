@@ -254,8 +254,17 @@ void ReadComfortEntry(Reader& r, GameDefinition& d) {
       "CONTINUE SAYS NO SAVE");
 }
 
-// The heading !STORY is the line that asks for the story; its section names nothing yet.
-void ReadStoryEntry(Reader& r) { r.Fail("unknown entry: the story's section has no entries yet"); }
+// The heading !STORY is the line that asks for the story; its entries are optional.
+void ReadStoryEntry(Reader& r, GameDefinition& d) {
+  if (r.key == "MONEY") {
+    d.money = r.Text("value's name");
+    if (d.money.empty()) r.Fail("the money without its value's name");
+  } else if (r.key == "ITEMS FULL") {
+    d.itemsFull = r.Text("text");
+  } else {
+    r.Fail("unknown entry: the story's entries are MONEY and ITEMS FULL");
+  }
+}
 
 // One record of the written file: the entry's word, then its values (texts are quoted).
 struct Value {
@@ -330,7 +339,7 @@ void LoadGameDefinition(Files& files, GameDefinition& definition, EngineTexts& t
       {"!TEXTS", [&] { ReadTextEntry(r, texts, given, LineAt(r.file, entryStart)); }},
       {"!SCREEN", [&] { ReadScreenEntry(r, definition); }},
       {"!COMFORTS", [&] { ReadComfortEntry(r, definition); }},
-      {"!STORY", [&] { ReadStoryEntry(r); }},
+      {"!STORY", [&] { ReadStoryEntry(r, definition); }},
   };
   std::map<std::string, int> entries;
   const auto endSection = [&] {
@@ -439,6 +448,8 @@ std::string GameDefinitionText(const GameDefinition& d, const EngineTexts& texts
   if (d.story) {
     out += Remark("the story's commands, map records and saved values");
     out += "!STORY\r\n";
+    if (!d.money.empty()) out += Record("MONEY", {{d.money}});
+    out += Record("ITEMS FULL", {{d.itemsFull}});
   }
   return out;
 }

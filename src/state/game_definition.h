@@ -81,7 +81,9 @@ struct GameDefinition {
   GameComforts comforts;
   // The line !STORY asks for the story's commands, map records and saved values.
   bool story = false;
-  bool fromFile = false;  // read from a GAMEDEF.DAT
+  std::string money;                             // the value shown in the status menu; "" for none
+  std::string itemsFull = "NO ROOM FOR {NAME}";  // @GIVE with all ten item slots taken
+  bool fromFile = false;                         // read from a GAMEDEF.DAT
 };
 
 constexpr std::size_t kSkillSlots = 5;
