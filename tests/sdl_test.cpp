@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -708,6 +709,31 @@ TEST(SdlGame, PrintScreenSavesTheHeadlessShotOfThatMomentAndTheGameNeverSeesIt) 
   EXPECT_EQ(ReadFile(files[1]), ReadFile(shot)) << files[1];
   EXPECT_TRUE(files[0].string().ends_with("-x3.png")) << files[0];
   EXPECT_EQ(PngSize(ReadFile(files[0])), std::pair(960, 720)) << "three times, each row 1.2 times as tall";
+}
+
+}  // namespace
+
+namespace {
+
+// While another window has the focus, a timed wait holds: the game's clock stops with it (the
+// wait lasts as long on the game's clock, longer on the wall's), unless the settings say never.
+TEST_F(SdlComfortsTest, ATimedWaitHoldsWhileTheWindowHasNoFocus) {
+  for (const char* setting : {"unfocused = timed", "unfocused = never"}) {
+    Open(setting);
+    const double clockBefore = ReadClock(game->services);
+    const auto wallBefore = std::chrono::steady_clock::now();
+    SimulateFocus(false, 50);
+    SimulateFocus(true, 700);
+    DelaySeconds(*game, 1);
+    const double played = ReadClock(game->services) - clockBefore;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    if (std::string(setting) == "unfocused = timed") {
+      EXPECT_GE(wall - played, 0.4) << "the game's clock ran on while the window had no focus";
+    } else {
+      EXPECT_LT(wall - played, 0.3) << "held though the settings say never";
+    }
+    TearDown();
+  }
 }
 
 }  // namespace

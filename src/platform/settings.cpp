@@ -155,6 +155,23 @@ void ReadChoice(const LineReader& r, const std::string& key, const std::string& 
                   (field ? whenTrue : whenFalse) + " is used");
 }
 
+constexpr std::pair<const char*, UnfocusedHold> kHolds[] = {
+    {"never", UnfocusedHold::Never}, {"timed", UnfocusedHold::Timed}, {"always", UnfocusedHold::Always}};
+
+void ReadUnfocused(const LineReader& r, const std::string& key, const std::string& value,
+                   UnfocusedHold& field) {
+  for (const auto& [name, hold] : kHolds) {
+    if (Lower(value) == name) {
+      field = hold;
+      return;
+    }
+  }
+  for (const auto& [name, hold] : kHolds) {
+    if (hold == field)
+      r.Warn(key, "\"" + value + "\" is not one of never, timed, always; " + name + " is used");
+  }
+}
+
 // "bind.up = W, KP_8": every known name is bound; an unknown one is left out with a warning.
 void ReadBinding(const LineReader& r, const std::string& key, GameKey gameKey, const std::string& value,
                  Settings& settings) {
@@ -200,6 +217,7 @@ void ReadSetting(const LineReader& r, const std::string& key, const std::string&
   if (lower == "scaling") return ReadChoice(r, key, value, "sharp", "smooth", s.sharpScaling);
   if (lower == "screenshot_scale") return ReadNumber(r, key, value, 1, 16, s.screenshotScale);
   if (lower == "pad.stick") return ReadChoice(r, key, value, "arrows", "none", s.padStick);
+  if (lower == "unfocused") return ReadUnfocused(r, key, value, s.unfocused);
   if (lower.starts_with("bind.")) {
     const GameKey gameKey = GameKeyOfName(lower.substr(5));
     if (gameKey != GameKey::None && gameKey != static_cast<GameKey>(-1)) {
@@ -337,7 +355,10 @@ std::string DefaultSettingsText() {
       "# smooth: a whole multiple, then one smooth scale to fit; sharp: whole multiples only.\n"
       "scaling = smooth\n"
       "# Print Screen saves the screen as a PNG; above 1, also a copy this many times the size.\n"
-      "screenshot_scale = 1\n\n"
+      "screenshot_scale = 1\n"
+      "# While another window has the focus the game holds: never; timed (its delays, tunes and\n"
+      "# pages that turn by themselves wait for the window, its waits for a key go on); always.\n"
+      "unfocused = timed\n\n"
       "# Extra keys for the game's keys, besides their own; e.g. bind.up = W, KP_8.\n";
   text += KeyNamesText();
   for (const GameKeyName& k : kGameKeys) text += std::string("bind.") + k.name + " =\n";

@@ -28,6 +28,11 @@ inline constexpr int kPadButtons = 15;
 // The setting's name of each button ("a", "start", "dpup", ...), as SDL names them.
 const std::array<const char*, kPadButtons>& PadButtonNames();
 
+// What the window holds while another window has the focus: nothing; the timed waits (a delay,
+// a tune, a page that turns by itself), which would otherwise run on unseen; or the whole game,
+// its clock included.
+enum class UnfocusedHold { Never, Timed, Always };
+
 struct Settings {
   int scale = 0;  // 0: the largest whole multiple that fits the desktop
   bool fullscreen = false;
@@ -39,6 +44,7 @@ struct Settings {
   std::vector<KeyBinding> bindings;
   std::array<GameKey, kPadButtons> padButtons{};
   bool padStick = true;  // the left stick is the arrows
+  UnfocusedHold unfocused = UnfocusedHold::Timed;
   Settings();
   bool operator==(const Settings&) const = default;
 };

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -39,6 +40,8 @@ constexpr double kJustWaited = 0.001;
 // its work only when its events are pumped (the screen saver kept off), new pads are looked for
 // at the polls, and a poll that no loop repeats returns in bounded time.
 constexpr double kKeyWaitSeconds = 1.0;
+// A held game's window wakes this often to look at its own state.
+constexpr int kHoldWakeMs = 100;
 // How long the window shows a note of its own (a screenshot taken).
 constexpr double kNoteSeconds = 2.5;
 
@@ -88,6 +91,12 @@ class SdlHost final : public Host {
   Frame Shown() const { return note_.empty() ? frame_ : WithNote(frame_, note_); }
   // Takes the comforts' note to show, and lets a shown one go when its time is up.
   void UpdateNote();
+  // Holds the game while `held` says so: its clock stops (the time held is taken off it), the
+  // speaker pauses where it is, and no key reaches the game; the window stays responsive.
+  void HoldWhile(const std::function<bool()>& held);
+  // Holds the game while another window has the focus, when the settings ask for it in a wait
+  // of the kind `from` (Timed: a timed wait; Always: a wait for a key).
+  void HoldWhileUnfocused(UnfocusedHold from);
 
   SdlOptions options_;
   bool sdlStarted_ = false;
@@ -101,7 +110,8 @@ class SdlHost final : public Host {
   double lastPresent_ = -std::numeric_limits<double>::infinity();
   double clockOffset_ = 0;
   double soundEnd_ = -std::numeric_limits<double>::infinity();
-  std::string note_;  // shown over the picture until noteEnd_; the game never sees it
+  bool focusLost_ = false;  // another window took the focus (a window never told has it)
+  std::string note_;        // shown over the picture until noteEnd_; the game never sees it
   double noteEnd_ = 0;
 };
 
@@ -177,6 +187,12 @@ void SdlHost::Handle(const SDL_Event& event, KeyBuffer& keys) {
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           throw ProgramEnd{0};
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          focusLost_ = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          focusLost_ = false;
+          break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_SHOWN:
@@ -258,6 +274,7 @@ void SdlHost::IdleWait(KeyBuffer& keys, double clockChange, PollLoop loop) {
     if (until - Now() < 0.001) until += kTickSeconds;
   }
   while (keys.keys.empty()) {
+    HoldWhileUnfocused(UnfocusedHold::Always);
     Housekeep();
     const double now = Now();
     if (until - now < 0.001) return;
@@ -267,11 +284,37 @@ void SdlHost::IdleWait(KeyBuffer& keys, double clockChange, PollLoop loop) {
 
 void SdlHost::SleepUntil(double seconds, KeyBuffer& keys) {
   for (;;) {
+    HoldWhileUnfocused(UnfocusedHold::Timed);
     Housekeep();
     const double now = Now();
     if (now >= seconds) return;
     WaitForEvents(AtLeast(std::min(seconds, PresentDue()) - now), keys);
   }
+}
+
+void SdlHost::HoldWhile(const std::function<bool()>& held) {
+  if (!held()) return;
+  const double start = SteadySeconds();
+  PauseSpeaker(speaker_, true);
+  KeyBuffer dropped;
+  while (held()) {
+    PresentIfDue();
+    SDL_Event event;
+    if (!WaitForEvent(wait_, event, kHoldWakeMs)) continue;
+    Handle(event, dropped);
+    while (TakeQueuedEvent(event)) Handle(event, dropped);
+    dropped.keys.clear();
+  }
+  // The game's clock goes on from where it stopped.
+  clockOffset_ -= SteadySeconds() - start;
+  PauseSpeaker(speaker_, false);
+}
+
+void SdlHost::HoldWhileUnfocused(UnfocusedHold from) {
+  const UnfocusedHold setting = options_.settings.unfocused;
+  if (!focusLost_ || setting == UnfocusedHold::Never) return;
+  if (from == UnfocusedHold::Always && setting != UnfocusedHold::Always) return;
+  HoldWhile([this] { return focusLost_; });
 }
 
 void SdlHost::Sound(double hz, double seconds, KeyBuffer& keys) {

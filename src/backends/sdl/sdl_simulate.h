@@ -18,5 +18,7 @@ struct SimulatedKey {
 void SimulateKey(const SimulatedKey& key, int afterMs = 0);
 // The window's close button, as the system reports it.
 void SimulateWindowClose(int afterMs = 0);
+// The window losing the focus to another window (`gained` false) or getting it back.
+void SimulateFocus(bool gained, int afterMs = 0);
 // The title of the program's window, or "" when none is open.
 std::string WindowTitle();
