@@ -88,7 +88,7 @@ TEST_F(SdlHostTest, KeysArriveOnceWithTheirPcCodes) {
       {Key("PageDown"), ExtendedKey(81)},
       {Key("Insert"), ExtendedKey(82)},
       {Key("Delete"), ExtendedKey(83)},
-      {Key("F1"), ExtendedKey(59)},
+      {Key("F2"), ExtendedKey(60)},  // F1 opens the port's menu
       {Key("F10"), ExtendedKey(68)},
       {Key("F12"), ExtendedKey(134)},
       {Key("Return"), "\r"},
@@ -396,7 +396,7 @@ TEST_F(SdlComfortsTest, EachPadButtonAndTheStickArriveAsTheirKeys) {
       {SDL_CONTROLLER_BUTTON_Y, kKeySpace},
       {SDL_CONTROLLER_BUTTON_X, ""},
       {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kKeyLeft},
-      {SDL_CONTROLLER_BUTTON_BACK, ""},
+      // Back opens the port's menu (below).
   };
   for (const auto& b : buttons) {
     const std::string name = SDL_GameControllerGetStringForButton(b.button);
@@ -733,6 +733,44 @@ TEST_F(SdlComfortsTest, ATimedWaitHoldsWhileTheWindowHasNoFocus) {
       EXPECT_LT(wall - played, 0.3) << "held though the settings say never";
     }
     TearDown();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// F1 and a gamepad's Back open the port's menu, which holds the game: no key of the menu's
+// reaches it, and its clock stops while the menu is open (Escape, or the pad's B, closes it).
+TEST_F(SdlComfortsTest, F1AndAPadsBackOpenTheMenuWhichHoldsTheGame) {
+  Open("");
+  VirtualPad pad;
+  ASSERT_TRUE(pad.Plugged()) << SDL_GetError();
+  TakeKeys();
+  for (const bool byPad : {false, true}) {
+    const double clockBefore = ReadClock(game->services);
+    const auto wallBefore = std::chrono::steady_clock::now();
+    if (byPad) {
+      pad.Button(SDL_CONTROLLER_BUTTON_BACK, true);
+      SDL_AddTimer(
+          600,
+          [](Uint32, void* p) -> Uint32 {
+            static_cast<VirtualPad*>(p)->Button(SDL_CONTROLLER_BUTTON_BACK, false);
+            static_cast<VirtualPad*>(p)->Button(SDL_CONTROLLER_BUTTON_B, true);
+            return 0;
+          },
+          &pad);
+    } else {
+      SimulateKey(Key("F1"));
+      SimulateKey(Key("Down"), 300);    // moves the menu's cursor, not the game's
+      SimulateKey(Key("Escape"), 600);  // closes the menu
+    }
+    EXPECT_EQ(TakeKeys(), std::vector<std::string>{}) << (byPad ? "pad" : "keys");
+    const double played = ReadClock(game->services) - clockBefore;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    EXPECT_GE(wall - played, 0.4) << "the game's clock ran on under the menu";
+    if (byPad) pad.Button(SDL_CONTROLLER_BUTTON_B, false);
+    TakeKeys();
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <fstream>
 #include <ostream>
 #include <sstream>
 #include <system_error>
@@ -304,6 +305,53 @@ int ScanCodeOfKeyName(const std::string& name) {
     if (upper == k.name) return k.usage;
   }
   return 0;
+}
+
+std::string KeyNameOfScanCode(int scanCode) {
+  if (scanCode >= 4 && scanCode <= 29) return std::string(1, static_cast<char>('A' + scanCode - 4));
+  if (scanCode >= 30 && scanCode <= 39)
+    return std::string(1, scanCode == 39 ? '0' : static_cast<char>('1' + scanCode - 30));
+  if (scanCode >= 58 && scanCode <= 69) return "F" + std::to_string(scanCode - 57);
+  if (scanCode >= 89 && scanCode <= 97) return "KP_" + std::to_string(scanCode - 88);
+  if (scanCode == 98) return "KP_0";
+  for (const KeyName& k : kKeyNames) {
+    if (k.usage == scanCode) return k.name;
+  }
+  return "";
+}
+
+std::string BindingLine(const std::vector<KeyBinding>& bindings, GameKey key) {
+  std::string names;
+  for (const KeyBinding& b : bindings) {
+    if (b.key == key) names += (names.empty() ? "" : ", ") + KeyNameOfScanCode(b.scanCode);
+  }
+  return std::string("bind.") + NameOfGameKey(key) + " = " + names;
+}
+
+std::string WriteSettingLine(const std::filesystem::path& path, const std::string& line) {
+  const auto keyOf = [](const std::string& text) { return Lower(Trim(text.substr(0, text.find('=')))); };
+  std::error_code ec;
+  std::ifstream in(path, std::ios::binary);
+  std::string text, out;
+  bool replaced = false;
+  for (std::string old; std::getline(in, old);) {
+    const std::string setting = Trim(old.substr(0, old.find('#')));
+    if (!replaced && setting.find('=') != std::string::npos && keyOf(setting) == keyOf(line)) {
+      out += line + "\n";
+      replaced = true;
+    } else {
+      out += old + "\n";
+    }
+  }
+  if (!replaced) out += line + "\n";
+  std::filesystem::create_directories(path.parent_path(), ec);
+  const std::filesystem::path next = path.string() + ".new";
+  {
+    std::ofstream file(next, std::ios::binary | std::ios::trunc);
+    if (!(file << out) || !file.flush()) return "cannot write " + next.string();
+  }
+  std::filesystem::rename(next, path, ec);
+  return ec ? "cannot write " + path.string() + ": " + ec.message() : "";
 }
 
 Settings ParseSettings(const std::string& text, const std::string& fileName, std::ostream& warnings) {

@@ -64,6 +64,8 @@ struct Options {
   bool printConfig = false;
   std::string saveDir;
   int slot = 1;  // the save slot: 1 the usual place
+  // The files of the game being played, for the port's menu to change its save slot.
+  std::shared_ptr<Files*> slotFiles = std::make_shared<Files*>(nullptr);
   bool sample = false;
   Settings settings;  // the file's, with the command line's choices over them
   std::string title = "Zododuri";
@@ -147,6 +149,9 @@ std::string WindowTitle(const fs::path& gameDir) {
 // folders of their own in that folder; slot 1 is the usual place.
 void ChooseSaveFolder(Files& files, const Options& options) {
   const std::string saveFile = "DATA\\SAVE.DAT";
+  files.saveFile.clear();
+  files.saveFolder.clear();
+  files.saveFolderOnly = false;
   fs::path folder = options.saveDir;
   const fs::path saveDir = ResolvePath(files, saveFile).parent_path();
   std::error_code ec;
@@ -203,6 +208,14 @@ SdlOptions PlayerSdlOptions(const Options& options) {
   sdl.settings = options.settings;
   sdl.title = options.title;
   sdl.endOnRequest = options.resume;
+  sdl.settingsFile = options.config.empty() ? DefaultSettingsPath() : fs::path(options.config);
+  sdl.slot = options.slot;
+  sdl.chooseSlot = [options](int slot) {
+    if (!*options.slotFiles) return;
+    Options chosen = options;
+    chosen.slot = slot;
+    ChooseSaveFolder(**options.slotFiles, chosen);
+  };
   return sdl;
 }
 
@@ -279,6 +292,11 @@ int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const f
   game->services.host = &host;
   game->services.files.gameDir = gameDir;
   ChooseSaveFolder(game->services.files, options);
+  *options.slotFiles = &game->services.files;
+  struct Forget {
+    std::shared_ptr<Files*> files;
+    ~Forget() { *files = nullptr; }
+  } forget{options.slotFiles};
   RunSources sources;
   try {
     sources = AttachSources(

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -19,9 +20,11 @@
 #include "backends/sdl/sdl_display.h"
 #include "backends/sdl/sdl_end_request.h"
 #include "backends/sdl/sdl_keys.h"
+#include "backends/sdl/sdl_menu.h"
 #include "backends/sdl/sdl_speaker.h"
 #include "backends/sdl/sdl_wait.h"
 #include "platform/host_letters.h"
+#include "platform/port_menu.h"
 #include "platform/wall_clock.h"
 
 namespace {
@@ -88,7 +91,18 @@ class SdlHost final : public Host {
   // When the frame waiting to be presented is due, or infinity when none is waiting.
   double PresentDue() const;
   // The frame as the window shows it: the game's, with the host's own note over it.
-  Frame Shown() const { return note_.empty() ? frame_ : WithNote(frame_, note_); }
+  Frame Shown() const {
+    if (menuOpen_) return DrawPortMenu(menu_, frame_);
+    return note_.empty() ? frame_ : WithNote(frame_, note_);
+  }
+  // The port's menu: opened over the held game, at its first entry or its quit question; its
+  // events; what its choices do.
+  void OpenMenu(bool atQuit);
+  void HandleMenuEvent(const SDL_Event& event);
+  void Apply(MenuEffect effect);
+  void WriteSetting(const std::string& line);
+  // The window's own events (its close, exposure, focus, render resets) and the game's keys.
+  void HandleWindow(const SDL_Event& event, KeyBuffer& keys);
   // Takes the comforts' note to show, and lets a shown one go when its time is up.
   void UpdateNote();
   // Holds the game while `held` says so: its clock stops (the time held is taken off it), the
@@ -111,7 +125,10 @@ class SdlHost final : public Host {
   double clockOffset_ = 0;
   double soundEnd_ = -std::numeric_limits<double>::infinity();
   bool focusLost_ = false;  // another window took the focus (a window never told has it)
-  std::string note_;        // shown over the picture until noteEnd_; the game never sees it
+  bool menuOpen_ = false;
+  PortMenu menu_;
+  bool showingFatal_ = false;
+  std::string note_;  // shown over the picture until noteEnd_; the game never sees it
   double noteEnd_ = 0;
 };
 
@@ -178,8 +195,115 @@ void SdlHost::Housekeep() {
   ReleaseSpeakerWhenSilent(speaker_, Now());
 }
 
+void SdlHost::OpenMenu(bool atQuit) {
+  menu_ = OpenPortMenu(comforts_.settings, options_.slot, IsFullscreen(display_), atQuit);
+  menuOpen_ = true;
+  framePending_ = true;
+  HoldWhile([this] { return menuOpen_; });
+  framePending_ = true;
+}
+
+void SdlHost::Apply(MenuEffect effect) {
+  framePending_ = true;
+  const Settings& chosen = menu_.settings;
+  std::string line;
+  switch (effect) {
+    case MenuEffect::None:
+      return;
+    case MenuEffect::Resume:
+      menuOpen_ = false;
+      return;
+    case MenuEffect::Quit:
+      throw ProgramEnd{0};
+    case MenuEffect::Fullscreen:
+      ToggleFullscreen(display_);
+      return;
+    case MenuEffect::Volume:
+      SetSpeakerVolume(speaker_, chosen.volume);
+      line = "volume = " + std::to_string(chosen.volume);
+      break;
+    case MenuEffect::Shape:
+      display_.shape = PictureShape{chosen.squarePixels, chosen.sharpScaling};
+      WriteSetting(std::string("aspect = ") + (chosen.squarePixels ? "1:1" : "4:3"));
+      line = std::string("scaling = ") + (chosen.sharpScaling ? "sharp" : "smooth");
+      break;
+    case MenuEffect::Binding:
+      comforts_.settings.bindings = chosen.bindings;
+      for (const KeyBinding& b : chosen.bindings) WriteSetting(BindingLine(chosen.bindings, b.key));
+      // A key that lost its binding to another game key keeps its line right too.
+      for (const GameKey key : {GameKey::Up, GameKey::Down, GameKey::Left, GameKey::Right, GameKey::Enter,
+                                GameKey::Space, GameKey::Escape}) {
+        line = BindingLine(chosen.bindings, key);
+        if (line != BindingLine(options_.settings.bindings, key)) WriteSetting(line);
+      }
+      options_.settings.bindings = chosen.bindings;
+      return;
+    case MenuEffect::Slot:
+      options_.slot = menu_.slot;
+      if (options_.chooseSlot) options_.chooseSlot(menu_.slot);
+      return;
+  }
+  WriteSetting(line);
+}
+
+void SdlHost::WriteSetting(const std::string& line) {
+  if (options_.settingsFile.empty()) return;
+  if (const std::string error = WriteSettingLine(options_.settingsFile, line); !error.empty()) {
+    std::fprintf(stderr, "zododuri: the settings file is not changed: %s\n", error.c_str());
+  }
+}
+
+void SdlHost::HandleMenuEvent(const SDL_Event& event) {
+  const bool closing = event.type == SDL_QUIT ||
+                       (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
+  if (closing) {
+    if (menu_.page == PortMenu::Page::Quit) throw ProgramEnd{0};
+    menu_ = OpenPortMenu(menu_.settings, menu_.slot, menu_.fullscreen, true);
+    framePending_ = true;
+    return;
+  }
+  if (event.type == SDL_KEYDOWN && menu_.awaiting != GameKey::None &&
+      event.key.keysym.scancode != SDL_SCANCODE_ESCAPE && event.key.keysym.scancode != SDL_SCANCODE_F1) {
+    Apply(BindAwaitedKey(menu_, event.key.keysym.scancode, ""));
+    framePending_ = true;
+    return;
+  }
+  if (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(display_.window, &width, &height);
+    const PictureRect place = PlacePicture(width, height, display_.shape);
+    const int row = MenuRowAt(menu_, PointerRow(event, place.y, place.h));
+    if (row >= 0 && row != menu_.row) {
+      menu_.row = row;
+      framePending_ = true;
+    }
+    if (event.type == SDL_MOUSEMOTION) SDL_ShowCursor(SDL_ENABLE);
+    if (row < 0 && event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) return;
+  }
+  if (const auto input = MenuInputOf(event)) {
+    Apply(MenuStep(menu_, *input));
+    return;
+  }
+  if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_DEVICE_RESET ||
+      event.type == SDL_RENDER_TARGETS_RESET) {
+    KeyBuffer none;
+    HandleWindow(event, none);
+  }
+}
+
 void SdlHost::Handle(const SDL_Event& event, KeyBuffer& keys) {
+  if (menuOpen_) return HandleMenuEvent(event);
+  if (!showingFatal_ && OpensPortMenu(event, comforts_.settings)) return OpenMenu(false);
   if (HandleComfortEvent(comforts_, event, frame_, keys)) return;
+  HandleWindow(event, keys);
+}
+
+void SdlHost::HandleWindow(const SDL_Event& event, KeyBuffer& keys) {
+  const bool closing = event.type == SDL_QUIT ||
+                       (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
+  // The close button asks first (the port's menu at its quit question); a failure being shown
+  // closes at once.
+  if (closing && !showingFatal_) return OpenMenu(true);
   switch (event.type) {
     case SDL_QUIT:
       throw ProgramEnd{0};
@@ -329,6 +453,7 @@ void SdlHost::Sound(double hz, double seconds, KeyBuffer& keys) {
 }
 
 void SdlHost::ShowFatal(const Frame& screen) {
+  showingFatal_ = true;
   frame_ = screen;
   framePending_ = true;
   // Keys typed before the failure, or a key still held, must not take the message away unseen.

@@ -38,6 +38,7 @@ void PushClose() {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
+  SDL_PushEvent(&quit);
 }
 
 }  // namespace
