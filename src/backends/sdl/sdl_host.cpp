@@ -126,6 +126,7 @@ class SdlHost final : public Host {
   double soundEnd_ = -std::numeric_limits<double>::infinity();
   bool focusLost_ = false;  // another window took the focus (a window never told has it)
   bool menuOpen_ = false;
+  bool quitFollowsClose_ = false;  // SDL quits after the last window's close: not a quit of its own
   PortMenu menu_;
   bool showingFatal_ = false;
   std::string note_;  // shown over the picture until noteEnd_; the game never sees it
@@ -254,11 +255,11 @@ void SdlHost::WriteSetting(const std::string& line) {
 }
 
 void SdlHost::HandleMenuEvent(const SDL_Event& event) {
-  const bool closing = event.type == SDL_QUIT ||
-                       (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
-  if (closing) {
+  if (event.type == SDL_QUIT) throw ProgramEnd{0};
+  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
     if (menu_.page == PortMenu::Page::Quit) throw ProgramEnd{0};
     menu_ = OpenPortMenu(menu_.settings, menu_.slot, menu_.fullscreen, true);
+    quitFollowsClose_ = true;
     framePending_ = true;
     return;
   }
@@ -292,6 +293,8 @@ void SdlHost::HandleMenuEvent(const SDL_Event& event) {
 }
 
 void SdlHost::Handle(const SDL_Event& event, KeyBuffer& keys) {
+  // SDL quits right after the last window's close button: the close's question answers both.
+  if (std::exchange(quitFollowsClose_, false) && event.type == SDL_QUIT) return;
   if (menuOpen_) return HandleMenuEvent(event);
   if (!showingFatal_ && OpensPortMenu(event, comforts_.settings)) return OpenMenu(false);
   if (HandleComfortEvent(comforts_, event, frame_, keys)) return;
@@ -299,11 +302,12 @@ void SdlHost::Handle(const SDL_Event& event, KeyBuffer& keys) {
 }
 
 void SdlHost::HandleWindow(const SDL_Event& event, KeyBuffer& keys) {
-  const bool closing = event.type == SDL_QUIT ||
-                       (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
-  // The close button asks first (the port's menu at its quit question); a failure being shown
-  // closes at once.
-  if (closing && !showingFatal_) return OpenMenu(true);
+  // The window's close button asks first (the port's menu at its quit question); a failure
+  // being shown closes at once, and so does the system's quit (a signal, the session ending).
+  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE && !showingFatal_) {
+    quitFollowsClose_ = true;
+    return OpenMenu(true);
+  }
   switch (event.type) {
     case SDL_QUIT:
       throw ProgramEnd{0};

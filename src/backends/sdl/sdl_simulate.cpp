@@ -38,7 +38,6 @@ void PushClose() {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
-  SDL_PushEvent(&quit);
 }
 
 }  // namespace

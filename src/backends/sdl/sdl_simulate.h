@@ -16,8 +16,8 @@ struct SimulatedKey {
   bool repeat = false;  // a key-down of a held key
 };
 void SimulateKey(const SimulatedKey& key, int afterMs = 0);
-// The window's close button, as the system reports it, pressed twice: the first asks (the port's
-// menu at its quit question), the second answers it.
+// The system asking the program to quit (SDL_QUIT: a signal, the session ending), which ends
+// the run at once. The window's own close button asks first (the port's menu).
 void SimulateWindowClose(int afterMs = 0);
 // The window losing the focus to another window (`gained` false) or getting it back.
 void SimulateFocus(bool gained, int afterMs = 0);
