@@ -15,6 +15,27 @@ namespace {
 
 using In = MenuInput;
 
+// The host's letters of a line of text from (x, y), read back by their figures; blanks cut.
+std::string TextIn(const Frame& frame, int x, int y) {
+  std::string text;
+  for (int left = x; left + 8 <= kScreenWidth; left += 8) {
+    char found = ' ';
+    for (int c = 33; c < 127 && found == ' '; ++c) {
+      Frame drawn{};
+      DrawHostText(drawn, left, y, std::string(1, static_cast<char>(c)), 15);
+      bool same = true;
+      for (int j = 0; j < 8 && same; ++j) {
+        for (int i = 0; i < 8 && same; ++i) {
+          same = (At(drawn, left + i, y + j) == 15) == (At(frame, left + i, y + j) == 15);
+        }
+      }
+      if (same) found = static_cast<char>(c);
+    }
+    text += found;
+  }
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
 TEST(PortMenu, EachChoiceChangesItsSettingAndTellsTheWindow) {
   const struct {
     const char* name;
@@ -92,6 +113,14 @@ TEST(PortMenu, IsDrawnOverTheDimmedGameInTheHostsLetters) {
   }
   EXPECT_GT(lit, 20);
   EXPECT_EQ(game[0], 15) << "the game's frame is not changed";
+  // On the save slot's row, what the slot holds is written under the menu.
+  PortMenu slot = OpenPortMenu(Settings{}, 3, false, false);
+  MenuStep(slot, In::Up);
+  MenuStep(slot, In::Up);
+  slot.slotName = "DEEP, 12-25 14:02";
+  EXPECT_EQ(TextIn(DrawPortMenu(slot, game), 32, 150), "SLOT 3: DEEP, 12-25 14:02");
+  slot.row = 0;
+  EXPECT_EQ(TextIn(DrawPortMenu(slot, game), 32, 150), "");
 }
 
 }  // namespace

@@ -195,6 +195,9 @@ Frame DrawPortMenu(const PortMenu& m, const Frame& game) {
   FillBox(shown, 24, kTop - 24, kScreenWidth - 25, bottom, kEdge);
   FillBox(shown, 26, kTop - 22, kScreenWidth - 27, bottom - 2, kBox);
   DrawHostText(shown, 32, kTop - 16, Heading(m), kText);
+  if (m.page == PortMenu::Page::Main && m.row == kSlot && !m.slotName.empty()) {
+    DrawHostText(shown, 32, bottom + 8, "SLOT " + std::to_string(m.slot) + ": " + m.slotName, kText);
+  }
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int y = kTop + kRowHeight * static_cast<int>(i) + 2;
     const bool chosen = static_cast<int>(i) == m.row;

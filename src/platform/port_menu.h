@@ -23,6 +23,7 @@ struct PortMenu {
   GameKey awaiting = GameKey::None;
   Settings settings;  // the player's settings as the menu changes them
   int slot = 1;
+  std::string slotName;  // what the chosen slot holds ("VILLAGE, 12-25 14:02", "EMPTY")
   bool fullscreen = false;
 };
 

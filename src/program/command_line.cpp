@@ -1,10 +1,13 @@
 // The command line of zododuri: picks the game directory and the host, runs the program and
 // turns the way it ended into the exit status.
+#include <sys/stat.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -203,6 +206,36 @@ std::optional<std::string> TakeRecordedOptions(const Record& record, Options& op
   return std::nullopt;
 }
 
+// What a save slot holds, for the port's menu: the hero's map and the time of the save.
+std::string SlotName(const Options& options, int slot) {
+  if (!*options.slotFiles) return "";
+  Files files = **options.slotFiles;
+  Options chosen = options;
+  chosen.slot = slot;
+  ChooseSaveFolder(files, chosen);
+  const fs::path path = ResolvePath(files, "DATA\\SAVE.DAT");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "EMPTY";
+  std::string map;
+  const std::string tag = "\"!MAP\",\"";
+  for (std::string line; std::getline(in, line);) {
+    if (!line.starts_with(tag)) continue;
+    map = line.substr(tag.size(), line.find('"', tag.size()) - tag.size());
+    if (map.starts_with("!")) map.erase(0, 1);
+    break;
+  }
+  // A saved game's flag 0 (the shipped placeholder) holds no map: no saved game.
+  if (map.empty()) return "EMPTY";
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return map;
+  const std::time_t when = info.st_mtime;
+  std::tm local{};
+  localtime_r(&when, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%m-%d %H:%M", &local);
+  return map.substr(0, 12) + ", " + stamp;
+}
+
 SdlOptions PlayerSdlOptions(const Options& options) {
   SdlOptions sdl{options.settings.scale, options.settings.fullscreen, options.settings.mute};
   sdl.settings = options.settings;
@@ -210,6 +243,7 @@ SdlOptions PlayerSdlOptions(const Options& options) {
   sdl.endOnRequest = options.resume;
   sdl.settingsFile = options.config.empty() ? DefaultSettingsPath() : fs::path(options.config);
   sdl.slot = options.slot;
+  sdl.slotName = [options](int slot) { return SlotName(options, slot); };
   sdl.chooseSlot = [options](int slot) {
     if (!*options.slotFiles) return;
     Options chosen = options;

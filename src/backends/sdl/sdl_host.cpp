@@ -198,6 +198,7 @@ void SdlHost::Housekeep() {
 
 void SdlHost::OpenMenu(bool atQuit) {
   menu_ = OpenPortMenu(comforts_.settings, options_.slot, IsFullscreen(display_), atQuit);
+  if (options_.slotName) menu_.slotName = options_.slotName(menu_.slot);
   menuOpen_ = true;
   framePending_ = true;
   HoldWhile([this] { return menuOpen_; });
@@ -242,6 +243,7 @@ void SdlHost::Apply(MenuEffect effect) {
     case MenuEffect::Slot:
       options_.slot = menu_.slot;
       if (options_.chooseSlot) options_.chooseSlot(menu_.slot);
+      if (options_.slotName) menu_.slotName = options_.slotName(menu_.slot);
       return;
   }
   WriteSetting(line);

@@ -23,4 +23,5 @@ struct SdlOptions {
   std::filesystem::path settingsFile;
   int slot = 1;
   std::function<void(int)> chooseSlot;
+  std::function<std::string(int)> slotName;  // what a slot holds, for the menu
 };
