@@ -775,3 +775,29 @@ TEST_F(SdlComfortsTest, F1AndAPadsBackOpenTheMenuWhichHoldsTheGame) {
 }
 
 }  // namespace
+
+namespace {
+
+// The menu's save slot is the game's at once: the window hands the choice to the program.
+TEST(SdlMenu, ASlotChosenInTheMenuIsHandedToTheProgram) {
+  UseDummyDrivers();
+  SdlOptions options(1, false, true);
+  std::vector<int> chosen;
+  options.chooseSlot = [&chosen](int slot) { chosen.push_back(slot); };
+  options.slotName = [](int slot) { return slot == 2 ? "MEADOW, 12-25 10:00" : "EMPTY"; };
+  auto host = MakeSdlHost(options);
+  auto game = std::make_unique<Game>();
+  game->services.host = host.get();
+  OpenScreen(game->services.screen);
+  SimulateKey(Key("F1"));
+  SimulateKey(Key("Up"), 100);
+  SimulateKey(Key("Up"), 150);  // SAVE SLOT
+  SimulateKey(Key("Right"), 200);
+  SimulateKey(Key("Escape"), 300);
+  EXPECT_EQ(PollKey(game->services), "") << "a key of the menu's reached the game";
+  EXPECT_EQ(chosen, std::vector<int>{2});
+  game.reset();
+  host.reset();
+}
+
+}  // namespace
