@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -87,7 +88,7 @@ TEST_F(SdlHostTest, KeysArriveOnceWithTheirPcCodes) {
       {Key("PageDown"), ExtendedKey(81)},
       {Key("Insert"), ExtendedKey(82)},
       {Key("Delete"), ExtendedKey(83)},
-      {Key("F1"), ExtendedKey(59)},
+      {Key("F2"), ExtendedKey(60)},  // F1 opens the port's menu
       {Key("F10"), ExtendedKey(68)},
       {Key("F12"), ExtendedKey(134)},
       {Key("Return"), "\r"},
@@ -395,7 +396,7 @@ TEST_F(SdlComfortsTest, EachPadButtonAndTheStickArriveAsTheirKeys) {
       {SDL_CONTROLLER_BUTTON_Y, kKeySpace},
       {SDL_CONTROLLER_BUTTON_X, ""},
       {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kKeyLeft},
-      {SDL_CONTROLLER_BUTTON_BACK, ""},
+      // Back opens the port's menu (below).
   };
   for (const auto& b : buttons) {
     const std::string name = SDL_GameControllerGetStringForButton(b.button);
@@ -708,6 +709,95 @@ TEST(SdlGame, PrintScreenSavesTheHeadlessShotOfThatMomentAndTheGameNeverSeesIt) 
   EXPECT_EQ(ReadFile(files[1]), ReadFile(shot)) << files[1];
   EXPECT_TRUE(files[0].string().ends_with("-x3.png")) << files[0];
   EXPECT_EQ(PngSize(ReadFile(files[0])), std::pair(960, 720)) << "three times, each row 1.2 times as tall";
+}
+
+}  // namespace
+
+namespace {
+
+// While another window has the focus, a timed wait holds: the game's clock stops with it (the
+// wait lasts as long on the game's clock, longer on the wall's), unless the settings say never.
+TEST_F(SdlComfortsTest, ATimedWaitHoldsWhileTheWindowHasNoFocus) {
+  for (const char* setting : {"unfocused = timed", "unfocused = never"}) {
+    Open(setting);
+    const double clockBefore = ReadClock(game->services);
+    const auto wallBefore = std::chrono::steady_clock::now();
+    SimulateFocus(false, 50);
+    SimulateFocus(true, 700);
+    DelaySeconds(*game, 1);
+    const double played = ReadClock(game->services) - clockBefore;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    if (std::string(setting) == "unfocused = timed") {
+      EXPECT_GE(wall - played, 0.4) << "the game's clock ran on while the window had no focus";
+    } else {
+      EXPECT_LT(wall - played, 0.3) << "held though the settings say never";
+    }
+    TearDown();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// F1 and a gamepad's Back open the port's menu, which holds the game: no key of the menu's
+// reaches it, and its clock stops while the menu is open (Escape, or the pad's B, closes it).
+TEST_F(SdlComfortsTest, F1AndAPadsBackOpenTheMenuWhichHoldsTheGame) {
+  Open("");
+  VirtualPad pad;
+  ASSERT_TRUE(pad.Plugged()) << SDL_GetError();
+  TakeKeys();
+  for (const bool byPad : {false, true}) {
+    const double clockBefore = ReadClock(game->services);
+    const auto wallBefore = std::chrono::steady_clock::now();
+    if (byPad) {
+      pad.Button(SDL_CONTROLLER_BUTTON_BACK, true);
+      SDL_AddTimer(
+          600,
+          [](Uint32, void* p) -> Uint32 {
+            static_cast<VirtualPad*>(p)->Button(SDL_CONTROLLER_BUTTON_BACK, false);
+            static_cast<VirtualPad*>(p)->Button(SDL_CONTROLLER_BUTTON_B, true);
+            return 0;
+          },
+          &pad);
+    } else {
+      SimulateKey(Key("F1"));
+      SimulateKey(Key("Down"), 300);    // moves the menu's cursor, not the game's
+      SimulateKey(Key("Escape"), 600);  // closes the menu
+    }
+    EXPECT_EQ(TakeKeys(), std::vector<std::string>{}) << (byPad ? "pad" : "keys");
+    const double played = ReadClock(game->services) - clockBefore;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    EXPECT_GE(wall - played, 0.4) << "the game's clock ran on under the menu";
+    if (byPad) pad.Button(SDL_CONTROLLER_BUTTON_B, false);
+    TakeKeys();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The menu's save slot is the game's at once: the window hands the choice to the program.
+TEST(SdlMenu, ASlotChosenInTheMenuIsHandedToTheProgram) {
+  UseDummyDrivers();
+  SdlOptions options(1, false, true);
+  std::vector<int> chosen;
+  options.chooseSlot = [&chosen](int slot) { chosen.push_back(slot); };
+  options.slotName = [](int slot) { return slot == 2 ? "MEADOW, 12-25 10:00" : "EMPTY"; };
+  auto host = MakeSdlHost(options);
+  auto game = std::make_unique<Game>();
+  game->services.host = host.get();
+  OpenScreen(game->services.screen);
+  SimulateKey(Key("F1"));
+  SimulateKey(Key("Up"), 100);
+  SimulateKey(Key("Up"), 150);  // SAVE SLOT
+  SimulateKey(Key("Right"), 200);
+  SimulateKey(Key("Escape"), 300);
+  EXPECT_EQ(PollKey(game->services), "") << "a key of the menu's reached the game";
+  EXPECT_EQ(chosen, std::vector<int>{2});
+  game.reset();
+  host.reset();
 }
 
 }  // namespace

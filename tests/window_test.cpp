@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -18,6 +19,8 @@
 #include <vector>
 
 #include "backends/sdl/sdl_display.h"
+#include "platform/palette.h"
+#include "support/explore_fixture.h"
 #include "support/run_program.h"
 #include "support/x_server.h"
 
@@ -287,6 +290,95 @@ TEST(Window, AFolderThatIsNoGameShowsWhyInTheWindow) {
   EXPECT_TRUE(shown) << "the window stays black";
   EXPECT_NE(ReadFile(game.err).find("holds no game"), std::string::npos) << ReadFile(game.err);
   fs::remove_all(folder);
+}
+
+// The port's menu with real keys on an X display: opened in the middle of a dialog (the save
+// point's GAME SAVED box), the volume and a key binding changed, resumed; the close button asks
+// and No plays on. The game's screen and saved game afterwards are those of the same run
+// without the menu, and the settings file holds the changes. Each step waits for what the
+// window shows, so a loaded machine only makes it slower.
+struct MenuRun {
+  Frame screen{};
+  std::string save, settings, err;
+  int status = -1;
+};
+
+MenuRun PlayTheSavePoint(const std::string& displayName, bool withMenu) {
+  MenuRun result;
+  ExploreGame game("!NPC\n!NPSCRIPT, 5, 3\n@SAVEDISK\n!ENDSCRIPT\n#NPC\n");
+  const fs::path config = game.dir / "zododuri.conf", shot = game.dir / "end.raw";
+  std::ofstream(config) << "# the player's\n";
+  WindowedGame run({"--game", game.dir.string(), "--scale", "1", "--config", config.string(), "--screenshot",
+                    shot.string(), "--start", "\"DATA\\MAPS\\TOWN.MAP\",TOWN,5,5"});
+  if (!run.Shown(displayName)) return result;
+  // The window's picture: 320 x 240 in the middle of the display, each row 1.2 pixels tall.
+  const auto pixel = [&](int x, int y) {
+    return ScreenPixel(displayName, (kDisplayWidth - 320) / 2 + x, (kDisplayHeight - 240) / 2 + y * 6 / 5);
+  };
+  const auto colour = [](std::uint8_t index) {
+    const Rgb c = DefaultPalette()[index];
+    return static_cast<unsigned long>(c.r << 16 | c.g << 8 | c.b);
+  };
+  const auto waitFor = [](const std::function<bool()>& shown) {
+    for (int i = 0; i < 600; ++i) {
+      if (shown()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  };
+  const auto keys = [&](std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+      PressKey(displayName, name);
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+  };
+  // The map, the hero on it; a step north, facing the save point.
+  EXPECT_TRUE(waitFor([&] { return pixel(8, 8) == colour(kGrassColour); })) << "no map";
+  EXPECT_TRUE(waitFor([&] { return pixel(5 * 16 + 8, 5 * 16 + 8) == colour(HeroColour("SOUTH")); }));
+  keys({"Up"});
+  EXPECT_TRUE(waitFor([&] { return pixel(5 * 16 + 8, 4 * 16 + 8) == colour(HeroColour("NORTH")); }));
+  keys({"Return"});
+  EXPECT_TRUE(waitFor([&] { return fs::exists(game.PathOf("DATA\\SAVE.DAT")); })) << "no save";
+  EXPECT_TRUE(waitFor([&] { return pixel(8, 17 * 9 + 4) != colour(kGrassColour); })) << "no box";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  if (withMenu) {
+    // Volume down a step; KEYS..., UP, then W; back, and resume.
+    keys({"F1", "Down", "Left", "Down", "Down", "Down", "Down", "Return", "Return", "w", "Escape", "Escape"});
+    EXPECT_TRUE(waitFor([&] { return pixel(8, 8) == colour(kGrassColour); })) << "the menu stays";
+  }
+  keys({"Return"});  // the box closes
+  EXPECT_TRUE(waitFor([&] { return pixel(8, 17 * 9 + 4) == colour(kGrassColour); })) << "the box stays";
+  if (withMenu) {
+    AskToClose(displayName);
+    EXPECT_TRUE(waitFor([&] { return pixel(8, 8) != colour(kGrassColour); })) << "no question";
+    keys({"Return"});  // No, play on
+    EXPECT_TRUE(waitFor([&] { return pixel(8, 8) == colour(kGrassColour); })) << "No did not resume";
+  }
+  AskToClose(displayName);
+  EXPECT_TRUE(waitFor([&] { return pixel(8, 8) != colour(kGrassColour); })) << "no question";
+  keys({"Down", "Return"});  // Yes, quit
+  result.status = EndOf(run.pid, 30);
+  result.err = ReadFile(run.err);
+  result.screen = ReadRaw(shot);
+  result.save = ReadFile(game.PathOf("DATA\\SAVE.DAT"));
+  result.settings = ReadFile(config);
+  return result;
+}
+
+TEST(Window, ThePortsMenuHoldsTheGameAndChangesOnlyTheSettings) {
+  NEED_XVFB();
+  unsetenv("SDL_VIDEODRIVER");
+  if (!PressKey(display.name, "Shift_L")) GTEST_SKIP() << "the X server has no XTEST";
+  const MenuRun plain = PlayTheSavePoint(display.name, false);
+  const MenuRun menu = PlayTheSavePoint(display.name, true);
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(menu.status, 0) << menu.err;
+  EXPECT_FALSE(plain.save.empty());
+  EXPECT_EQ(menu.save, plain.save);
+  EXPECT_TRUE(menu.screen == plain.screen) << "the game's screens differ";
+  EXPECT_EQ(plain.settings, "# the player's\n");
+  EXPECT_NE(menu.settings.find("\nvolume = 90\n"), std::string::npos) << menu.settings;
+  EXPECT_NE(menu.settings.find("\nbind.up = W\n"), std::string::npos) << menu.settings;
 }
 
 TEST(Window, SignalsEndTheWindowAtOnce) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <fstream>
 #include <ostream>
 #include <sstream>
 #include <system_error>
@@ -155,6 +156,23 @@ void ReadChoice(const LineReader& r, const std::string& key, const std::string& 
                   (field ? whenTrue : whenFalse) + " is used");
 }
 
+constexpr std::pair<const char*, UnfocusedHold> kHolds[] = {
+    {"never", UnfocusedHold::Never}, {"timed", UnfocusedHold::Timed}, {"always", UnfocusedHold::Always}};
+
+void ReadUnfocused(const LineReader& r, const std::string& key, const std::string& value,
+                   UnfocusedHold& field) {
+  for (const auto& [name, hold] : kHolds) {
+    if (Lower(value) == name) {
+      field = hold;
+      return;
+    }
+  }
+  for (const auto& [name, hold] : kHolds) {
+    if (hold == field)
+      r.Warn(key, "\"" + value + "\" is not one of never, timed, always; " + name + " is used");
+  }
+}
+
 // "bind.up = W, KP_8": every known name is bound; an unknown one is left out with a warning.
 void ReadBinding(const LineReader& r, const std::string& key, GameKey gameKey, const std::string& value,
                  Settings& settings) {
@@ -200,6 +218,7 @@ void ReadSetting(const LineReader& r, const std::string& key, const std::string&
   if (lower == "scaling") return ReadChoice(r, key, value, "sharp", "smooth", s.sharpScaling);
   if (lower == "screenshot_scale") return ReadNumber(r, key, value, 1, 16, s.screenshotScale);
   if (lower == "pad.stick") return ReadChoice(r, key, value, "arrows", "none", s.padStick);
+  if (lower == "unfocused") return ReadUnfocused(r, key, value, s.unfocused);
   if (lower.starts_with("bind.")) {
     const GameKey gameKey = GameKeyOfName(lower.substr(5));
     if (gameKey != GameKey::None && gameKey != static_cast<GameKey>(-1)) {
@@ -288,6 +307,53 @@ int ScanCodeOfKeyName(const std::string& name) {
   return 0;
 }
 
+std::string KeyNameOfScanCode(int scanCode) {
+  if (scanCode >= 4 && scanCode <= 29) return std::string(1, static_cast<char>('A' + scanCode - 4));
+  if (scanCode >= 30 && scanCode <= 39)
+    return std::string(1, scanCode == 39 ? '0' : static_cast<char>('1' + scanCode - 30));
+  if (scanCode >= 58 && scanCode <= 69) return "F" + std::to_string(scanCode - 57);
+  if (scanCode >= 89 && scanCode <= 97) return "KP_" + std::to_string(scanCode - 88);
+  if (scanCode == 98) return "KP_0";
+  for (const KeyName& k : kKeyNames) {
+    if (k.usage == scanCode) return k.name;
+  }
+  return "";
+}
+
+std::string BindingLine(const std::vector<KeyBinding>& bindings, GameKey key) {
+  std::string names;
+  for (const KeyBinding& b : bindings) {
+    if (b.key == key) names += (names.empty() ? "" : ", ") + KeyNameOfScanCode(b.scanCode);
+  }
+  return std::string("bind.") + NameOfGameKey(key) + " = " + names;
+}
+
+std::string WriteSettingLine(const std::filesystem::path& path, const std::string& line) {
+  const auto keyOf = [](const std::string& text) { return Lower(Trim(text.substr(0, text.find('=')))); };
+  std::error_code ec;
+  std::ifstream in(path, std::ios::binary);
+  std::string text, out;
+  bool replaced = false;
+  for (std::string old; std::getline(in, old);) {
+    const std::string setting = Trim(old.substr(0, old.find('#')));
+    if (!replaced && setting.find('=') != std::string::npos && keyOf(setting) == keyOf(line)) {
+      out += line + "\n";
+      replaced = true;
+    } else {
+      out += old + "\n";
+    }
+  }
+  if (!replaced) out += line + "\n";
+  std::filesystem::create_directories(path.parent_path(), ec);
+  const std::filesystem::path next = path.string() + ".new";
+  {
+    std::ofstream file(next, std::ios::binary | std::ios::trunc);
+    if (!(file << out) || !file.flush()) return "cannot write " + next.string();
+  }
+  std::filesystem::rename(next, path, ec);
+  return ec ? "cannot write " + path.string() + ": " + ec.message() : "";
+}
+
 Settings ParseSettings(const std::string& text, const std::string& fileName, std::ostream& warnings) {
   Settings settings;
   FileWarnings fileWarnings{fileName, warnings};
@@ -337,7 +403,10 @@ std::string DefaultSettingsText() {
       "# smooth: a whole multiple, then one smooth scale to fit; sharp: whole multiples only.\n"
       "scaling = smooth\n"
       "# Print Screen saves the screen as a PNG; above 1, also a copy this many times the size.\n"
-      "screenshot_scale = 1\n\n"
+      "screenshot_scale = 1\n"
+      "# While another window has the focus the game holds: never; timed (its delays, tunes and\n"
+      "# pages that turn by themselves wait for the window, its waits for a key go on); always.\n"
+      "unfocused = timed\n\n"
       "# Extra keys for the game's keys, besides their own; e.g. bind.up = W, KP_8.\n";
   text += KeyNamesText();
   for (const GameKeyName& k : kGameKeys) text += std::string("bind.") + k.name + " =\n";

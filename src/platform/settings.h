@@ -28,6 +28,11 @@ inline constexpr int kPadButtons = 15;
 // The setting's name of each button ("a", "start", "dpup", ...), as SDL names them.
 const std::array<const char*, kPadButtons>& PadButtonNames();
 
+// What the window holds while another window has the focus: nothing; the timed waits (a delay,
+// a tune, a page that turns by itself), which would otherwise run on unseen; or the whole game,
+// its clock included.
+enum class UnfocusedHold { Never, Timed, Always };
+
 struct Settings {
   int scale = 0;  // 0: the largest whole multiple that fits the desktop
   bool fullscreen = false;
@@ -39,6 +44,7 @@ struct Settings {
   std::vector<KeyBinding> bindings;
   std::array<GameKey, kPadButtons> padButtons{};
   bool padStick = true;  // the left stick is the arrows
+  UnfocusedHold unfocused = UnfocusedHold::Timed;
   Settings();
   bool operator==(const Settings&) const = default;
 };
@@ -53,3 +59,11 @@ Settings ReadSettingsFile(const std::filesystem::path& path, bool missingIsQuiet
 std::string DefaultSettingsText();
 // The scan code (USB HID usage) of a key's name in the file ("W", "KP_8", "Up"), 0 when unknown.
 int ScanCodeOfKeyName(const std::string& name);
+// The file's name of a scan code ("W", "KP_8", "UP"), "" for a key that has none.
+std::string KeyNameOfScanCode(int scanCode);
+// The settings line of a game key's extra keys: "bind.up = W, KP_8".
+std::string BindingLine(const std::vector<KeyBinding>& bindings, GameKey key);
+// Writes `line` ("key = value") into the settings file in place of the line that sets the same
+// key, or at its end, keeping every other line; the file and its folder are made when missing.
+// Returns "" or what went wrong.
+std::string WriteSettingLine(const std::filesystem::path& path, const std::string& line);

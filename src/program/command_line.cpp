@@ -1,10 +1,13 @@
 // The command line of zododuri: picks the game directory and the host, runs the program and
 // turns the way it ended into the exit status.
+#include <sys/stat.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -64,6 +67,8 @@ struct Options {
   bool printConfig = false;
   std::string saveDir;
   int slot = 1;  // the save slot: 1 the usual place
+  // The files of the game being played, for the port's menu to change its save slot.
+  std::shared_ptr<Files*> slotFiles = std::make_shared<Files*>(nullptr);
   bool sample = false;
   Settings settings;  // the file's, with the command line's choices over them
   std::string title = "Zododuri";
@@ -147,6 +152,9 @@ std::string WindowTitle(const fs::path& gameDir) {
 // folders of their own in that folder; slot 1 is the usual place.
 void ChooseSaveFolder(Files& files, const Options& options) {
   const std::string saveFile = "DATA\\SAVE.DAT";
+  files.saveFile.clear();
+  files.saveFolder.clear();
+  files.saveFolderOnly = false;
   fs::path folder = options.saveDir;
   const fs::path saveDir = ResolvePath(files, saveFile).parent_path();
   std::error_code ec;
@@ -198,11 +206,50 @@ std::optional<std::string> TakeRecordedOptions(const Record& record, Options& op
   return std::nullopt;
 }
 
+// What a save slot holds, for the port's menu: the hero's map and the time of the save.
+std::string SlotName(const Options& options, int slot) {
+  if (!*options.slotFiles) return "";
+  Files files = **options.slotFiles;
+  Options chosen = options;
+  chosen.slot = slot;
+  ChooseSaveFolder(files, chosen);
+  const fs::path path = ResolvePath(files, "DATA\\SAVE.DAT");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "EMPTY";
+  std::string map;
+  const std::string tag = "\"!MAP\",\"";
+  for (std::string line; std::getline(in, line);) {
+    if (!line.starts_with(tag)) continue;
+    map = line.substr(tag.size(), line.find('"', tag.size()) - tag.size());
+    if (map.starts_with("!")) map.erase(0, 1);
+    break;
+  }
+  // A saved game's flag 0 (the shipped placeholder) holds no map: no saved game.
+  if (map.empty()) return "EMPTY";
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return map;
+  const std::time_t when = info.st_mtime;
+  std::tm local{};
+  localtime_r(&when, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%m-%d %H:%M", &local);
+  return map.substr(0, 12) + ", " + stamp;
+}
+
 SdlOptions PlayerSdlOptions(const Options& options) {
   SdlOptions sdl{options.settings.scale, options.settings.fullscreen, options.settings.mute};
   sdl.settings = options.settings;
   sdl.title = options.title;
   sdl.endOnRequest = options.resume;
+  sdl.settingsFile = options.config.empty() ? DefaultSettingsPath() : fs::path(options.config);
+  sdl.slot = options.slot;
+  sdl.slotName = [options](int slot) { return SlotName(options, slot); };
+  sdl.chooseSlot = [options](int slot) {
+    if (!*options.slotFiles) return;
+    Options chosen = options;
+    chosen.slot = slot;
+    ChooseSaveFolder(**options.slotFiles, chosen);
+  };
   return sdl;
 }
 
@@ -279,6 +326,11 @@ int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const f
   game->services.host = &host;
   game->services.files.gameDir = gameDir;
   ChooseSaveFolder(game->services.files, options);
+  *options.slotFiles = &game->services.files;
+  struct Forget {
+    std::shared_ptr<Files*> files;
+    ~Forget() { *files = nullptr; }
+  } forget{options.slotFiles};
   RunSources sources;
   try {
     sources = AttachSources(

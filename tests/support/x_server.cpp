@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <dlfcn.h>
 
 #include <chrono>
 #include <thread>
@@ -107,4 +108,64 @@ std::string WindowClass(SDL_Window* window) {
   if (hint.res_name) XFree(hint.res_name);
   if (hint.res_class) XFree(hint.res_class);
   return name;
+}
+
+namespace {
+
+// XTEST's one call, from its library loaded when first needed (the tests link Xlib alone).
+using FakeKeyEvent = int (*)(::Display*, unsigned int, int, unsigned long);
+FakeKeyEvent XTestFakeKey() {
+  static FakeKeyEvent fake = [] {
+    void* library = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+    return library ? reinterpret_cast<FakeKeyEvent>(dlsym(library, "XTestFakeKeyEvent")) : nullptr;
+  }();
+  return fake;
+}
+
+}  // namespace
+
+bool PressKey(const std::string& display, const std::string& keysym) {
+  const FakeKeyEvent fake = XTestFakeKey();
+  ::Display* x = fake ? Open(display) : nullptr;
+  if (!x) return false;
+  const KeyCode code = XKeysymToKeycode(x, XStringToKeysym(keysym.c_str()));
+  fake(x, code, True, CurrentTime);
+  XFlush(x);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  fake(x, code, False, CurrentTime);
+  XSync(x, False);
+  XCloseDisplay(x);
+  return code != 0;
+}
+
+bool AskToClose(const std::string& display) {
+  ::Display* x = Open(display);
+  if (!x) return false;
+  const Atom protocols = XInternAtom(x, "WM_PROTOCOLS", False);
+  const Atom close = XInternAtom(x, "WM_DELETE_WINDOW", False);
+  Window root, parent, *children = nullptr;
+  unsigned int count = 0;
+  XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count);
+  bool sent = false;
+  for (unsigned int c = 0; c < count && !sent; ++c) {
+    Atom* atoms = nullptr;
+    int n = 0;
+    if (!XGetWMProtocols(x, children[c], &atoms, &n)) continue;
+    for (int i = 0; i < n && !sent; ++i) {
+      if (atoms[i] != close) continue;
+      XEvent event{};
+      event.xclient.type = ClientMessage;
+      event.xclient.window = children[c];
+      event.xclient.message_type = protocols;
+      event.xclient.format = 32;
+      event.xclient.data.l[0] = static_cast<long>(close);
+      event.xclient.data.l[1] = CurrentTime;
+      sent = XSendEvent(x, children[c], False, NoEventMask, &event) != 0;
+    }
+    XFree(atoms);
+  }
+  if (children) XFree(children);
+  XSync(x, False);
+  XCloseDisplay(x);
+  return sent;
 }

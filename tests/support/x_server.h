@@ -17,3 +17,9 @@ SDL_Rect ServerGeometry(SDL_Window* window);
 unsigned long ScreenPixel(const std::string& display, int x, int y);
 // The class of the window's WM_CLASS property ("" when it has none).
 std::string WindowClass(SDL_Window* window);
+// Presses and releases the key of an X keysym name ("Return", "F1", "w") on the display through
+// the XTEST extension, as a keyboard would; false when XTEST is not there.
+bool PressKey(const std::string& display, const std::string& keysym);
+// Asks the first top-level window that takes WM_DELETE_WINDOW to close, as a window manager's
+// close button does; false when there is none.
+bool AskToClose(const std::string& display);

@@ -337,8 +337,12 @@ void PresentFrame(Display& d, const Frame& frame) {
   d.stale = sharp && picture != sharp;  // the enlarged frame missed this change
 }
 
+bool IsFullscreen(const Display& d) {
+  return d.handFullscreen || (SDL_GetWindowFlags(d.window) & SDL_WINDOW_FULLSCREEN);
+}
+
 void ToggleFullscreen(Display& d) {
-  if (d.handFullscreen || (SDL_GetWindowFlags(d.window) & SDL_WINDOW_FULLSCREEN)) {
+  if (IsFullscreen(d)) {
     LeaveFullscreen(d);
   } else {
     EnterFullscreen(d);

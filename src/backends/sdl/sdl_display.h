@@ -68,3 +68,4 @@ bool DisplayVisible(const Display& display);
 // Presents `frame`, converting and scaling only the part that differs from the last one.
 void PresentFrame(Display& display, const Frame& frame);
 void ToggleFullscreen(Display& display);
+bool IsFullscreen(const Display& display);

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -18,9 +20,11 @@
 #include "backends/sdl/sdl_display.h"
 #include "backends/sdl/sdl_end_request.h"
 #include "backends/sdl/sdl_keys.h"
+#include "backends/sdl/sdl_menu.h"
 #include "backends/sdl/sdl_speaker.h"
 #include "backends/sdl/sdl_wait.h"
 #include "platform/host_letters.h"
+#include "platform/port_menu.h"
 #include "platform/wall_clock.h"
 
 namespace {
@@ -39,6 +43,8 @@ constexpr double kJustWaited = 0.001;
 // its work only when its events are pumped (the screen saver kept off), new pads are looked for
 // at the polls, and a poll that no loop repeats returns in bounded time.
 constexpr double kKeyWaitSeconds = 1.0;
+// A held game's window wakes this often to look at its own state.
+constexpr int kHoldWakeMs = 100;
 // How long the window shows a note of its own (a screenshot taken).
 constexpr double kNoteSeconds = 2.5;
 
@@ -85,9 +91,26 @@ class SdlHost final : public Host {
   // When the frame waiting to be presented is due, or infinity when none is waiting.
   double PresentDue() const;
   // The frame as the window shows it: the game's, with the host's own note over it.
-  Frame Shown() const { return note_.empty() ? frame_ : WithNote(frame_, note_); }
+  Frame Shown() const {
+    if (menuOpen_) return DrawPortMenu(menu_, frame_);
+    return note_.empty() ? frame_ : WithNote(frame_, note_);
+  }
+  // The port's menu: opened over the held game, at its first entry or its quit question; its
+  // events; what its choices do.
+  void OpenMenu(bool atQuit);
+  void HandleMenuEvent(const SDL_Event& event);
+  void Apply(MenuEffect effect);
+  void WriteSetting(const std::string& line);
+  // The window's own events (its close, exposure, focus, render resets) and the game's keys.
+  void HandleWindow(const SDL_Event& event, KeyBuffer& keys);
   // Takes the comforts' note to show, and lets a shown one go when its time is up.
   void UpdateNote();
+  // Holds the game while `held` says so: its clock stops (the time held is taken off it), the
+  // speaker pauses where it is, and no key reaches the game; the window stays responsive.
+  void HoldWhile(const std::function<bool()>& held);
+  // Holds the game while another window has the focus, when the settings ask for it in a wait
+  // of the kind `from` (Timed: a timed wait; Always: a wait for a key).
+  void HoldWhileUnfocused(UnfocusedHold from);
 
   SdlOptions options_;
   bool sdlStarted_ = false;
@@ -101,6 +124,11 @@ class SdlHost final : public Host {
   double lastPresent_ = -std::numeric_limits<double>::infinity();
   double clockOffset_ = 0;
   double soundEnd_ = -std::numeric_limits<double>::infinity();
+  bool focusLost_ = false;  // another window took the focus (a window never told has it)
+  bool menuOpen_ = false;
+  bool quitFollowsClose_ = false;  // SDL quits after the last window's close: not a quit of its own
+  PortMenu menu_;
+  bool showingFatal_ = false;
   std::string note_;  // shown over the picture until noteEnd_; the game never sees it
   double noteEnd_ = 0;
 };
@@ -168,8 +196,120 @@ void SdlHost::Housekeep() {
   ReleaseSpeakerWhenSilent(speaker_, Now());
 }
 
+void SdlHost::OpenMenu(bool atQuit) {
+  menu_ = OpenPortMenu(comforts_.settings, options_.slot, IsFullscreen(display_), atQuit);
+  if (options_.slotName) menu_.slotName = options_.slotName(menu_.slot);
+  menuOpen_ = true;
+  framePending_ = true;
+  HoldWhile([this] { return menuOpen_; });
+  framePending_ = true;
+}
+
+void SdlHost::Apply(MenuEffect effect) {
+  framePending_ = true;
+  const Settings& chosen = menu_.settings;
+  std::string line;
+  switch (effect) {
+    case MenuEffect::None:
+      return;
+    case MenuEffect::Resume:
+      menuOpen_ = false;
+      return;
+    case MenuEffect::Quit:
+      throw ProgramEnd{0};
+    case MenuEffect::Fullscreen:
+      ToggleFullscreen(display_);
+      return;
+    case MenuEffect::Volume:
+      SetSpeakerVolume(speaker_, chosen.volume);
+      line = "volume = " + std::to_string(chosen.volume);
+      break;
+    case MenuEffect::Shape:
+      display_.shape = PictureShape{chosen.squarePixels, chosen.sharpScaling};
+      WriteSetting(std::string("aspect = ") + (chosen.squarePixels ? "1:1" : "4:3"));
+      line = std::string("scaling = ") + (chosen.sharpScaling ? "sharp" : "smooth");
+      break;
+    case MenuEffect::Binding:
+      comforts_.settings.bindings = chosen.bindings;
+      for (const KeyBinding& b : chosen.bindings) WriteSetting(BindingLine(chosen.bindings, b.key));
+      // A key that lost its binding to another game key keeps its line right too.
+      for (const GameKey key : {GameKey::Up, GameKey::Down, GameKey::Left, GameKey::Right, GameKey::Enter,
+                                GameKey::Space, GameKey::Escape}) {
+        line = BindingLine(chosen.bindings, key);
+        if (line != BindingLine(options_.settings.bindings, key)) WriteSetting(line);
+      }
+      options_.settings.bindings = chosen.bindings;
+      return;
+    case MenuEffect::Slot:
+      options_.slot = menu_.slot;
+      if (options_.chooseSlot) options_.chooseSlot(menu_.slot);
+      if (options_.slotName) menu_.slotName = options_.slotName(menu_.slot);
+      return;
+  }
+  WriteSetting(line);
+}
+
+void SdlHost::WriteSetting(const std::string& line) {
+  if (options_.settingsFile.empty()) return;
+  if (const std::string error = WriteSettingLine(options_.settingsFile, line); !error.empty()) {
+    std::fprintf(stderr, "zododuri: the settings file is not changed: %s\n", error.c_str());
+  }
+}
+
+void SdlHost::HandleMenuEvent(const SDL_Event& event) {
+  if (event.type == SDL_QUIT) throw ProgramEnd{0};
+  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
+    if (menu_.page == PortMenu::Page::Quit) throw ProgramEnd{0};
+    menu_ = OpenPortMenu(menu_.settings, menu_.slot, menu_.fullscreen, true);
+    quitFollowsClose_ = true;
+    framePending_ = true;
+    return;
+  }
+  if (event.type == SDL_KEYDOWN && menu_.awaiting != GameKey::None &&
+      event.key.keysym.scancode != SDL_SCANCODE_ESCAPE && event.key.keysym.scancode != SDL_SCANCODE_F1) {
+    Apply(BindAwaitedKey(menu_, event.key.keysym.scancode, ""));
+    framePending_ = true;
+    return;
+  }
+  if (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(display_.window, &width, &height);
+    const PictureRect place = PlacePicture(width, height, display_.shape);
+    const int row = MenuRowAt(menu_, PointerRow(event, place.y, place.h));
+    if (row >= 0 && row != menu_.row) {
+      menu_.row = row;
+      framePending_ = true;
+    }
+    if (event.type == SDL_MOUSEMOTION) SDL_ShowCursor(SDL_ENABLE);
+    if (row < 0 && event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) return;
+  }
+  if (const auto input = MenuInputOf(event)) {
+    Apply(MenuStep(menu_, *input));
+    return;
+  }
+  if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_DEVICE_RESET ||
+      event.type == SDL_RENDER_TARGETS_RESET) {
+    KeyBuffer none;
+    HandleWindow(event, none);
+  }
+}
+
 void SdlHost::Handle(const SDL_Event& event, KeyBuffer& keys) {
+  // SDL quits right after the last window's close button: the close's question answers both.
+  if (std::exchange(quitFollowsClose_, false) && event.type == SDL_QUIT) return;
+  if (menuOpen_) return HandleMenuEvent(event);
+  if (!showingFatal_ && OpensPortMenu(event, comforts_.settings)) return OpenMenu(false);
   if (HandleComfortEvent(comforts_, event, frame_, keys)) return;
+  HandleWindow(event, keys);
+}
+
+void SdlHost::HandleWindow(const SDL_Event& event, KeyBuffer& keys) {
+  // The window's close button asks first (the port's menu at its quit question); a failure
+  // being shown closes at once, and so does the system's quit (a signal, the session ending).
+  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE && !showingFatal_) {
+    quitFollowsClose_ = true;
+    return OpenMenu(true);
+  }
   switch (event.type) {
     case SDL_QUIT:
       throw ProgramEnd{0};
@@ -177,6 +317,12 @@ void SdlHost::Handle(const SDL_Event& event, KeyBuffer& keys) {
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           throw ProgramEnd{0};
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          focusLost_ = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          focusLost_ = false;
+          break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_SHOWN:
@@ -258,6 +404,7 @@ void SdlHost::IdleWait(KeyBuffer& keys, double clockChange, PollLoop loop) {
     if (until - Now() < 0.001) until += kTickSeconds;
   }
   while (keys.keys.empty()) {
+    HoldWhileUnfocused(UnfocusedHold::Always);
     Housekeep();
     const double now = Now();
     if (until - now < 0.001) return;
@@ -267,11 +414,37 @@ void SdlHost::IdleWait(KeyBuffer& keys, double clockChange, PollLoop loop) {
 
 void SdlHost::SleepUntil(double seconds, KeyBuffer& keys) {
   for (;;) {
+    HoldWhileUnfocused(UnfocusedHold::Timed);
     Housekeep();
     const double now = Now();
     if (now >= seconds) return;
     WaitForEvents(AtLeast(std::min(seconds, PresentDue()) - now), keys);
   }
+}
+
+void SdlHost::HoldWhile(const std::function<bool()>& held) {
+  if (!held()) return;
+  const double start = SteadySeconds();
+  PauseSpeaker(speaker_, true);
+  KeyBuffer dropped;
+  while (held()) {
+    PresentIfDue();
+    SDL_Event event;
+    if (!WaitForEvent(wait_, event, kHoldWakeMs)) continue;
+    Handle(event, dropped);
+    while (TakeQueuedEvent(event)) Handle(event, dropped);
+    dropped.keys.clear();
+  }
+  // The game's clock goes on from where it stopped.
+  clockOffset_ -= SteadySeconds() - start;
+  PauseSpeaker(speaker_, false);
+}
+
+void SdlHost::HoldWhileUnfocused(UnfocusedHold from) {
+  const UnfocusedHold setting = options_.settings.unfocused;
+  if (!focusLost_ || setting == UnfocusedHold::Never) return;
+  if (from == UnfocusedHold::Always && setting != UnfocusedHold::Always) return;
+  HoldWhile([this] { return focusLost_; });
 }
 
 void SdlHost::Sound(double hz, double seconds, KeyBuffer& keys) {
@@ -286,6 +459,7 @@ void SdlHost::Sound(double hz, double seconds, KeyBuffer& keys) {
 }
 
 void SdlHost::ShowFatal(const Frame& screen) {
+  showingFatal_ = true;
   frame_ = screen;
   framePending_ = true;
   // Keys typed before the failure, or a key still held, must not take the message away unseen.

@@ -1,6 +1,8 @@
 // What the player chooses for the window.
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/settings.h"
@@ -16,4 +18,10 @@ struct SdlOptions {
   Settings settings;
   std::string title = "Zododuri";
   bool endOnRequest = false;  // SIGUSR1 closes the window (sdl_end_request.h)
+  // The port's menu: the settings file it writes the player's changes to (empty: none), and the
+  // save slot, which `chooseSlot` (when given) makes the game's.
+  std::filesystem::path settingsFile;
+  int slot = 1;
+  std::function<void(int)> chooseSlot;
+  std::function<std::string(int)> slotName;  // what a slot holds, for the menu
 };

@@ -67,6 +67,22 @@ void SimulateWindowClose(int afterMs) {
   SDL_AddTimer(static_cast<Uint32>(afterMs), later, nullptr);
 }
 
+void SimulateFocus(bool gained, int afterMs) {
+  const auto push = [](Uint32, void* param) -> Uint32 {
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = param ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&focus);
+    return 0;
+  };
+  void* param = gained ? reinterpret_cast<void*>(1) : nullptr;
+  if (afterMs <= 0) {
+    push(0, param);
+    return;
+  }
+  SDL_AddTimer(static_cast<Uint32>(afterMs), push, param);
+}
+
 std::string WindowTitle() {
   // Window ids count up from 1 over the process's life; the program has one window at a time.
   for (Uint32 id = 1; id < (1u << 16); ++id) {

@@ -16,7 +16,10 @@ struct SimulatedKey {
   bool repeat = false;  // a key-down of a held key
 };
 void SimulateKey(const SimulatedKey& key, int afterMs = 0);
-// The window's close button, as the system reports it.
+// The system asking the program to quit (SDL_QUIT: a signal, the session ending), which ends
+// the run at once. The window's own close button asks first (the port's menu).
 void SimulateWindowClose(int afterMs = 0);
+// The window losing the focus to another window (`gained` false) or getting it back.
+void SimulateFocus(bool gained, int afterMs = 0);
 // The title of the program's window, or "" when none is open.
 std::string WindowTitle();

@@ -34,6 +34,10 @@ void SetSpeakerVolume(Speaker& s, int percent) {
   s.loudness = static_cast<std::int16_t>(kFullLoudness * std::clamp(percent, 0, 100) / 100);
 }
 
+void PauseSpeaker(Speaker& s, bool paused) {
+  if (s.device != 0) SDL_PauseAudioDevice(s.device, paused ? 1 : 0);
+}
+
 void StartSpeaker(Speaker& s) {
   QuietAlsa();
   s.available = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;

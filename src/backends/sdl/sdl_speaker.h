@@ -38,5 +38,7 @@ bool OpenSpeakerDevice(Speaker& speaker, double now);
 // clock (`now` or earlier), opening the device when it is closed; silence fills any pause since
 // the last tone.
 void QueueTone(Speaker& speaker, double hz, double seconds, double start, double now);
+// Stops the device's playing where it is, and lets it go on again: the speaker of a held game.
+void PauseSpeaker(Speaker& speaker, bool paused);
 // Releases the device once it has played everything and some seconds of silence have followed.
 void ReleaseSpeakerWhenSilent(Speaker& speaker, double now);

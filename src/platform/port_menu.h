@@ -1,0 +1,38 @@
+// The port's own menu, which the window opens over the game (F1, a gamepad's Back, the close
+// button at its quit question): resume, the speaker's volume, fullscreen, the picture's scaling
+// and aspect, the game's keys rebound, the save slot, and quit with its question. Only what the
+// player chooses and how it is drawn live here; the window reads its input and applies the
+// choices. The game is held while it is open and never sees it.
+#pragma once
+
+#include <string>
+
+#include "host/host.h"
+#include "platform/settings.h"
+
+enum class MenuInput { Up, Down, Left, Right, Choose, Back };
+
+// What a choice asks of the window.
+enum class MenuEffect { None, Resume, Quit, Fullscreen, Volume, Shape, Binding, Slot };
+
+struct PortMenu {
+  enum class Page { Main, Keys, Quit };
+  Page page = Page::Main;
+  int row = 0;
+  // On the keys page: the game key whose new key is awaited (the next key pressed binds it).
+  GameKey awaiting = GameKey::None;
+  Settings settings;  // the player's settings as the menu changes them
+  int slot = 1;
+  std::string slotName;  // what the chosen slot holds ("VILLAGE, 12-25 14:02", "EMPTY")
+  bool fullscreen = false;
+};
+
+// Opens the menu: at its first entry, or at the quit question.
+PortMenu OpenPortMenu(const Settings& settings, int slot, bool fullscreen, bool atQuit);
+MenuEffect MenuStep(PortMenu& menu, MenuInput input);
+// The entry under a point of the picture (y in screen rows), or -1: a pointer's choice.
+int MenuRowAt(const PortMenu& menu, int y);
+// The awaited key has been pressed: `scanCode` becomes the game key's extra key.
+MenuEffect BindAwaitedKey(PortMenu& menu, int scanCode, const std::string& keyName);
+// The game's frame dimmed, with the menu over it in the host's letters.
+Frame DrawPortMenu(const PortMenu& menu, const Frame& game);

@@ -1,0 +1,126 @@
+// The port's menu as the player steps through it (platform/port_menu.h): what each choice does to
+// the settings and asks of the window, the keys page's rebinding, the quit question, and the
+// settings file it writes; and how it is drawn over the dimmed game.
+#include "platform/port_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/host_letters.h"
+#include "support/fixture.h"
+
+namespace {
+
+using In = MenuInput;
+
+// The host's letters of a line of text from (x, y), read back by their figures; blanks cut.
+std::string TextIn(const Frame& frame, int x, int y) {
+  std::string text;
+  for (int left = x; left + 8 <= kScreenWidth; left += 8) {
+    char found = ' ';
+    for (int c = 33; c < 127 && found == ' '; ++c) {
+      Frame drawn{};
+      DrawHostText(drawn, left, y, std::string(1, static_cast<char>(c)), 15);
+      bool same = true;
+      for (int j = 0; j < 8 && same; ++j) {
+        for (int i = 0; i < 8 && same; ++i) {
+          same = (At(drawn, left + i, y + j) == 15) == (At(frame, left + i, y + j) == 15);
+        }
+      }
+      if (same) found = static_cast<char>(c);
+    }
+    text += found;
+  }
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+TEST(PortMenu, EachChoiceChangesItsSettingAndTellsTheWindow) {
+  const struct {
+    const char* name;
+    std::vector<MenuInput> steps;  // from the menu just opened
+    MenuEffect last;               // what the last step asks of the window
+  } cases[] = {
+      {"resume", {In::Choose}, MenuEffect::Resume},
+      {"back resumes", {In::Back}, MenuEffect::Resume},
+      {"volume down", {In::Down, In::Left}, MenuEffect::Volume},
+      {"fullscreen", {In::Down, In::Down, In::Choose}, MenuEffect::Fullscreen},
+      {"scaling", {In::Down, In::Down, In::Down, In::Right}, MenuEffect::Shape},
+      {"aspect", {In::Up, In::Up, In::Up, In::Up, In::Choose}, MenuEffect::Shape},
+      {"slot", {In::Up, In::Up, In::Right}, MenuEffect::Slot},
+      {"quit asks", {In::Up, In::Choose}, MenuEffect::None},
+      {"quit, no", {In::Up, In::Choose, In::Choose}, MenuEffect::Resume},
+      {"quit, yes", {In::Up, In::Choose, In::Down, In::Choose}, MenuEffect::Quit},
+  };
+  for (const auto& c : cases) {
+    PortMenu menu = OpenPortMenu(Settings{}, 1, false, false);
+    MenuEffect effect = MenuEffect::None;
+    for (MenuInput step : c.steps) effect = MenuStep(menu, step);
+    EXPECT_EQ(effect, c.last) << c.name;
+  }
+  PortMenu menu = OpenPortMenu(Settings{}, 1, false, false);
+  MenuStep(menu, In::Down);
+  for (int i = 0; i < 12; ++i) MenuStep(menu, In::Left);
+  EXPECT_EQ(menu.settings.volume, 0) << "the volume stops at 0";
+  MenuStep(menu, In::Right);
+  EXPECT_EQ(menu.settings.volume, 10);
+  // The close button opens it at the question; No goes back to the game.
+  PortMenu closing = OpenPortMenu(Settings{}, 1, false, true);
+  EXPECT_EQ(closing.page, PortMenu::Page::Quit);
+  EXPECT_EQ(MenuStep(closing, In::Choose), MenuEffect::Resume);
+}
+
+TEST(PortMenu, AGameKeyIsReboundByPressingTheNewKeyAndTheFileKeepsItsOtherLines) {
+  Settings settings;
+  settings.bindings = {{26, GameKey::Up}, {7, GameKey::Right}};  // W, D
+  PortMenu menu = OpenPortMenu(settings, 1, false, false);
+  for (int i = 0; i < 5; ++i) MenuStep(menu, In::Down);  // KEYS...
+  MenuStep(menu, In::Choose);
+  MenuStep(menu, In::Choose);  // UP: press the new key
+  EXPECT_EQ(menu.awaiting, GameKey::Up);
+  EXPECT_EQ(BindAwaitedKey(menu, 7, "D"), MenuEffect::Binding);  // D, taken from RIGHT
+  EXPECT_EQ(menu.settings.bindings, (std::vector<KeyBinding>{{7, GameKey::Up}}));
+  EXPECT_EQ(BindingLine(menu.settings.bindings, GameKey::Up), "bind.up = D");
+  EXPECT_EQ(BindingLine(menu.settings.bindings, GameKey::Right), "bind.right = ");
+
+  FixtureGame folder;
+  const auto file = folder.dir / "config" / "zododuri.conf";
+  EXPECT_EQ(WriteSettingLine(file, "volume = 40"), "");
+  { std::ofstream(file, std::ios::app) << "# mine\nbind.up = W\nscale = 2\n"; }
+  EXPECT_EQ(WriteSettingLine(file, "bind.up = D"), "");
+  EXPECT_EQ(WriteSettingLine(file, "volume = 30"), "");
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "volume = 30\n# mine\nbind.up = D\nscale = 2\n");
+  std::ostringstream warnings;
+  const Settings read = ParseSettings(text.str(), "zododuri.conf", warnings);
+  EXPECT_EQ(read.bindings, (std::vector<KeyBinding>{{7, GameKey::Up}}));
+  EXPECT_EQ(read.volume, 30);
+  EXPECT_EQ(warnings.str(), "");
+}
+
+TEST(PortMenu, IsDrawnOverTheDimmedGameInTheHostsLetters) {
+  Frame game;
+  game.fill(15);  // white
+  const Frame shown = DrawPortMenu(OpenPortMenu(Settings{}, 1, false, false), game);
+  EXPECT_NE(At(shown, 2, 2), 15) << "the game around the menu is dimmed";
+  EXPECT_EQ(At(shown, 2, 2), DimmedFrame(game)[2 * kScreenWidth + 2]);
+  int lit = 0;
+  for (int y = 40; y < 52; ++y) {
+    for (int x = 64; x < 112; ++x) lit += At(shown, x, y) == 14;  // RESUME, chosen
+  }
+  EXPECT_GT(lit, 20);
+  EXPECT_EQ(game[0], 15) << "the game's frame is not changed";
+  // On the save slot's row, what the slot holds is written under the menu.
+  PortMenu slot = OpenPortMenu(Settings{}, 3, false, false);
+  MenuStep(slot, In::Up);
+  MenuStep(slot, In::Up);
+  slot.slotName = "DEEP, 12-25 14:02";
+  EXPECT_EQ(TextIn(DrawPortMenu(slot, game), 32, 150), "SLOT 3: DEEP, 12-25 14:02");
+  slot.row = 0;
+  EXPECT_EQ(TextIn(DrawPortMenu(slot, game), 32, 150), "");
+}
+
+}  // namespace
