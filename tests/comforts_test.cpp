@@ -65,4 +65,16 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const ComfortGame&, const Frame& f) { return TextAt(f, 20, 17) == "NO SAVED GAME"; }}),
     [](const testing::TestParamInfo<ComfortCase>& param) { return param.param.name; });
 
+// The introduction's delays poll the keyboard for Escape; an input script's SHOT after the key
+// that starts it is still taken where the game itself next polls, at the wait after the
+// introduction (with B written), as it is without the line.
+TEST(Comforts, AProbeWaitsForTheGamesOwnPollWhileTheIntroductionIsSkippable) {
+  for (const char* line : {"ESCAPE SKIPS INTRODUCTION", ""}) {
+    ComfortGame game(line);
+    const RunResult run = game.Run("ENTER\n" + game.Shot("intro") + "ENTER\n");
+    ASSERT_EQ(run.status, 0) << line << ": " << run.err;
+    EXPECT_EQ(TextAt(game.ShotFrame("intro"), 0, 0), "AB") << line;
+  }
+}
+
 }  // namespace

@@ -132,18 +132,28 @@ void InputScript::OnKeyPoll(KeyBuffer& keys) {
       if (host_.Now() < *heldUntil_) return;
       heldUntil_.reset();
     }
-    if (next_ >= script_.size()) throw ProgramEnd{0};
+    // A poll of a busy game (a timed wait that Escape may cut short) takes the keys typed while
+    // it is busy and lets the waits run; the probes, QUIT and the script's end wait for the
+    // game's own polls, where they always stood.
+    if (next_ >= script_.size()) {
+      if (keys.busy) return;
+      throw ProgramEnd{0};
+    }
     const InputCommand& command = script_[next_];
+    const bool atGamesPoll = !keys.busy;
     switch (command.kind) {
       case Kind::Shot:
+        if (!atGamesPoll) return;
         if (probes_.shot) probes_.shot(command.text);
         ++next_;
         break;
       case Kind::State:
+        if (!atGamesPoll) return;
         if (probes_.state) probes_.state(command.text);
         ++next_;
         break;
       case Kind::Quit:
+        if (!atGamesPoll) return;
         throw ProgramEnd{0};
       case Kind::Wait:
         heldUntil_ = host_.Now() + command.ticks * kTickSeconds;
