@@ -2,7 +2,8 @@
 //   node bench/web/web_bench.js [LOADS]
 // the time from the page's navigation to its first frame drawn (over LOADS fresh loads, from a
 // local server), the bytes transferred gzipped, and the processor time the page and the whole
-// browser use while the game waits for a key at the title.
+// browser use while the game waits for a key (at the first screen and at the title), beside an
+// empty page in the same browser.
 'use strict';
 
 const fs = require('node:fs');
@@ -80,28 +81,33 @@ function Median(values) {
     console.log(`chromium with an empty page: ${(100 * idle).toFixed(2)} % of a core`);
     await blank.close();
 
-    // At the title, waiting for a key.
+    // Waiting for a key: at the first screen (a key wait, which reads no clock) and at the title
+    // (a menu whose loop waits a tick between polls), each after the service worker's first copy
+    // of the page, as on every later visit, and once the page no longer listens for a gamepad
+    // (it does for 30 s after it is loaded, shown or focused).
     const page = await browser.newPage();
     await page.goto(server.url);
-    await web.PressKeys(page, ['ENTER', 'ENTER']);
-    // The service worker's first copy of the page done, as on every later visit, and the page
-    // no longer listening for a gamepad (it does for 30 s after it is loaded, shown or focused).
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.waitForFunction(() => !Module.zodo.listeningForPads, { timeout: 60000, polling: 500 });
-    await web.WaitForKeyWait(page, 1000);
     const session = await page.createCDPSession();
     await session.send('Performance.enable');
     const metric = async (name) => (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
-    const seconds = 20;
-    const task0 = await metric('TaskDuration');
-    const cpu0 = BrowserCpuSeconds(browser.process().pid);
-    const wall0 = Date.now();
-    await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
-    const wall = (Date.now() - wall0) / 1000;
-    const task = (await metric('TaskDuration')) - task0;
-    const cpu = BrowserCpuSeconds(browser.process().pid) - cpu0;
-    console.log(`waiting for a key (${seconds} s at the title): the page's main thread ${(100 * task / wall).toFixed(2)} % ` +
-      `of a core, all of chromium's processes ${(100 * cpu / wall).toFixed(2)} %`);
+    for (const [where, keys] of [['the first screen', []], ['the title', ['ENTER', 'ENTER']]]) {
+      await web.PressKeys(page, keys);
+      await web.WaitForKeyWait(page, 1000);
+      const seconds = 20;
+      const task0 = await metric('TaskDuration');
+      const sleeps0 = await page.evaluate(() => Module.zodo.sleeps);
+      const cpu0 = BrowserCpuSeconds(browser.process().pid);
+      const wall0 = Date.now();
+      await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+      const wall = (Date.now() - wall0) / 1000;
+      const task = (await metric('TaskDuration')) - task0;
+      const cpu = BrowserCpuSeconds(browser.process().pid) - cpu0;
+      const wakes = ((await page.evaluate(() => Module.zodo.sleeps)) - sleeps0) / wall;
+      console.log(`waiting for a key (${seconds} s at ${where}): ${wakes.toFixed(1)} wakes a second, the page's main thread ` +
+        `${(100 * task / wall).toFixed(2)} % of a core, all of chromium's processes ${(100 * cpu / wall).toFixed(2)} %`);
+    }
   } finally {
     await browser.close();
     server.close();
