@@ -134,12 +134,18 @@ void WebHost::TakeKeys(KeyBuffer& keys) {
 }
 
 // Until a key comes or the clock's next tick: the game cannot tell a shorter wait from this, and
-// a browser's shortest sleep is several milliseconds anyway. A key that came is in the buffer
-// when the wait returns, and the poll takes it at once.
-void WebHost::IdleWait(KeyBuffer& keys, double clockChange, PollLoop) {
+// a browser's shortest sleep is several milliseconds anyway. A wait for nothing but a key sleeps
+// until one comes (the page wakes for nothing else); a loop that sleeps for the clock by itself
+// does not sleep here as well. A key that came is in the buffer when the wait returns, and the
+// poll takes it at once.
+void WebHost::IdleWait(KeyBuffer& keys, double clockChange, PollLoop loop) {
   if (pending_.empty()) {
     zodo_web_idle(1);
-    zodo_web_sleep(std::max(0.0, clockChange - Now()) * 1000, 1);
+    if (loop == PollLoop::KeysOnly) {
+      zodo_web_sleep(std::numeric_limits<double>::infinity(), 1);
+    } else if (loop == PollLoop::MayReadClock) {
+      zodo_web_sleep(std::max(0.0, clockChange - Now()) * 1000, 1);
+    }
     zodo_web_idle(0);
   }
   TakeKeys(keys);
