@@ -2,16 +2,17 @@
 //   node bench/web/web_bench.js [LOADS]
 // the time from the page's navigation to its first frame drawn (over LOADS fresh loads, from a
 // local server), the bytes transferred gzipped, and the processor time the page and the whole
-// browser use while the game waits for a key at the title.
+// browser use while the game waits for a key (at the first screen and at the title), beside an
+// empty page in the same browser.
 'use strict';
 
 const fs = require('node:fs');
 const web = require('../../tests/web/support.js');
 
-// Processor seconds of the browser's processes so far (user and system), from /proc.
-function BrowserCpuSeconds(rootPid) {
+// Processor seconds of each of the browser's processes so far (user and system), from /proc.
+function BrowserCpu(rootPid) {
   const ticks = 100;  // USER_HZ on Linux
-  let total = 0;
+  const each = new Map();
   const pending = [rootPid];
   while (pending.length) {
     const pid = pending.pop();
@@ -22,7 +23,7 @@ function BrowserCpuSeconds(rootPid) {
       continue;
     }
     const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    total += (Number(fields[11]) + Number(fields[12])) / ticks;
+    each.set(pid, (Number(fields[11]) + Number(fields[12])) / ticks);
     try {
       for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
         const children = fs.readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8').trim();
@@ -32,6 +33,14 @@ function BrowserCpuSeconds(rootPid) {
       // the process has ended
     }
   }
+  return each;
+}
+
+// The processor seconds the browser's processes used since `before` (a BrowserCpu): a process
+// that has ended since (a service worker's, say) takes nothing away from the others.
+function BrowserCpuSince(rootPid, before) {
+  let total = 0;
+  for (const [pid, seconds] of BrowserCpu(rootPid)) total += seconds - (before.get(pid) || 0);
   return total;
 }
 
@@ -73,35 +82,40 @@ function Median(values) {
     const blank = await browser.newPage();
     await blank.goto('about:blank');
     await new Promise((resolve) => setTimeout(resolve, 2000));
-    const idle0 = BrowserCpuSeconds(browser.process().pid);
+    const idle0 = BrowserCpu(browser.process().pid);
     const idleWall0 = Date.now();
     await new Promise((resolve) => setTimeout(resolve, 20000));
-    const idle = (BrowserCpuSeconds(browser.process().pid) - idle0) / ((Date.now() - idleWall0) / 1000);
+    const idle = BrowserCpuSince(browser.process().pid, idle0) / ((Date.now() - idleWall0) / 1000);
     console.log(`chromium with an empty page: ${(100 * idle).toFixed(2)} % of a core`);
     await blank.close();
 
-    // At the title, waiting for a key.
+    // Waiting for a key: at the first screen (a key wait, which reads no clock) and at the title
+    // (a menu whose loop waits a tick between polls), each after the service worker's first copy
+    // of the page, as on every later visit, and once the page no longer listens for a gamepad
+    // (it does for 30 s after it is loaded, shown or focused).
     const page = await browser.newPage();
     await page.goto(server.url);
-    await web.PressKeys(page, ['ENTER', 'ENTER']);
-    // The service worker's first copy of the page done, as on every later visit, and the page
-    // no longer listening for a gamepad (it does for 30 s after it is loaded, shown or focused).
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.waitForFunction(() => !Module.zodo.listeningForPads, { timeout: 60000, polling: 500 });
-    await web.WaitForKeyWait(page, 1000);
     const session = await page.createCDPSession();
     await session.send('Performance.enable');
     const metric = async (name) => (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
-    const seconds = 20;
-    const task0 = await metric('TaskDuration');
-    const cpu0 = BrowserCpuSeconds(browser.process().pid);
-    const wall0 = Date.now();
-    await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
-    const wall = (Date.now() - wall0) / 1000;
-    const task = (await metric('TaskDuration')) - task0;
-    const cpu = BrowserCpuSeconds(browser.process().pid) - cpu0;
-    console.log(`waiting for a key (${seconds} s at the title): the page's main thread ${(100 * task / wall).toFixed(2)} % ` +
-      `of a core, all of chromium's processes ${(100 * cpu / wall).toFixed(2)} %`);
+    for (const [where, keys] of [['the first screen', []], ['the title', ['ENTER', 'ENTER']]]) {
+      await web.PressKeys(page, keys);
+      await web.WaitForKeyWait(page, 1000);
+      const seconds = 20;
+      const task0 = await metric('TaskDuration');
+      const sleeps0 = await page.evaluate(() => Module.zodo.sleeps);
+      const cpu0 = BrowserCpu(browser.process().pid);
+      const wall0 = Date.now();
+      await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+      const wall = (Date.now() - wall0) / 1000;
+      const task = (await metric('TaskDuration')) - task0;
+      const cpu = BrowserCpuSince(browser.process().pid, cpu0);
+      const wakes = ((await page.evaluate(() => Module.zodo.sleeps)) - sleeps0) / wall;
+      console.log(`waiting for a key (${seconds} s at ${where}): ${wakes.toFixed(1)} wakes a second, the page's main thread ` +
+        `${(100 * task / wall).toFixed(2)} % of a core, all of chromium's processes ${(100 * cpu / wall).toFixed(2)} %`);
+    }
   } finally {
     await browser.close();
     server.close();

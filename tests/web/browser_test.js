@@ -215,9 +215,13 @@ describe('a player\'s own game', () => {
     }
     assert.match(line, /INTRO\.SPT/);
     await OpenFolder(page, folder);
-    await web.PressKeys(page, ['ENTER']);
+    // The game may fail at once, or at the first key.
+    await page.waitForFunction(() => document.getElementById('message').textContent !== '' ||
+      (window.Module && Module.zodo && Module.zodo.waitingForKey), { timeout: 30000 });
+    if (!(await MessageOf(page))) await page.keyboard.press('Enter');
     await page.waitForFunction(() => document.getElementById('message').textContent !== '', { timeout: 30000 });
-    assert.equal(await MessageOf(page), line);
+    // The same line, naming the game's folder in the page's file system.
+    assert.equal(await MessageOf(page), line.split(folder).join('/games/own-Broken'));
     // The failure's screen: the message in a panel, not a blank picture.
     await web.WaitForStillPicture(page);
     const screen = await web.ReadScreen(page);

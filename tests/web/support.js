@@ -112,8 +112,9 @@ async function WaitForKeyWait(page, quietMs = 250, timeout = 90000) {
       const z = window.Module && window.Module.zodo;
       if (!z || !z.framesDrawn) return false;
       const now = performance.now();
+      // Asleep in the wait (a wait for a key alone sleeps until one), or polling every tick.
       return z.keysTaken === z.keysCame && z.idleAt > z.takenAt && now - (z.presentedAt || 0) > quiet &&
-        now - z.idleAt < 100;
+        (z.waitingForKey || now - z.idleAt < 100);
     },
     { timeout, polling: 20 }, quietMs);
 }

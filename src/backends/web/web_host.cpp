@@ -44,6 +44,9 @@ namespace {
 constexpr double kJoinSeconds = 0.005;
 // Keys that came while the game was not polling wait here; the page may send many at once.
 constexpr std::size_t kMaxPendingKeys = 64;
+// A wait for nothing but a key still returns this often, as the window's does, so that a loop
+// the services took for a key wait never stops for longer.
+constexpr double kKeyWaitSeconds = 1.0;
 
 class WebHost final : public Host {
  public:
@@ -134,12 +137,18 @@ void WebHost::TakeKeys(KeyBuffer& keys) {
 }
 
 // Until a key comes or the clock's next tick: the game cannot tell a shorter wait from this, and
-// a browser's shortest sleep is several milliseconds anyway. A key that came is in the buffer
-// when the wait returns, and the poll takes it at once.
-void WebHost::IdleWait(KeyBuffer& keys, double clockChange, PollLoop) {
+// a browser's shortest sleep is several milliseconds anyway. A wait for nothing but a key sleeps
+// until one comes or a second has passed (the page wakes for nothing else); a loop that sleeps for the clock
+// by itself does not sleep here as well. A key that came is in the buffer when the wait returns, and the poll
+// takes it at once.
+void WebHost::IdleWait(KeyBuffer& keys, double clockChange, PollLoop loop) {
   if (pending_.empty()) {
     zodo_web_idle(1);
-    zodo_web_sleep(std::max(0.0, clockChange - Now()) * 1000, 1);
+    if (loop == PollLoop::KeysOnly) {
+      zodo_web_sleep(kKeyWaitSeconds * 1000, 1);
+    } else if (loop == PollLoop::MayReadClock) {
+      zodo_web_sleep(std::max(0.0, clockChange - Now()) * 1000, 1);
+    }
     zodo_web_idle(0);
   }
   TakeKeys(keys);

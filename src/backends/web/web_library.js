@@ -79,6 +79,9 @@ mergeInto(LibraryManager.library, {
         ZodoWeb.gain = ZodoWeb.audio.createGain();
         ZodoWeb.gain.gain.value = zodo.muted ? 0 : 0.08;
         ZodoWeb.gain.connect(ZodoWeb.audio.destination);
+        // Resting until the first tone: a game that sounds nothing costs the browser nothing.
+        ZodoWeb.resting = true;
+        if (ZodoWeb.audio.state === 'running') ZodoWeb.audio.suspend();
       } catch (e) {
         ZodoWeb.audio = null;  // no audio output: the game plays silently
       }
