@@ -51,6 +51,9 @@ enum class Operand {
   SecondAnswer,  //
   ThirdAnswer,   //
   FourthAnswer,  //
+  CellColumn,    // a cell of the current map, from 0
+  CellRow,       //
+  TileCode,      // a code of the map file's tile list, 0 for none
 };
 
 struct OperandKind {
