@@ -358,6 +358,20 @@ TEST(Story, AChangedCellIsDrawnKeptAndSaved) {
   }
 }
 
+// A step script runs each time the hero steps onto its cell, and can test a value to run once; a
+// game without the line never runs it. The hero starts at (5, 5).
+TEST(Story, AStepScriptRunsWhenTheHeroStepsOntoItsCell) {
+  const std::string people =
+      "!NPC\n!STEPSCRIPT, 5, 3\n@ADD, STEPS, 1\n@IF, ONCE, =, 0\n@SET, ONCE, 1\n@ADD, FIRST, 1\n@END\n"
+      "!ENDSCRIPT\n!STEPSCRIPT, 9, 9\n@SET, ELSEWHERE, 1\n!ENDSCRIPT\n#NPC\n";
+  for (const bool story : {true, false}) {
+    StoryGame game("", story, people);
+    const RunResult run = game.Play("UP\nUP\nDOWN\nUP\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(game.Values(), story ? R"({"FIRST":1,"ONCE":1,"STEPS":2})" : "") << story;
+  }
+}
+
 TEST(Story, TheStorysEntriesOfTheDefinition) {
   const struct {
     std::string file, message;

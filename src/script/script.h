@@ -147,3 +147,6 @@ int LineAt(const TextFile& file, std::size_t pos);
 
 void RunStartScript(ScriptView game, const std::string& path);
 void RunNpcScript(ScriptView game, const std::string& facing);
+// A story game's step scripts: the records "!STEPSCRIPT, column, row" of the current map's NPC
+// block for the hero's cell, run as people's scripts when the hero steps onto it.
+void RunStepScripts(ScriptView game);

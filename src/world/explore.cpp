@@ -101,6 +101,7 @@ void ExploreMap(Game& game) {
       } else if (MapCell(game, s.heroX + d->dx, s.heroY + d->dy) < 0) {
         s.heroX = static_cast<std::int16_t>(s.heroX + d->dx);
         s.heroY = static_cast<std::int16_t>(s.heroY + d->dy);
+        if (game.definition.story) RunStepScripts(game);
         if (game.map.fighting == 1) {
           if (stepCount < 3) {
             ++stepCount;
