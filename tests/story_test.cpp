@@ -372,6 +372,20 @@ TEST(Story, AStepScriptRunsWhenTheHeroStepsOntoItsCell) {
   }
 }
 
+// An entry script runs when play starts on the map and when it goes on there from a saved game.
+TEST(Story, AnEntryScriptRunsWhenPlayStartsOrGoesOnOnItsMap) {
+  const std::string people =
+      "!NPC\n!ENTRYSCRIPT\n@ADD, ENTERED, 1\n!ENDSCRIPT\n!NPSCRIPT, 5, 4\n@SAVEDISK\n!ENDSCRIPT\n#NPC\n";
+  for (const bool story : {true, false}) {
+    StoryGame game("", story, people);
+    ASSERT_EQ(game.Play("ENTER\nENTER\n").status, 0);
+    EXPECT_EQ(game.Values(), story ? R"({"ENTERED":1})" : "") << story;
+    const RunResult run = game.Run(kContinue + game.State("state"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(game.Values(), story ? R"({"ENTERED":2})" : "") << story;
+  }
+}
+
 TEST(Story, TheStorysEntriesOfTheDefinition) {
   const struct {
     std::string file, message;

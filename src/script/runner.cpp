@@ -176,7 +176,9 @@ void RunStartScript(ScriptView game, const std::string& path) {
 
 namespace {
 
-// Runs each record of the current map's NPC block headed `record` whose cell is (column, row).
+// Runs each record of the current map's NPC block headed `record` whose cell is (column, row);
+// a record without a cell when `column` is kNoCell.
+constexpr int kNoCell = -32769;
 void RunRecordsAt(ScriptView game, const char* record, int column, int row) {
   OpenTextFile open(game.services.files, game.state.mapFile, KeepMap{});
   TextFile& file = open.file;
@@ -186,8 +188,8 @@ void RunRecordsAt(ScriptView game, const char* record, int column, int row) {
   while (scanWord != "#NPC") {
     scanWord = ReadItem(file);
     if (scanWord != record) continue;
-    if (ReadInteger(file) != column) continue;
-    if (ReadInteger(file) != row) continue;
+    if (column != kNoCell && ReadInteger(file) != column) continue;
+    if (column != kNoCell && ReadInteger(file) != row) continue;
     RunScriptBody(game, file, kPersonRunner);
     scanWord = "!ENDSCRIPT";
   }
@@ -199,6 +201,8 @@ void RunNpcScript(ScriptView game, const std::string& facing) {
   const Tile target = TargetTile(game.state, facing);
   RunRecordsAt(game, "!NPSCRIPT", target.column, target.row);
 }
+
+void RunEntryScripts(ScriptView game) { RunRecordsAt(game, "!ENTRYSCRIPT", kNoCell, kNoCell); }
 
 void RunStepScripts(ScriptView game) {
   RunRecordsAt(game, "!STEPSCRIPT", game.state.heroX, game.state.heroY);
