@@ -19,6 +19,9 @@ void RoundTrip(Game& game) {
   for (const auto& [name, value] : restored.values) {
     if (!Carried(name)) return;
   }
+  for (const auto& [cell, code] : restored.cells) {
+    if (!Carried(std::get<0>(cell)) || !Carried(std::get<1>(cell))) return;
+  }
   if (!Carried(restored.mapFile) || !Carried(restored.mapSection) || !Carried(restored.facing) ||
       !std::all_of(restored.items.begin(), restored.items.end(), Carried) ||
       !std::all_of(restored.skills.begin(), restored.skills.end(), Carried))

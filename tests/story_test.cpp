@@ -95,7 +95,8 @@ TEST(Story, ValuesAreSavedAndContinued) {
   StoryGame game("@SET, GOLD, 40", true, people);
   ASSERT_EQ(game.Play("ENTER\nENTER\nENTER\nENTER\n").status, 0);
   const std::string save = game.ReadBytes(kSave);
-  EXPECT_EQ(save.substr(save.find("\"!VALUES\"")), "\"!VALUES\",2\r\n\"GOLD\",40\r\n\"TALKS\",2\r\n");
+  EXPECT_EQ(save.substr(save.find("\"!VALUES\"")),
+            "\"!VALUES\",2\r\n\"GOLD\",40\r\n\"TALKS\",2\r\n\"!CELLS\",0\r\n");
 
   RunResult run = game.Run(kContinue + game.State("state"));
   ASSERT_EQ(run.status, 0) << run.err;
@@ -120,6 +121,9 @@ TEST(Story, AMalformedStoryPartOfTheSavedGameIsItsOneLineFailure) {
       {"a name twice", "\"!VALUES\",2\r\n\"A\",1\r\n\"A\",2\r\n", "value 2 \"A\" is empty or given twice"},
       {"fewer values than counted", "\"!VALUES\",2\r\n\"A\",1\r\n", "past end of file"},
       {"a value past 16 bits", "\"!VALUES\",1\r\n\"A\",40000\r\n", "number overflow"},
+      {"a cell off the map", "\"!VALUES\",0\r\n\"!CELLS\",1\r\n\"M\",\"!M\",20,0,1\r\n",
+       "!CELLS: cell 1 (20, 0) is off the map"},
+      {"a cell count past the limit", "\"!VALUES\",0\r\n\"!CELLS\",5000\r\n", "!CELLS: 5000 cells"},
   };
   for (const auto& c : cases) {
     StoryGame game("", true, "!NPC\n!NPSCRIPT, 5, 4\n@SAVEDISK\n!ENDSCRIPT\n#NPC\n");
@@ -249,6 +253,10 @@ TEST(Story, GiftsOfWhatTheCatalogueLacksFailNamingTheLine) {
       {"@TAKE, SWORD", "DIBEGIN.SPT:3: no item \"SWORD\" in the game's catalogue"},
       {"@TEACH, FIREBALL", "DIBEGIN.SPT:3: no skill \"FIREBALL\" in the game's catalogue"},
       {"@CHANGESTAT, LUCK, 1", "DIBEGIN.SPT:3: the statistic \"LUCK\" is none of"},
+      {"@INITMAP, DATA\\MAPS\\TOWN.MAP, TOWN\n@SETCELL, 20, 0, 0",
+       "DIBEGIN.SPT:4: @SETCELL: the cell (20, 0) is off the map"},
+      {"@INITMAP, DATA\\MAPS\\TOWN.MAP, TOWN\n@SETCELL, 0, 0, 7",
+       "tile code 7 of !TOWN is not in the tile list"},
   };
   for (const auto& c : cases) {
     StoryGame game(c.commands);
@@ -321,6 +329,60 @@ TEST(Story, AChoiceWithoutTwoAnswersOrWithOneTooLongFails) {
     const RunResult run = game.Play("ENTER\n");
     EXPECT_EQ(run.status, 1) << c.answers;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.answers << ": " << run.err;
+  }
+}
+
+// A changed cell is drawn at once, holds when the map is loaded again and is saved; a game
+// without the line skips the word.
+TEST(Story, AChangedCellIsDrawnKeptAndSaved) {
+  const std::string people = "!NPC\n!NPSCRIPT, 5, 4\n@SETCELL, 2, 2, 0\n@SAVEDISK\n!ENDSCRIPT\n#NPC\n";
+  for (const bool story : {true, false}) {
+    StoryGame game("", story, people);
+    ASSERT_EQ(game.Run(kNewGame + "ENTER\n" + game.Shot("changed") + "ENTER\n").status, 0);
+    EXPECT_EQ(TileColour(game.ShotFrame("changed"), 2, 2), story ? 0 : kGrassColour) << story;
+    const std::string save = game.ReadBytes(kSave);
+    if (!story) {
+      EXPECT_EQ(save.find("CELLS"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(save.substr(save.find("\"!CELLS\"")),
+              "\"!CELLS\",1\r\n\"DATA\\MAPS\\TOWN.MAP\",\"!TOWN\",2,2,0\r\n");
+    const RunResult run = game.Run(kContinue + game.Shot("continued") + game.State("state"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(TileColour(game.ShotFrame("continued"), 2, 2), 0);
+    EXPECT_EQ(TileColour(game.ShotFrame("continued"), 3, 2), kGrassColour);
+    // A saved game written before the game changed cells continues with none changed.
+    game.WriteBytes(kSave, save.substr(0, save.find("\"!CELLS\"")));
+    ASSERT_EQ(game.Run(kContinue + game.Shot("before")).status, 0);
+    EXPECT_EQ(TileColour(game.ShotFrame("before"), 2, 2), kGrassColour);
+  }
+}
+
+// A step script runs each time the hero steps onto its cell, and can test a value to run once; a
+// game without the line never runs it. The hero starts at (5, 5).
+TEST(Story, AStepScriptRunsWhenTheHeroStepsOntoItsCell) {
+  const std::string people =
+      "!NPC\n!STEPSCRIPT, 5, 3\n@ADD, STEPS, 1\n@IF, ONCE, =, 0\n@SET, ONCE, 1\n@ADD, FIRST, 1\n@END\n"
+      "!ENDSCRIPT\n!STEPSCRIPT, 9, 9\n@SET, ELSEWHERE, 1\n!ENDSCRIPT\n#NPC\n";
+  for (const bool story : {true, false}) {
+    StoryGame game("", story, people);
+    const RunResult run = game.Play("UP\nUP\nDOWN\nUP\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(game.Values(), story ? R"({"FIRST":1,"ONCE":1,"STEPS":2})" : "") << story;
+  }
+}
+
+// An entry script runs when play starts on the map and when it goes on there from a saved game.
+TEST(Story, AnEntryScriptRunsWhenPlayStartsOrGoesOnOnItsMap) {
+  const std::string people =
+      "!NPC\n!ENTRYSCRIPT\n@ADD, ENTERED, 1\n!ENDSCRIPT\n!NPSCRIPT, 5, 4\n@SAVEDISK\n!ENDSCRIPT\n#NPC\n";
+  for (const bool story : {true, false}) {
+    StoryGame game("", story, people);
+    ASSERT_EQ(game.Play("ENTER\nENTER\n").status, 0);
+    EXPECT_EQ(game.Values(), story ? R"({"ENTERED":1})" : "") << story;
+    const RunResult run = game.Run(kContinue + game.State("state"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(game.Values(), story ? R"({"ENTERED":2})" : "") << story;
   }
 }
 

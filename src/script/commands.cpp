@@ -75,6 +75,12 @@ OperandKind KindOf(Operand operand) {
       return {T, "third answer"};
     case Operand::FourthAnswer:
       return {T, "fourth answer"};
+    case Operand::CellColumn:
+      return {N, "column"};
+    case Operand::CellRow:
+      return {N, "row"};
+    case Operand::TileCode:
+      return {N, "tile code"};
   }
   return {N, "number"};
 }
@@ -307,6 +313,10 @@ std::vector<Command> StoryCommands() {
       {.word = "@CHOICE",
        .operands = {O::Value, O::FirstAnswer, O::SecondAnswer, O::ThirdAnswer, O::FourthAnswer},
        .effect = [](ScriptView g, const Operands& o) { Choose(g, o); },
+       .story = true},
+      {.word = "@SETCELL",
+       .operands = {O::CellColumn, O::CellRow, O::TileCode},
+       .needs = Needs::LoadedMap,
        .story = true},
       {.word = "@ELSE", .story = true, .block = Block::Else},
       {.word = "@END", .story = true, .block = Block::End},

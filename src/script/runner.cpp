@@ -174,8 +174,12 @@ void RunStartScript(ScriptView game, const std::string& path) {
   RunScriptBody(game, file, kStartRunner);
 }
 
-void RunNpcScript(ScriptView game, const std::string& facing) {
-  const Tile target = TargetTile(game.state, facing);
+namespace {
+
+// Runs each record of the current map's NPC block headed `record` whose cell is (column, row);
+// a record without a cell when `column` is kNoCell.
+constexpr int kNoCell = -32769;
+void RunRecordsAt(ScriptView game, const char* record, int column, int row) {
   OpenTextFile open(game.services.files, game.state.mapFile, KeepMap{});
   TextFile& file = open.file;
   std::string scanWord;
@@ -183,10 +187,23 @@ void RunNpcScript(ScriptView game, const std::string& facing) {
   ReadUntil(file, scanWord, "!NPC");
   while (scanWord != "#NPC") {
     scanWord = ReadItem(file);
-    if (scanWord != "!NPSCRIPT") continue;
-    if (ReadInteger(file) != target.column) continue;
-    if (ReadInteger(file) != target.row) continue;
+    if (scanWord != record) continue;
+    if (column != kNoCell && ReadInteger(file) != column) continue;
+    if (column != kNoCell && ReadInteger(file) != row) continue;
     RunScriptBody(game, file, kPersonRunner);
     scanWord = "!ENDSCRIPT";
   }
+}
+
+}  // namespace
+
+void RunNpcScript(ScriptView game, const std::string& facing) {
+  const Tile target = TargetTile(game.state, facing);
+  RunRecordsAt(game, "!NPSCRIPT", target.column, target.row);
+}
+
+void RunEntryScripts(ScriptView game) { RunRecordsAt(game, "!ENTRYSCRIPT", kNoCell, kNoCell); }
+
+void RunStepScripts(ScriptView game) {
+  RunRecordsAt(game, "!STEPSCRIPT", game.state.heroX, game.state.heroY);
 }

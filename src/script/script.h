@@ -51,6 +51,9 @@ enum class Operand {
   SecondAnswer,  //
   ThirdAnswer,   //
   FourthAnswer,  //
+  CellColumn,    // a cell of the current map, from 0
+  CellRow,       //
+  TileCode,      // a code of the map file's tile list, 0 for none
 };
 
 struct OperandKind {
@@ -144,3 +147,9 @@ int LineAt(const TextFile& file, std::size_t pos);
 
 void RunStartScript(ScriptView game, const std::string& path);
 void RunNpcScript(ScriptView game, const std::string& facing);
+// A story game's step scripts: the records "!STEPSCRIPT, column, row" of the current map's NPC
+// block for the hero's cell, run as people's scripts when the hero steps onto it.
+void RunStepScripts(ScriptView game);
+// A story game's entry scripts: the records "!ENTRYSCRIPT" of the current map's NPC block, run
+// as people's scripts when play starts or goes on on the map and when the hero walks into it.
+void RunEntryScripts(ScriptView game);

@@ -63,7 +63,33 @@ void RefuseSave(StateView game, const std::string& text) {
 std::string StoryText(const GameState& state) {
   std::string text = FormatRecord({std::string("!VALUES"), static_cast<std::int16_t>(state.values.size())});
   for (const auto& [name, value] : state.values) text += FormatRecord({name, value});
+  text += FormatRecord({std::string("!CELLS"), static_cast<std::int16_t>(state.cells.size())});
+  for (const auto& [cell, code] : state.cells) {
+    const auto& [file, section, column, row] = cell;
+    text += FormatRecord({file, section, column, row, code});
+  }
   return text;
+}
+
+// The changed cells, "!CELLS" and their count, then file, heading, column, row and code each; a
+// saved game written before the game changed cells ends after its values.
+void ReadCells(TextFile& f, std::string& lastItem, GameState& s) {
+  s.cells.clear();
+  if (AtEnd(f)) return;
+  ScanFor(f, lastItem, "!CELLS");
+  const std::int16_t count = ReadInteger(f);
+  if (count < 0 || count > static_cast<int>(kMaxCells)) {
+    Fail(f.path + ": !CELLS: " + std::to_string(count) + " cells, not 0 to " + std::to_string(kMaxCells));
+  }
+  for (int i = 0; i < count; ++i) {
+    std::string file = ReadItem(f), section = ReadItem(f);
+    const std::int16_t column = ReadInteger(f), row = ReadInteger(f);
+    if (column < 0 || column >= 20 || row < 0 || row >= 12) {
+      Fail(f.path + ": !CELLS: cell " + std::to_string(i + 1) + " (" + std::to_string(column) + ", " +
+           std::to_string(row) + ") is off the map");
+    }
+    s.cells[{std::move(file), std::move(section), column, row}] = ReadInteger(f);
+  }
 }
 
 // A saved game written before the game used the story ends after its items: every value is 0.
@@ -83,6 +109,7 @@ void ReadStory(TextFile& f, std::string& lastItem, GameState& s) {
     }
     s.values[name] = ReadInteger(f);
   }
+  ReadCells(f, lastItem, s);
 }
 
 // The facing of a saved game, one of the four: any other would leave the hero undrawn.

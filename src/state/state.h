@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 
 #include "present/present.h"
 #include "state/engine_texts.h"
@@ -36,9 +37,12 @@ struct GameState {
   std::string mapSection;
   // The story's named values (a game that asks for them); a name not here is 0.
   std::map<std::string, std::int16_t> values;
+  // The story's changed cells: by map file, map heading, column and row, the new tile code.
+  std::map<std::tuple<std::string, std::string, std::int16_t, std::int16_t>, std::int16_t> cells;
 };
 
 constexpr std::size_t kMaxValues = 4096;  // named values a game holds at most
+constexpr std::size_t kMaxCells = 4096;   // changed cells a game holds at most
 std::int16_t ValueOf(const GameState& state, const std::string& name);
 // value + amount, kept within the 16-bit range; false when it had to be kept (the sum lay past it).
 bool AddWithin16Bits(std::int16_t value, std::int16_t amount, std::int16_t& sum);

@@ -83,6 +83,7 @@ void ExploreMap(Game& game) {
   SeedRandom(game.services.random, RandomNumber(game.services.random) * 1000);
   GameState& s = game.state;
   CheckHeroOnMap(s);
+  if (game.definition.story) RunEntryScripts(game);
   bool redrawHero = true;
   int stepCount = 0;  // walkable steps since entry or the last battle, up to 3
   for (;;) {
@@ -97,10 +98,13 @@ void ExploreMap(Game& game) {
       s.facing = d->facing;
       EraseSprite(game, s.heroX, s.heroY, 0, 1);
       if (OnEdge(s, *d)) {
+        const std::string before = s.mapFile + s.mapSection;
         LeaveMap(game, d->edge);
+        if (game.definition.story && s.mapFile + s.mapSection != before) RunEntryScripts(game);
       } else if (MapCell(game, s.heroX + d->dx, s.heroY + d->dy) < 0) {
         s.heroX = static_cast<std::int16_t>(s.heroX + d->dx);
         s.heroY = static_cast<std::int16_t>(s.heroY + d->dy);
+        if (game.definition.story) RunStepScripts(game);
         if (game.map.fighting == 1) {
           if (stepCount < 3) {
             ++stepCount;

@@ -32,6 +32,42 @@ void LoadTile(Game& game, const std::string& path) {
   map.tileCache.emplace(path, map.tileImage);
 }
 
+// The story's changed cells of the current map over the grid just read.
+void ApplyChangedCells(Game& game) {
+  const GameState& s = game.state;
+  for (const auto& [cell, code] : s.cells) {
+    const auto& [file, section, column, row] = cell;
+    if (file == s.mapFile && section == s.mapSection) game.map.mapGrid[row * kMapColumns + column] = code;
+  }
+}
+
+// "@SETCELL": the cell of the current map takes the code, is drawn now (unless the open dialog
+// box covers it: the map drawn again shows it) and stays so, saved with the game.
+void SetCell(Game& game, std::int16_t column, std::int16_t row, std::int16_t code) {
+  if (column < 0 || column >= kMapColumns || row < 0 || row >= kMapRows) {
+    Fail(PlaceText(game.commands.place) + ": @SETCELL: the cell (" + std::to_string(column) + ", " +
+         std::to_string(row) + ") is off the map");
+  }
+  GameState& s = game.state;
+  const auto key = std::make_tuple(s.mapFile, s.mapSection, column, row);
+  if (s.cells.size() == kMaxCells && !s.cells.count(key)) {
+    Fail(PlaceText(game.commands.place) + ": @SETCELL: more than " + std::to_string(kMaxCells) +
+         " changed cells");
+  }
+  const std::string* path = code == 0 ? nullptr : &TilePath(game, code);
+  s.cells[key] = code;
+  game.map.mapGrid[row * kMapColumns + column] = code;
+  TraceEvent(game.services,
+             "cell " + std::to_string(column) + ", " + std::to_string(row) + " = " + std::to_string(code));
+  if (game.present.box.open && 16 * row + 15 >= kDialogTop) return;
+  if (path) {
+    LoadTile(game, *path);
+    PutImage(game.services.screen, 16 * column, 16 * row, game.map.tileImage, RasterOp::Pset);
+  } else {
+    FillBox(game.services.screen, 16 * column, 16 * row, 16 * column + 15, 16 * row + 15, 0);
+  }
+}
+
 }  // namespace
 
 std::int16_t MapCell(const Game& game, int column, int row) {
@@ -100,6 +136,7 @@ void LoadMap(Game& game, const std::string& file, const std::string& section) {
   game.state.mapSection = section;
   game.state.mapFile = file;
   ReadGridAndFighting(f, section, game.map);
+  ApplyChangedCells(game);
   TraceEvent(game.services,
              "map " + file + " " + section + ", fighting " + std::to_string(game.map.fighting));
 }
@@ -138,4 +175,7 @@ void AttachWorldCommands(Game& game) {
   AttachCommand(game.commands, "@INITMAP",
                 [&game](ScriptView, const Operands& o) { LoadMap(game, o.Text(0), "!" + o.Text(1)); });
   AttachCommand(game.commands, "@DRAWMAP", [&game](ScriptView, const Operands&) { DrawMap(game); });
+  AttachCommand(game.commands, "@SETCELL", [&game](ScriptView, const Operands& o) {
+    SetCell(game, o.Number(0), o.Number(1), o.Number(2));
+  });
 }
