@@ -12,10 +12,12 @@
 #include <memory>
 #include <sstream>
 
+#include "backends/sdl/sdl_author_view.h"
 #include "backends/sdl/sdl_display.h"
 #include "backends/sdl/sdl_host.h"
 #include "backends/sdl/sdl_simulate.h"
 #include "flow/flow.h"
+#include "platform/author_view.h"
 #include "platform/fatal_screen.h"
 #include "platform/palette.h"
 #include "platform/settings.h"
@@ -579,6 +581,117 @@ TEST_F(SdlComfortsTest, AScreenshotShowsANoteInTheWindowThatTheGameNeverSees) {
     gone = WindowPixel(0, 239) == colour(7);
   }
   EXPECT_TRUE(gone) << "the note stays";
+}
+
+// The author's view (--trace): F2 shows a panel of the game's lines in a strip at the window's
+// right, in the host's letters, and the picture keeps to the rest of the window; the game sees
+// neither the key nor the panel. Without a view F2 is the game's key as it always was.
+TEST_F(SdlComfortsTest, F2ShowsTheAuthorsViewBesideThePictureOnlyWhenTheProgramOffersIt) {
+  FixtureGame fixture;
+  fixture.WriteText(
+      "DATA\\TOWN.MAP",
+      "!TILESET\n-1, \"DATA\\T.IMG\"\n!FARM\n!NPC\n!NPSCRIPT 4, 3\n!ENDSCRIPT\n#NPC\n"
+      "!TOWN\n!NPC\n!NPSCRIPT 9, 9\n!ENDSCRIPT\n!NPSCRIPT 4, 3\n@WRITE 1, 1, \"HI\"\n!ENDSCRIPT\n#NPC\n");
+  Open("");
+  game->services.files.gameDir = fixture.dir;
+  game->state.mapFile = "DATA\\TOWN.MAP";
+  game->state.mapSection = "!TOWN";
+  game->state.heroX = 4;
+  game->state.heroY = 4;
+  game->state.facing = kNorth;
+  game->state.values["GATE"] = -2;
+  game->map.mapGrid[4 * kMapColumns + 4] = -7;
+  game->services.screen.pixels.fill(7);
+  game->services.screen.changed = true;
+  const Frame before = game->services.screen.pixels;
+  std::vector<std::string> gathered;
+  host->SetAuthorView({[&] { return gathered = AuthorViewLines(*game); }});
+  const auto colour = [](int index) {
+    const Rgb c = DefaultPalette()[index];
+    return static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b);
+  };
+  const auto showsPanel = [&] { return WindowPixel(319, 0) == colour(1); };
+  const auto presentUntil = [&](const auto& shown) {
+    for (int i = 0; i < 200 && !shown(); ++i) DelayTicks(*game, 1);
+    return shown();
+  };
+
+  SimulateKey(Key("F2"));
+  SimulateKey(Key("Down"));
+  EXPECT_EQ(TakeKeys(), std::vector<std::string>{kKeyDown}) << "the game saw F2";
+  ASSERT_TRUE(presentUntil(showsPanel)) << "no panel at the window's right";
+  EXPECT_EQ(gathered, (std::vector<std::string>{"MAP  !TOWN", "FILE DATA\\TOWN.MAP", "CELL 4,4 FACING NORTH",
+                                                "TILE -7 WALKS", "FACES !NPSCRIPT 4,3 (LINE 12)", "VALUES",
+                                                " GATE = -2"}));
+  // The window shows those lines as the host's letters draw them, and the picture, whole, in the
+  // rest: no pixel of it under the panel.
+  const PanelPixels panel = DrawPanelLines(gathered);
+  const int strip = std::min(panel.width, 160);
+  const PictureRect picture = PlacePicture(320 - strip, 240);
+  EXPECT_LE(picture.x + picture.w, 320 - strip);
+  int wrong = 0;
+  for (int y = 0; y < 240; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      std::uint32_t expected = 0;
+      if (x >= 320 - strip && y < panel.height) {
+        expected = colour(panel.pixels[y * panel.width + x - (320 - strip)]);
+      } else if (x >= picture.x && x < picture.x + picture.w && y >= picture.y && y < picture.y + picture.h) {
+        expected = colour(7);
+      }
+      wrong += WindowPixel(x, y) != expected;
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "pixels of the window that are neither the picture nor the panel";
+  EXPECT_TRUE(game->services.screen.pixels == before) << "the game's screen holds the panel";
+
+  // F2 again hides it: the whole window is the picture once more.
+  SimulateKey(Key("F2"));
+  EXPECT_TRUE(TakeKeys().empty());
+  EXPECT_TRUE(presentUntil([&] { return WindowPixel(319, 0) == colour(7); })) << "the panel stays";
+
+  // A run that offers no view: F2 goes to the game, and the window is the picture alone.
+  host->SetAuthorView({});
+  SimulateKey(Key("F2"));
+  EXPECT_EQ(TakeKeys(), std::vector<std::string>{ExtendedKey(kScanF1 + 1)});
+  for (int i = 0; i < 20; ++i) DelayTicks(*game, 1);
+  EXPECT_EQ(WindowPixel(319, 0), colour(7));
+  EXPECT_TRUE(game->services.screen.pixels == before);
+}
+
+// What the view says of the person faced and the values, as the game stands.
+TEST(AuthorViewLines, FindTheFacedPersonInTheCurrentMapAndCutLongLists) {
+  FixtureGame fixture;
+  fixture.WriteText("DATA\\TOWN.MAP",
+                    "!FARM\n!NPC\n!NPSCRIPT 4, 3\n!ENDSCRIPT\n#NPC\n!TOWN\n!NPC\n!NPSCRIPT 5,4\n#NPC\n");
+  const struct {
+    const char* name;
+    std::string section, facing;
+    std::string expected;  // the fifth line
+  } cases[] = {
+      {"a person in front", "!TOWN", kEast, "FACES !NPSCRIPT 5,4 (LINE 8)"},
+      {"nobody in front", "!TOWN", kNorth, "FACES NOBODY"},
+      {"the person of another map", "!FARM", kNorth, "FACES !NPSCRIPT 4,3 (LINE 3)"},
+      {"no such map", "!NOWHERE", kEast, "FACES NOBODY"},
+  };
+  for (const auto& c : cases) {
+    Game game;
+    game.services.files.gameDir = fixture.dir;
+    game.state.mapFile = "DATA\\TOWN.MAP";
+    game.state.mapSection = c.section;
+    game.state.heroX = 4;
+    game.state.heroY = 4;
+    game.state.facing = c.facing;
+    const auto lines = AuthorViewLines(game);
+    ASSERT_GE(lines.size(), 6u) << c.name;
+    EXPECT_EQ(lines[4], c.expected) << c.name;
+    EXPECT_EQ(lines[5], "NO VALUES SET") << c.name;
+  }
+  Game many;
+  for (int i = 0; i < 100; ++i) many.state.values["V" + std::to_string(1000 + i) + std::string(40, 'X')] = 1;
+  const auto lines = AuthorViewLines(many);
+  EXPECT_EQ(lines.size(), kAuthorViewLines);
+  EXPECT_EQ(lines.back(), "...");
+  for (const auto& line : lines) EXPECT_LE(line.size(), kAuthorViewColumns) << line;
 }
 
 TEST_F(SdlComfortsTest, TheWindowShowsTheGamesNameAndThePointerHidesWhileKeysArePressed) {

@@ -13,7 +13,9 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
+#include <vector>
 
 constexpr int kScreenWidth = 320;
 constexpr int kScreenHeight = 200;
@@ -57,6 +59,13 @@ struct ProgramEnd {
   int status = 0;
 };
 
+// An author's view of the running game (zododuri --trace): lines of text about it (the map, the
+// hero's cell, the named values) that a window may show beside its picture when the author asks.
+// `lines` is called only while the view is shown; the game's frame never holds them.
+struct AuthorView {
+  std::function<std::vector<std::string>()> lines;
+};
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -91,4 +100,7 @@ class Host {
   virtual void Finish() {}
   // The game names its window (a game definition's title); a host without one ignores it.
   virtual void SetTitle(const std::string& /*title*/) {}
+  // The program offers an author's view (an empty one takes it back); a host without a window
+  // ignores it.
+  virtual void SetAuthorView(AuthorView /*view*/) {}
 };

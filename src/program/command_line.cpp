@@ -18,6 +18,7 @@
 #include "backends/headless/input_script.h"
 #include "backends/sdl/sdl_host.h"
 #include "flow/flow.h"
+#include "platform/author_view.h"
 #include "platform/fatal_screen.h"
 #include "platform/game_sources.h"
 #include "platform/player_folders.h"
@@ -320,6 +321,18 @@ void KeepPlace(Game& game) {
   }
 }
 
+// The author's view in the window (--trace, and the --resume of zodotool play's loop): the host
+// asks for the game's lines only while its panel is shown, and is given none once the run ends.
+struct OfferedAuthorView {
+  Host& host;
+  OfferedAuthorView(Host& host_, const Game& game, bool offered) : host(host_) {
+    if (offered) host.SetAuthorView({[&game] { return AuthorViewLines(game); }});
+  }
+  ~OfferedAuthorView() { host.SetAuthorView({}); }
+  OfferedAuthorView(const OfferedAuthorView&) = delete;
+  OfferedAuthorView& operator=(const OfferedAuthorView&) = delete;
+};
+
 int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const fs::path& gameDir,
             const Options& options, std::optional<Record> record = std::nullopt) {
   auto game = std::make_unique<Game>();
@@ -342,6 +355,7 @@ int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const f
   }
   game->services.trace = options.trace;
   WireGame(*game);
+  const OfferedAuthorView authorView(host, *game, options.trace || options.resume);
   // A test walk of an author's: the encounter is rolled as ever (the random numbers stay the
   // game's own), and no battle is fought.
   if (options.noEncounters) game->field.battle = [](Game&, const std::string&) {};

@@ -300,12 +300,14 @@ bool DisplayVisible(const Display& d) {
 
 void RedrawWhole(Display& d) { d.stale = true; }
 
-void PresentFrame(Display& d, const Frame& frame) {
+void PresentFrame(Display& d, const Frame& frame, const AuthorPanel* panel) {
   int width = 0, height = 0;
   if (SDL_GetRendererOutputSize(d.renderer, &width, &height) != 0) return;
-  const PictureRect place = PlacePicture(width, height, d.shape);
+  const int strip = panel ? PanelStrip(*panel, width, height) : 0;
+  const PictureRect place = PlacePicture(width - strip, height, d.shape);
   SDL_Texture* sharp = SharpTexture(d, place);
-  if (place != d.shownPlace || width != d.shownWidth || height != d.shownHeight) d.stale = true;
+  if (place != d.shownPlace || width != d.shownWidth || height != d.shownHeight || strip != d.shownStrip)
+    d.stale = true;
   const Box box = d.stale ? kWholeFrame : Widened(ChangedBox(d.shown, frame), place.w, place.h);
   if (box.Empty()) return;
   FillScreenTexture(d, frame, box);
@@ -330,10 +332,12 @@ void PresentFrame(Display& d, const Frame& frame) {
   const SDL_Rect from = drawn.In(0, 0, pictureWidth, pictureHeight);
   const SDL_Rect to = drawn.In(place.x, place.y, place.w, place.h);
   SDL_RenderCopy(d.renderer, picture, &from, &to);
+  if (whole && strip > 0) DrawPanel(*panel, d.renderer, width, height);
   SDL_RenderPresent(d.renderer);
   d.shownPlace = place;
   d.shownWidth = width;
   d.shownHeight = height;
+  d.shownStrip = strip;
   d.stale = sharp && picture != sharp;  // the enlarged frame missed this change
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "backends/sdl/sdl_author_view.h"
 #include "backends/sdl/sdl_options.h"
 #include "host/host.h"
 
@@ -51,7 +52,7 @@ struct Display {
   // between presents (every one but SDL's software renderer may lose it) it draws it whole.
   Frame shown{};
   PictureRect shownPlace;
-  int shownWidth = 0, shownHeight = 0;
+  int shownWidth = 0, shownHeight = 0, shownStrip = 0;
   bool stale = true;
   bool keepsPicture = false;
 };
@@ -65,7 +66,8 @@ void RemakeTextures(Display& display);
 // The window's picture is lost (exposed, resized, shown again): the next present draws it whole.
 void RedrawWhole(Display& display);
 bool DisplayVisible(const Display& display);
-// Presents `frame`, converting and scaling only the part that differs from the last one.
-void PresentFrame(Display& display, const Frame& frame);
+// Presents `frame`, converting and scaling only the part that differs from the last one. With
+// an author's panel shown, the picture keeps to the area left of the panel's strip.
+void PresentFrame(Display& display, const Frame& frame, const AuthorPanel* panel = nullptr);
 void ToggleFullscreen(Display& display);
 bool IsFullscreen(const Display& display);

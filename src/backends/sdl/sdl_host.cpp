@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -47,6 +48,8 @@ constexpr double kKeyWaitSeconds = 1.0;
 constexpr int kHoldWakeMs = 100;
 // How long the window shows a note of its own (a screenshot taken).
 constexpr double kNoteSeconds = 2.5;
+// How often a shown author's panel gathers its lines again when the frame has not changed.
+constexpr double kPanelSeconds = 0.25;
 
 double SteadySeconds() {
   return std::chrono::duration<double>(SteadyClock::now().time_since_epoch()).count();
@@ -78,6 +81,7 @@ class SdlHost final : public Host {
   void SetTitle(const std::string& title) override {
     if (display_.window) SDL_SetWindowTitle(display_.window, title.c_str());
   }
+  void SetAuthorView(AuthorView view) override;
 
  private:
   void Handle(const SDL_Event& event, KeyBuffer& keys);
@@ -131,12 +135,14 @@ class SdlHost final : public Host {
   bool showingFatal_ = false;
   std::string note_;  // shown over the picture until noteEnd_; the game never sees it
   double noteEnd_ = 0;
+  AuthorPanel panel_;  // the author's view, beside the picture; the game never sees it
 };
 
 SdlHost::~SdlHost() {
   CloseComforts(comforts_);
   StopSpeaker(speaker_);
   CloseEventWait(wait_);
+  DropPanel(panel_);
   CloseDisplay(display_);
   if (sdlStarted_) SDL_Quit();
 }
@@ -164,9 +170,18 @@ void SdlHost::Show(const Frame& frame) {
   PresentIfDue();
 }
 
+void SdlHost::SetAuthorView(AuthorView view) {
+  panel_.view = std::move(view);
+  if (!panel_.view.lines) panel_.shown = false;
+  framePending_ = true;
+}
+
 double SdlHost::PresentDue() const {
   if (!DisplayVisible(display_)) return std::numeric_limits<double>::infinity();
-  if (!framePending_) return note_.empty() ? std::numeric_limits<double>::infinity() : noteEnd_;
+  if (!framePending_) {
+    const double note = note_.empty() ? std::numeric_limits<double>::infinity() : noteEnd_;
+    return panel_.shown ? std::min(note, lastPresent_ + kPanelSeconds) : note;
+  }
   return lastPresent_ + display_.refreshSeconds;
 }
 
@@ -185,7 +200,11 @@ void SdlHost::PresentIfDue() {
   UpdateNote();
   const double now = Now();
   if (now < PresentDue()) return;
-  PresentFrame(display_, Shown());
+  if (panel_.shown) {
+    RefreshPanel(panel_, display_.renderer, display_.colours.data());
+    RedrawWhole(display_);
+  }
+  PresentFrame(display_, Shown(), &panel_);
   lastPresent_ = now;
   framePending_ = false;
   wait_.pumpDue = true;
@@ -299,6 +318,11 @@ void SdlHost::Handle(const SDL_Event& event, KeyBuffer& keys) {
   if (std::exchange(quitFollowsClose_, false) && event.type == SDL_QUIT) return;
   if (menuOpen_) return HandleMenuEvent(event);
   if (!showingFatal_ && OpensPortMenu(event, comforts_.settings)) return OpenMenu(false);
+  if (event.type == SDL_KEYDOWN && TogglePanel(panel_, event.key)) {
+    RedrawWhole(display_);
+    framePending_ = true;
+    return;
+  }
   if (HandleComfortEvent(comforts_, event, frame_, keys)) return;
   HandleWindow(event, keys);
 }
@@ -335,6 +359,7 @@ void SdlHost::HandleWindow(const SDL_Event& event, KeyBuffer& keys) {
       }
       break;
     case SDL_RENDER_DEVICE_RESET:
+      DropPanel(panel_);
       RemakeTextures(display_);
       framePending_ = true;
       break;
