@@ -9,6 +9,7 @@
 
 #include "platform/game_sources.h"
 #include "play.h"
+#include "platform/program_start.h"
 #include "services/texts.h"
 #include "zodotool.h"
 
@@ -103,7 +104,11 @@ const CLI::App* ChosenSubcommand(const CLI::App& app) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int systemArgc, char** systemArgv) {
+  PrepareStandardStreams();
+  ProgramArguments arguments(systemArgc, systemArgv);
+  const int argc = arguments.Count();
+  char** argv = arguments.Values();
   if (argc >= 2 && argv[1][0] != '-' && !IsSubcommand(argv[1])) {
     std::fprintf(stderr, "zodotool: unknown subcommand %s (zodotool --help lists them)\n",
                  OneLineText(argv[1]).c_str());

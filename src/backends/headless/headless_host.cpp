@@ -1,4 +1,5 @@
 #include "backends/headless/headless_host.h"
+#include "services/text_path.h"
 
 #include <cerrno>
 #include <cmath>
@@ -76,7 +77,7 @@ std::string WriteSquareWaveWav(const std::string& path,
     }
   }
   errno = 0;
-  std::ofstream out(path, std::ios::binary);
+  std::ofstream out(PathOfText(path), std::ios::binary);
   if (!out) return "cannot create " + path + (errno ? std::string(": ") + std::strerror(errno) : "");
   const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
   out.write("RIFF", 4);
