@@ -11,8 +11,8 @@ target_sources(zodotool PRIVATE dist/windows/zodotool.rc)
 # scripts that start BUILD/zododuri (tests/regression, tests/replays) run the Windows programs.
 if(CMAKE_CROSSCOMPILING_EMULATOR)
   foreach(program zododuri zodotool)
-    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/${program}
-         CONTENT "#!/bin/sh\nexec ${CMAKE_CROSSCOMPILING_EMULATOR} \"$(dirname \"$0\")/${program}.exe\" \"$@\"\n")
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/${program} @ONLY
+         CONTENT "#!/bin/sh\nWINEDEBUG=\${WINEDEBUG:--all} exec @CMAKE_CROSSCOMPILING_EMULATOR@ \"\$(dirname \"\$0\")/@program@.exe\" \"\$@\"\n")
     file(CHMOD ${CMAKE_BINARY_DIR}/${program} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
          GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   endforeach()

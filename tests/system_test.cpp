@@ -17,7 +17,7 @@ TEST(System, NamesOutsideAsciiAreTheSameNamesOnTheDisk) {
   FixtureGame game;
   // A game folder, a data file found through a DOS path in it, and an output file (a SHOT).
   const std::string folder = "w\xC3\xB6rld-\xE4\xB8\x96\xE7\x95\x8C";  // wörld-世界
-  const std::string shot = "\xC3\xBC.png";                            // ü.png
+  const std::string shot = "\xC3\xBC.png";                             // ü.png
   const fs::path gameDir = game.dir / PathOfText(folder);
   fs::create_directories(gameDir / "DATA");
   std::FILE* file = OpenCFile(gameDir / "DATA" / PathOfText(shot), "wb");
@@ -26,7 +26,8 @@ TEST(System, NamesOutsideAsciiAreTheSameNamesOnTheDisk) {
   std::fclose(file);
 
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(game.dir)) names.insert(TextOfPath(entry.path().filename()));
+  for (const auto& entry : fs::directory_iterator(game.dir))
+    names.insert(TextOfPath(entry.path().filename()));
   EXPECT_TRUE(names.count(folder)) << "the folder's name on the disk differs from its text";
   Files files;
   files.gameDir = gameDir;
@@ -40,10 +41,10 @@ TEST(System, TypedLettersOutsideAsciiBecomeThePcsCodesAndOthersAreLeftOut) {
     std::string codes;
   } cases[] = {
       {"a", "a"},
-      {"\xC3\xA4", "\x84"},                  // ä
-      {"\xC3\x84\xC3\xA9", "\x8E\x82"},      // Ä é
-      {"\xE2\x82\xAC", ""},                  // € has no PC code
-      {"x\xFF", "x"},                        // a byte that is no UTF-8
+      {"\xC3\xA4", "\x84"},              // ä
+      {"\xC3\x84\xC3\xA9", "\x8E\x82"},  // Ä é
+      {"\xE2\x82\xAC", ""},              // € has no PC code
+      {"x\xFF", "x"},                    // a byte that is no UTF-8
   };
   for (const auto& c : cases) EXPECT_EQ(TypedKeyCodes(c.typed), c.codes) << c.typed;
 }

@@ -47,7 +47,8 @@ bool DirectoryWritable(const fs::path& dir) {
 }
 
 fs::path ScreenshotFolder() {
-  if (const fs::path pictures = KnownFolder(FOLDERID_Pictures); !pictures.empty()) return pictures / "Zododuri";
+  if (const fs::path pictures = KnownFolder(FOLDERID_Pictures); !pictures.empty())
+    return pictures / "Zododuri";
   const fs::path data = PlayerDataFolder();
   return data.empty() ? fs::path() : data / "screenshots";
 }

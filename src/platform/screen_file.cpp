@@ -33,7 +33,8 @@ std::string CloseOutput(std::FILE* file, const std::string& path, bool written) 
   std::string error = written ? "" : "cannot write " + path + Reason();
   if (std::fclose(file) != 0 && error.empty()) error = "cannot write " + path + Reason();
   std::error_code ec;
-  if (!error.empty() && std::filesystem::is_regular_file(PathOfText(path), ec)) std::filesystem::remove(PathOfText(path), ec);
+  if (!error.empty() && std::filesystem::is_regular_file(PathOfText(path), ec))
+    std::filesystem::remove(PathOfText(path), ec);
   return error;
 }
 

@@ -29,8 +29,8 @@
 #include "program/program.h"
 #include "program/run_sources.h"
 #include "services/files.h"
-#include "world/game.h"
 #include "services/text_path.h"
+#include "world/game.h"
 
 namespace fs = std::filesystem;
 

@@ -149,4 +149,3 @@ bool ReplaceHostFile(const fs::path& target, const std::string& bytes, bool sync
   // The rename itself lasts only once the directory is synced.
   return !synced || calls.fsync(dir.fd) == 0;
 }
-

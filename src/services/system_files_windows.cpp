@@ -84,8 +84,9 @@ OpenedFile::~OpenedFile() {
 }
 
 bool OpenForReading(const fs::path& path, OpenedFile& opened) {
-  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   opened.handle = reinterpret_cast<std::intptr_t>(file);
   // A device (CON, NUL, a serial port) or a pipe is no data file, whatever its name.
@@ -122,12 +123,14 @@ bool ReplaceWholeFile(const fs::path& target, const std::string& bytes) {
   RemoveStaleNewFiles(dir, name);
   // A read-only saved game is kept: replacing it would defeat its protection.
   const DWORD old = GetFileAttributesW(target.c_str());
-  if (old != INVALID_FILE_ATTRIBUTES && (old & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) return false;
+  if (old != INVALID_FILE_ATTRIBUTES && (old & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+    return false;
   static unsigned counter = 0;
   fs::path temp;
   Handle file;
   for (int attempt = 0; attempt < 100 && file.h == INVALID_HANDLE_VALUE; ++attempt) {
-    temp = dir / (name + L".NEW-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter));
+    temp =
+        dir / (name + L".NEW-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter));
     // CREATE_NEW with the reparse point opened as itself: never an existing file, never a link.
     file.h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -137,7 +140,8 @@ bool ReplaceWholeFile(const fs::path& target, const std::string& bytes) {
   bool written = WriteAll(file.h, bytes) && FlushFileBuffers(file.h);
   written = CloseHandle(file.h) && written;
   file.h = INVALID_HANDLE_VALUE;
-  if (!written || !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!written ||
+      !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     DeleteFileW(temp.c_str());
     return false;
   }

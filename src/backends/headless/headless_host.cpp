@@ -1,5 +1,4 @@
 #include "backends/headless/headless_host.h"
-#include "services/text_path.h"
 
 #include <cerrno>
 #include <cmath>
@@ -10,6 +9,8 @@
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
+
+#include "services/text_path.h"
 
 namespace {
 

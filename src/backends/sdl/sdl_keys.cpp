@@ -6,8 +6,8 @@
 #include <iconv.h>
 #endif
 
-#include <cstring>
 #include <algorithm>
+#include <cstring>
 
 #include "host/pc_keys.h"
 
@@ -66,11 +66,13 @@ class PcCodePage {
  public:
   char Code(const char* sequence, std::size_t length) {
     wchar_t wide[2];
-    const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, sequence, static_cast<int>(length), wide, 2);
+    const int n =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, sequence, static_cast<int>(length), wide, 2);
     if (n <= 0) return 0;
     char out[4];
     BOOL defaulted = FALSE;
-    const int m = WideCharToMultiByte(437, WC_NO_BEST_FIT_CHARS, wide, n, out, sizeof out, nullptr, &defaulted);
+    const int m =
+        WideCharToMultiByte(437, WC_NO_BEST_FIT_CHARS, wide, n, out, sizeof out, nullptr, &defaulted);
     return m == 1 && !defaulted ? out[0] : 0;
   }
 };

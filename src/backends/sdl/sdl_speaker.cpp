@@ -29,7 +29,7 @@ void QuietAlsa() {
   using SetHandler = int (*)(Handler);
   if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
     set(&IgnoreAlsaMessage);
-  // The library stays loaded: SDL opens the same one, and the handler must outlive its use.
+    // The library stays loaded: SDL opens the same one, and the handler must outlive its use.
 #endif
 }
 
