@@ -430,6 +430,8 @@ const CLI::Validator kScreenFileName(
 int ZododuriMain(int argc, char** argv) {
   Options options;
   CLI::App app{"zododuri: plays a tile role-playing game from its DATA directory"};
+  // The same command line on every system: CLI11 on Windows would take "/word" for an option.
+  app.allow_windows_style_options(false);
   app.add_option("--game", options.gameDir, "the directory that the game's paths are relative to");
   app.add_flag("--sample", options.sample, "play the sample game that comes with the program")
       ->excludes(app.get_option("--game"));

@@ -115,6 +115,8 @@ int main(int systemArgc, char** systemArgv) {
     return 2;
   }
   CLI::App app{"zodotool: the story author's tool", "zodotool"};
+  // The same command line on every system: CLI11 on Windows would take "/word" for an option.
+  app.allow_windows_style_options(false);
   app.set_help_flag();  // the tool's own usage instead, below
   app.add_flag_callback(
       "-h,--help",

@@ -6,6 +6,7 @@
 #include "item_stream.h"
 #include "output_file.h"
 #include "platform/screen_file.h"
+#include "services/text_path.h"
 #include "world/game.h"
 #include "zodotool.h"
 
@@ -46,7 +47,7 @@ int Map2PngCommand(const Map2PngArgs& args) {
   auto game = std::make_unique<Game>();
   HeadlessHost host(HeadlessOptions{});
   game->services.host = &host;
-  game->services.files.gameDir = args.gameDir;
+  game->services.files.gameDir = PathOfText(args.gameDir);
   AttachWorldCommands(*game);
   const std::string mapFile = MapPathInGame(*game, args.mapFile);
   // The name as "@INITMAP" gives it; the heading as it stands in the file is taken too.

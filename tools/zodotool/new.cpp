@@ -7,6 +7,7 @@
 #include "build_game.h"
 #include "image_file.h"
 #include "scaffold_files.h"
+#include "services/text_path.h"
 #include "zodotool.h"
 
 namespace fs = std::filesystem;
@@ -61,7 +62,7 @@ int NewFailed(const std::string& error) {
 int NewCommand(const std::string& dirName, const std::optional<std::string>& given) {
   const std::string title = given.value_or(kPlaceholder);
   if (const std::string error = CheckTitle(title); !error.empty()) return NewFailed(error);
-  const fs::path dir = dirName;
+  const fs::path dir = PathOfText(dirName);
   std::error_code ec;
   if (fs::exists(dir, ec) && !fs::is_empty(dir, ec)) {
     return NewFailed(dir.string() + " exists and is not empty; name a new directory");
