@@ -218,8 +218,9 @@ std::vector<std::uint8_t> ReadOpened(const OpenedFile& opened, const std::string
 
 // True when the opened file is the one kept under that name, unchanged since it was read.
 bool IsKept(const KeptFile& kept, const std::string& dosPath, const OpenedFile& opened) {
-  return kept.headings && kept.dosPath == dosPath && kept.device == opened.device && kept.inode == opened.inode &&
-         kept.size == opened.size && kept.modified == opened.modified && kept.changed == opened.changed;
+  return kept.headings && kept.dosPath == dosPath && kept.device == opened.device &&
+         kept.inode == opened.inode && kept.size == opened.size && kept.modified == opened.modified &&
+         kept.changed == opened.changed;
 }
 
 }  // namespace

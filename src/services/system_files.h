@@ -1,6 +1,6 @@
 // What the files service asks of the system, one implementation for each kind of system
 // (system_files_posix.cpp, system_files_windows.cpp): a data file opened for reading, and a file
-// replaced whole. Only services/files.cpp uses it.
+// replaced whole (ReplaceHostFile). Only the files service uses it.
 #pragma once
 
 #include <cstddef>
@@ -29,5 +29,8 @@ struct OpenedFile {
 bool OpenForReading(const std::filesystem::path& path, OpenedFile& opened);
 // Up to `size` bytes; 0 at the end of the file, -1 when reading fails.
 long long ReadSome(const OpenedFile& opened, void* data, std::size_t size);
-// ReplaceFile (services/files.h) of an already checked path.
-bool ReplaceWholeFile(const std::filesystem::path& target, const std::string& bytes);
+// True for the names of the new files that a replacement of `name` makes ("NAME.NEW-PID-COUNT")
+// or that earlier versions made ("NAME.NEW"), which a replacement removes when a killed save
+// left them; no other name, so that a player's own files stay. (ReplaceHostFile, in
+// services/files.h, is the system's part too.)
+bool IsNewFileName(const std::string& entryName, const std::string& name);

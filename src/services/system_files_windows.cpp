@@ -3,12 +3,15 @@
 // that no file or link had, flushed, and moved over the old one with write-through.
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cwctype>
 #include <string>
 #include <vector>
 
+#include "services/files.h"
 #include "services/system_files.h"
+#include "services/text_path.h"
 
 namespace fs = std::filesystem;
 
@@ -50,20 +53,21 @@ struct FolderLock {
   }
 };
 
-// New files left behind by a save that was killed part-way ("NAME.NEW" and "NAME.NEW-...").
+// New files left behind by a save that was killed part-way.
 void RemoveStaleNewFiles(const fs::path& dir, const std::wstring& name) {
   WIN32_FIND_DATAW found;
   const std::wstring pattern = (dir / (name + L".NEW*")).wstring();
   HANDLE search = FindFirstFileW(pattern.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
-  std::vector<std::wstring> stale;
+  std::vector<fs::path> stale;
   do {
-    const std::wstring entry = found.cFileName;
-    const bool ours = entry.size() == name.size() + 4 || entry[name.size() + 4] == L'-';
-    if (ours && !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) stale.push_back(entry);
+    const fs::path entry = found.cFileName;
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        IsNewFileName(TextOfPath(entry), TextOfPath(fs::path(name))))
+      stale.push_back(entry);
   } while (FindNextFileW(search, &found));
   FindClose(search);
-  for (const std::wstring& entry : stale) DeleteFileW((dir / entry).c_str());
+  for (const fs::path& entry : stale) DeleteFileW((dir / entry).c_str());
 }
 
 bool WriteAll(HANDLE file, const std::string& bytes) {
@@ -113,18 +117,20 @@ long long ReadSome(const OpenedFile& opened, void* data, std::size_t size) {
   return got;
 }
 
-bool ReplaceWholeFile(const fs::path& target, const std::string& bytes) {
+bool ReplaceHostFile(const fs::path& target, const std::string& bytes, bool synced) {
   const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   const std::wstring name = target.filename().wstring();
   const DWORD dirAttributes = GetFileAttributesW(dir.c_str());
   if (dirAttributes == INVALID_FILE_ATTRIBUTES || !(dirAttributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
   FolderLock lock(dir);
   if (!lock.mutex) return false;
-  RemoveStaleNewFiles(dir, name);
+  if (synced) RemoveStaleNewFiles(dir, name);
   // A read-only saved game is kept: replacing it would defeat its protection.
   const DWORD old = GetFileAttributesW(target.c_str());
-  if (old != INVALID_FILE_ATTRIBUTES && (old & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+  if (old != INVALID_FILE_ATTRIBUTES && (old & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
+    errno = EACCES;
     return false;
+  }
   static unsigned counter = 0;
   fs::path temp;
   Handle file;
@@ -137,11 +143,12 @@ bool ReplaceWholeFile(const fs::path& target, const std::string& bytes) {
     if (file.h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return false;
   }
   if (file.h == INVALID_HANDLE_VALUE) return false;
-  bool written = WriteAll(file.h, bytes) && FlushFileBuffers(file.h);
+  bool written = WriteAll(file.h, bytes) && (!synced || FlushFileBuffers(file.h));
   written = CloseHandle(file.h) && written;
   file.h = INVALID_HANDLE_VALUE;
-  if (!written ||
-      !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  // Write-through: the move is on the disk when it returns.
+  const DWORD move = MOVEFILE_REPLACE_EXISTING | (synced ? MOVEFILE_WRITE_THROUGH : 0);
+  if (!written || !MoveFileExW(temp.c_str(), target.c_str(), move)) {
     DeleteFileW(temp.c_str());
     return false;
   }
