@@ -15,8 +15,8 @@
 #include "support/fixture.h"
 #include "support/layers.h"
 #include "support/run_end.h"
-#include "world/game.h"
 #include "support/scoped_env.h"
+#include "world/game.h"
 
 namespace fs = std::filesystem;
 

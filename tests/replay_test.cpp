@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,9 +29,9 @@
 #include "support/explore_fixture.h"
 #include "support/fixture.h"
 #include "support/run_end.h"
+#include "support/scoped_env.h"
 #include "support/seed.h"
 #include "world/game.h"
-#include "support/scoped_env.h"
 
 namespace fs = std::filesystem;
 
@@ -713,6 +715,7 @@ TEST(RecordAndReplay, ARecordHoldsTheOptionsThatChangeTheRun) {
   EXPECT_NE(extra.err.find("was recorded without --slot"), std::string::npos) << extra.err;
 }
 
+#ifndef _WIN32  // fork and alarm are POSIX's
 // A replay that fails in a window shows why, then closes by itself: nobody need press a key. The
 // replay runs in a child that an alarm ends if it waits.
 TEST(RecordAndReplay, AWindowedReplayThatFailsClosesAfterShowingWhy) {
@@ -742,5 +745,6 @@ TEST(RecordAndReplay, AWindowedReplayThatFailsClosesAfterShowingWhy) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
   }
 }
+#endif
 
 }  // namespace

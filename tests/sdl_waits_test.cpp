@@ -19,9 +19,9 @@
 #include "support/fixture.h"
 #include "support/map_grid.h"
 #include "support/run_end.h"
+#include "support/scoped_env.h"
 #include "support/seed.h"
 #include "world/game.h"
-#include "support/scoped_env.h"
 
 namespace {
 

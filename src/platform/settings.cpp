@@ -10,8 +10,8 @@
 
 #include "host/pc_keys.h"
 #include "platform/input_file.h"
-#include "services/texts.h"
 #include "services/text_path.h"
+#include "services/texts.h"
 
 namespace {
 

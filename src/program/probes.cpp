@@ -24,7 +24,8 @@ ScriptProbes GameProbes(const Screen& screen, const GameState& state) {
     out.close();
     if (!out) {
       std::error_code ec;
-      if (std::filesystem::is_regular_file(PathOfText(file), ec)) std::filesystem::remove(PathOfText(file), ec);
+      if (std::filesystem::is_regular_file(PathOfText(file), ec))
+        std::filesystem::remove(PathOfText(file), ec);
       Fail("STATE: cannot write " + file);
     }
   };

@@ -29,6 +29,9 @@ struct OpenedFile {
 bool OpenForReading(const std::filesystem::path& path, OpenedFile& opened);
 // Up to `size` bytes; 0 at the end of the file, -1 when reading fails.
 long long ReadSome(const OpenedFile& opened, void* data, std::size_t size);
+// The path with every link followed, by the system's one call for it (realpath); empty where it
+// cannot tell (a path that is not there) or has no such call (Windows).
+std::filesystem::path RealPath(const std::filesystem::path& path);
 // True for the names of the new files that a replacement of `name` makes ("NAME.NEW-PID-COUNT")
 // or that earlier versions made ("NAME.NEW"), which a replacement removes when a killed save
 // left them; no other name, so that a player's own files stay. (ReplaceHostFile, in
