@@ -67,8 +67,8 @@ int Map2PngCommand(const Map2PngArgs& args) {
     std::fprintf(stderr, "zodotool: %s%s\n", failure.message.c_str(), hint);
     return 1;
   }
-  if (const std::string error =
-          WritePngOutput("", args.out, kScreenWidth, kScreenHeight, game->services.screen.pixels.data());
+  if (const std::string error = WritePngOutput("", PathOfText(args.out), kScreenWidth, kScreenHeight,
+                                               game->services.screen.pixels.data());
       !error.empty()) {
     std::fprintf(stderr, "zodotool: %s\n", error.c_str());
     return 1;

@@ -72,7 +72,7 @@ int NewCommand(const std::string& dirName, const std::optional<std::string>& giv
     fs::create_directories(path.parent_path(), ec);
     std::string bytes(reinterpret_cast<const char*>(file.bytes), file.size);
     if (path.extension() != ".txt") bytes = WithTitle(bytes, title);
-    if (const std::string error = WriteBinaryFile(path.string(), bytes); !error.empty())
+    if (const std::string error = WriteBinaryFile(TextOfPath(path), bytes); !error.empty())
       return NewFailed(error);
   }
   if (const std::string error = BuildGame(dir, dir / "build"); !error.empty()) return NewFailed(error);

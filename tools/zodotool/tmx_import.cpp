@@ -560,7 +560,7 @@ int Tmx2MapCommand(const std::string& worldFile, const std::string& outMap, cons
                "\": give each map a name of its own");
       }
     }
-    if (const std::string problem = OutputProblem("", outMap); !problem.empty()) Refuse(problem);
+    if (const std::string problem = OutputProblem("", PathOfText(outMap)); !problem.empty()) Refuse(problem);
     WriteNewTiles(tiles, model, *game);
     if (sources) AddToSourcesArt(tiles, model, *sources);
     if (const std::string error = WriteBinaryFile(outMap, WriteMapFile(model)); !error.empty()) Refuse(error);
