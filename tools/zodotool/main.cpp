@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/game_sources.h"
-#include "play.h"
 #include "platform/program_start.h"
+#include "play.h"
 #include "services/texts.h"
 #include "zodotool.h"
 
