@@ -1,10 +1,9 @@
 // The command line of zododuri: picks the game directory and the host, runs the program and
 // turns the way it ended into the exit status.
-#include <sys/stat.h>
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -221,11 +220,11 @@ std::string SlotName(const Options& options, int slot) {
   }
   // A saved game's flag 0 (the shipped placeholder) holds no map: no saved game.
   if (map.empty()) return "EMPTY";
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return map;
-  const std::time_t when = info.st_mtime;
-  std::tm local{};
-  localtime_r(&when, &local);
+  std::error_code ec;
+  const fs::file_time_type written = fs::last_write_time(path, ec);
+  if (ec) return map;
+  const std::tm local =
+      LocalTime(std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written)));
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%m-%d %H:%M", &local);
   return map.substr(0, 12) + ", " + stamp;
@@ -236,7 +235,7 @@ SdlOptions PlayerSdlOptions(const Options& options) {
   sdl.settings = options.settings;
   sdl.title = options.title;
   sdl.endOnRequest = options.resume;
-  sdl.settingsFile = options.config.empty() ? DefaultSettingsPath() : fs::path(options.config);
+  sdl.settingsFile = options.config.empty() ? DefaultSettingsPath() : PathOfText(options.config);
   sdl.slot = options.slot;
   sdl.slotName = [options](int slot) { return SlotName(options, slot); };
   sdl.chooseSlot = [options](int slot) {
