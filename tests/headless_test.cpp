@@ -15,6 +15,7 @@
 #include "support/fixture.h"
 #include "support/layers.h"
 #include "support/run_end.h"
+#include "support/scoped_env.h"
 #include "world/game.h"
 
 namespace fs = std::filesystem;
@@ -224,7 +225,7 @@ TEST(InputScript, ShotsAndStatesTakeNoPollAndSeeTheGameAfterTheKey) {
   // The PNG shows each index in the default palette's colour.
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str())) << image.message;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, png.string().c_str())) << image.message;
   EXPECT_EQ(image.width, 320u);
   EXPECT_EQ(image.height, 200u);
   image.format = PNG_FORMAT_RGB;
@@ -373,8 +374,8 @@ TEST(CommandLine, BadValuesAndOptionsOutOfPlaceAreUsageErrors) {
   // In a window the game would wait for a key; its intro is missing, so a run that got past the
   // checks would end at once with status 1.
   FixtureGame noGame;
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SetEnvironment("SDL_VIDEODRIVER", "dummy");
+  SetEnvironment("SDL_AUDIODRIVER", "dummy");
   const std::vector<std::vector<std::string>> cases = {
       game.Headless({"--clock", "nan"}),
       game.Headless({"--clock", "inf"}),

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +29,7 @@
 #include "support/explore_fixture.h"
 #include "support/fixture.h"
 #include "support/run_end.h"
+#include "support/scoped_env.h"
 #include "support/seed.h"
 #include "world/game.h"
 
@@ -125,8 +128,8 @@ const std::string kSavePointNewGame =
     "42, 1\n17, 0\n9, -3\n6, 12, 4, 4\nNORTH\n\"COKE\", \"\"\nNIGHT REQUIEM\n\"\"\n\"\"\n\"\"\n\"\"\n";
 
 TEST(RecordAndReplay, AWindowedRunReplaysHeadlessByteForByte) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SetEnvironment("SDL_VIDEODRIVER", "dummy");
+  SetEnvironment("SDL_AUDIODRIVER", "dummy");
   ExploreGame game(kSavePoint, kSavePointNewGame);
   const fs::path record = game.dir / "window.rec";
   Ended window;
@@ -169,8 +172,8 @@ TEST(RecordAndReplay, AWindowedReplayIgnoresKeysAndEndsWhenTheWindowCloses) {
   game.WriteIntro("@KEY\n@WRITE, 0, 0, A\n@DELAY-B, 20\n@WRITE, 1, 0, B\n@KEY");
   const fs::path record = game.dir / "long.rec";
   ASSERT_EQ(game.Run("ENTER\nENTER\n", {"--record", record.string()}).status, 0);
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SetEnvironment("SDL_VIDEODRIVER", "dummy");
+  SetEnvironment("SDL_AUDIODRIVER", "dummy");
   const fs::path shot = game.dir / "closed.raw";
   std::vector<std::string> args = {"zododuri",      "--game",       game.dir.string(), "--replay",
                                    record.string(), "--screenshot", shot.string(),     "--mute"};
@@ -626,7 +629,7 @@ const fs::path kReplays = fs::path(ZODO_FIXTURES) / ".." / "replays";
 std::vector<std::uint8_t> PngPixels(const fs::path& path) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+  if (!png_image_begin_read_from_file(&image, path.string().c_str())) return {};
   image.format = PNG_FORMAT_RGB;
   std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
@@ -712,6 +715,7 @@ TEST(RecordAndReplay, ARecordHoldsTheOptionsThatChangeTheRun) {
   EXPECT_NE(extra.err.find("was recorded without --slot"), std::string::npos) << extra.err;
 }
 
+#ifndef _WIN32  // fork and alarm are POSIX's
 // A replay that fails in a window shows why, then closes by itself: nobody need press a key. The
 // replay runs in a child that an alarm ends if it waits.
 TEST(RecordAndReplay, AWindowedReplayThatFailsClosesAfterShowingWhy) {
@@ -741,5 +745,6 @@ TEST(RecordAndReplay, AWindowedReplayThatFailsClosesAfterShowingWhy) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
   }
 }
+#endif
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "backends/sdl/sdl_display.h"
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ void Fill(Frame& frame, int x, int y, int w, int h, std::uint8_t colour) {
 }
 
 TEST(SdlPresent, PresentingWhatChangedLeavesThePictureAWholePresentDraws) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  SetEnvironment("SDL_VIDEODRIVER", "dummy");
   ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
   const struct {
     const char* name;

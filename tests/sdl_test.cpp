@@ -29,11 +29,11 @@
 namespace {
 
 void UseDummyDrivers() {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SetEnvironment("SDL_VIDEODRIVER", "dummy");
+  SetEnvironment("SDL_AUDIODRIVER", "dummy");
   // The dummy driver's window never has the focus; without this a pad's events would be left out
   // as meant for another program.
-  setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+  SetEnvironment("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");
 }
 
 class SdlHostTest : public testing::Test {

@@ -19,6 +19,7 @@
 #include "support/fixture.h"
 #include "support/map_grid.h"
 #include "support/run_end.h"
+#include "support/scoped_env.h"
 #include "support/seed.h"
 #include "world/game.h"
 
@@ -79,8 +80,8 @@ class Timeline {
 };
 
 TEST(SdlWaits, KeysPressedAtRandomMomentsAreAllTaken) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SetEnvironment("SDL_VIDEODRIVER", "dummy");
+  SetEnvironment("SDL_AUDIODRIVER", "dummy");
   const unsigned seed = TestSeed();
   SCOPED_TRACE(SeedTrace(seed));
   FixtureGame fixture;
@@ -129,7 +130,7 @@ TEST(SdlWaits, KeysPressedAtRandomMomentsAreAllTaken) {
 // silence of some seconds after everything has played releases it, and the next tone opens it
 // again.
 TEST(SdlSpeaker, TheDeviceIsOpenWhileTonesPlayAndReleasedInSilence) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SetEnvironment("SDL_AUDIODRIVER", "dummy");
   ASSERT_EQ(SDL_Init(0), 0);
   Speaker speaker;
   StartSpeaker(speaker);

@@ -129,6 +129,7 @@ TEST(Settings, ManyBadLinesGiveAFewEscapedWarningsAndACountOfTheRest) {
 TEST(Settings, OnlyARegularFileOfBoundedSizeIsRead) {
   FixtureGame fixture;
   fixture.WriteIntro("");
+#ifndef _WIN32  // FIFOs are POSIX's
   const fs::path fifo = fixture.dir / "settings.fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   // Something that writes to the FIFO once a reader opens it, so that a run which waits for one
@@ -142,6 +143,7 @@ TEST(Settings, OnlyARegularFileOfBoundedSizeIsRead) {
   EXPECT_EQ(onFifo.status, 0);
   EXPECT_EQ(onFifo.err, "zododuri: cannot read the settings file " + fifo.string() +
                             ": not a regular file; the defaults are used\n");
+#endif
 
   const fs::path huge = fixture.dir / "huge.conf";
   std::ofstream(huge) << "volume = 5\n";

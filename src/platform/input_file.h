@@ -27,3 +27,12 @@ std::string ReadInputFile(const std::string& path, const InputFileKind& kind, st
 // it cannot be read (`why` may be empty).
 std::string InputFileTooLarge(const std::string& path, const InputFileKind& kind);
 std::string CannotReadInputFile(const std::string& path, const InputFileKind& kind, const std::string& why);
+// The next byte of a file that one thread reads, or EOF: without the stream's lock where the
+// system has such a call (Windows has none by that name).
+inline int NextByte(std::FILE* file) {
+#ifdef _WIN32
+  return std::getc(file);
+#else
+  return getc_unlocked(file);
+#endif
+}

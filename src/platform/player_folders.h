@@ -1,6 +1,7 @@
-// Where the player's own files go, by the desktop's conventions (the XDG base directories): the
-// settings file, saved games of games installed where they cannot be written, and screenshots.
-// A folder that cannot be found (no HOME) is an empty path.
+// Where the player's own files go, by the desktop's conventions (the XDG base directories; on
+// Windows the Known Folders, named in player_folders_windows.cpp): the settings file, saved games
+// of games installed where they cannot be written, and screenshots. A folder that cannot be found
+// (no HOME) is an empty path.
 #pragma once
 
 #include <filesystem>

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/palette.h"
+#include "services/text_path.h"
 
 namespace {
 
@@ -32,13 +33,14 @@ std::string CloseOutput(std::FILE* file, const std::string& path, bool written) 
   std::string error = written ? "" : "cannot write " + path + Reason();
   if (std::fclose(file) != 0 && error.empty()) error = "cannot write " + path + Reason();
   std::error_code ec;
-  if (!error.empty() && std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
+  if (!error.empty() && std::filesystem::is_regular_file(PathOfText(path), ec))
+    std::filesystem::remove(PathOfText(path), ec);
   return error;
 }
 
 std::FILE* CreateOutput(const std::string& path, std::string& error) {
   errno = 0;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = OpenCFile(PathOfText(path), "wb");
   if (!file) error = "cannot create " + path + Reason();
   return file;
 }

@@ -10,6 +10,7 @@
 
 #include "host/pc_keys.h"
 #include "platform/input_file.h"
+#include "services/text_path.h"
 #include "services/texts.h"
 
 namespace {
@@ -378,11 +379,11 @@ Settings ReadSettingsFile(const std::filesystem::path& path, bool missingIsQuiet
   std::error_code ec;
   if (missingIsQuiet && !std::filesystem::exists(path, ec)) return Settings{};
   std::string text;
-  if (const std::string error = ReadInputFile(path.string(), kSettingsFile, text); !error.empty()) {
+  if (const std::string error = ReadInputFile(TextOfPath(path), kSettingsFile, text); !error.empty()) {
     warnings << "zododuri: " << error << "; the defaults are used\n";
     return Settings{};
   }
-  return ParseSettings(text, path.string(), warnings);
+  return ParseSettings(text, TextOfPath(path), warnings);
 }
 
 std::string DefaultSettingsText() {

@@ -5,11 +5,20 @@
 #include <cstdlib>
 #include <ctime>
 
+std::tm LocalTime(std::time_t when) {
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &when);
+#else
+  localtime_r(&when, &local);
+#endif
+  return local;
+}
+
 double SecondsSinceMidnight() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t whole = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&whole, &local);
+  const std::tm local = LocalTime(whole);
   const auto fraction = now - std::chrono::system_clock::from_time_t(whole);
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
          std::chrono::duration<double>(fraction).count();

@@ -1,10 +1,9 @@
 // The command line of zododuri: picks the game directory and the host, runs the program and
 // turns the way it ended into the exit status.
-#include <sys/stat.h>
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -22,6 +21,7 @@
 #include "platform/fatal_screen.h"
 #include "platform/game_sources.h"
 #include "platform/player_folders.h"
+#include "platform/program_start.h"
 #include "platform/screen_file.h"
 #include "platform/settings.h"
 #include "platform/wall_clock.h"
@@ -29,6 +29,7 @@
 #include "program/program.h"
 #include "program/run_sources.h"
 #include "services/files.h"
+#include "services/text_path.h"
 #include "world/game.h"
 
 namespace fs = std::filesystem;
@@ -83,13 +84,6 @@ bool IsGameDir(const fs::path& dir) {
   return FileExists(files, kIntroScript);
 }
 
-// The folder of the running program.
-fs::path ProgramFolder() {
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::path() : exe.parent_path();
-}
-
 // The sample game beside the program: built beside it in the build tree, or installed in
 // share/zododuri/game beside its bin/ (found from the program, so a moved installation still
 // finds it).
@@ -120,7 +114,7 @@ bool SameDir(const fs::path& a, const fs::path& b) {
 // A settings file is read in a window (the usual place, or --config); headless, only --config,
 // so that a headless run never depends on the machine it runs on.
 Settings ReadPlayerSettings(const Options& options) {
-  if (!options.config.empty()) return ReadSettingsFile(options.config, false, std::cerr);
+  if (!options.config.empty()) return ReadSettingsFile(PathOfText(options.config), false, std::cerr);
   if (options.headless) return Settings{};
   const fs::path usual = DefaultSettingsPath();
   return usual.empty() ? Settings{} : ReadSettingsFile(usual, true, std::cerr);
@@ -143,7 +137,7 @@ std::string WindowTitle(const fs::path& gameDir) {
   std::error_code ec;
   fs::path full = fs::weakly_canonical(fs::absolute(gameDir, ec), ec);
   if (!full.has_filename()) full = full.parent_path();
-  const std::string name = full.filename().string();
+  const std::string name = TextOfPath(full.filename());
   return name.empty() ? "Zododuri" : name + " - Zododuri";
 }
 
@@ -156,7 +150,7 @@ void ChooseSaveFolder(Files& files, const Options& options) {
   files.saveFile.clear();
   files.saveFolder.clear();
   files.saveFolderOnly = false;
-  fs::path folder = options.saveDir;
+  fs::path folder = PathOfText(options.saveDir);
   const fs::path saveDir = ResolvePath(files, saveFile).parent_path();
   std::error_code ec;
   const bool installed = SameDir(files.gameDir, InstalledSample());
@@ -227,11 +221,11 @@ std::string SlotName(const Options& options, int slot) {
   }
   // A saved game's flag 0 (the shipped placeholder) holds no map: no saved game.
   if (map.empty()) return "EMPTY";
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return map;
-  const std::time_t when = info.st_mtime;
-  std::tm local{};
-  localtime_r(&when, &local);
+  std::error_code ec;
+  const fs::file_time_type written = fs::last_write_time(path, ec);
+  if (ec) return map;
+  const std::tm local =
+      LocalTime(std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written)));
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%m-%d %H:%M", &local);
   return map.substr(0, 12) + ", " + stamp;
@@ -242,7 +236,7 @@ SdlOptions PlayerSdlOptions(const Options& options) {
   sdl.settings = options.settings;
   sdl.title = options.title;
   sdl.endOnRequest = options.resume;
-  sdl.settingsFile = options.config.empty() ? DefaultSettingsPath() : fs::path(options.config);
+  sdl.settingsFile = options.config.empty() ? DefaultSettingsPath() : PathOfText(options.config);
   sdl.slot = options.slot;
   sdl.slotName = [options](int slot) { return SlotName(options, slot); };
   sdl.chooseSlot = [options](int slot) {
@@ -281,7 +275,7 @@ std::string RecordClash(const Options& options) {
 
 std::vector<InputCommand> ReadInputScript(const Options& options) {
   if (options.input.empty()) return {};
-  std::ifstream in(options.input, std::ios::binary);
+  std::ifstream in(PathOfText(options.input), std::ios::binary);
   if (!in) throw InputScriptError("cannot read input script " + options.input);
   std::string text;
   char block[65536];
@@ -437,7 +431,7 @@ const CLI::Validator kTickCount(
 const CLI::Validator kNotADirectory(
     [](std::string& text) -> std::string {
       std::error_code ec;
-      return fs::is_directory(text, ec) ? "the input script is a directory: " + text : "";
+      return fs::is_directory(PathOfText(text), ec) ? "the input script is a directory: " + text : "";
     },
     "FILE");
 const CLI::Validator kScreenFileName(
@@ -449,6 +443,8 @@ const CLI::Validator kScreenFileName(
 int ZododuriMain(int argc, char** argv) {
   Options options;
   CLI::App app{"zododuri: plays a tile role-playing game from its DATA directory"};
+  // The same command line on every system: CLI11 on Windows would take "/word" for an option.
+  app.allow_windows_style_options(false);
   app.add_option("--game", options.gameDir, "the directory that the game's paths are relative to");
   app.add_flag("--sample", options.sample, "play the sample game that comes with the program")
       ->excludes(app.get_option("--game"));
@@ -564,21 +560,21 @@ int ZododuriMain(int argc, char** argv) {
   ApplyCommandLine(app, options);
   fs::path gameDir = options.sample            ? SampleGameDir()
                      : options.gameDir.empty() ? DefaultGameDir()
-                                               : fs::path(options.gameDir);
+                                               : PathOfText(options.gameDir);
   if (gameDir.empty()) {
     std::fprintf(stderr,
                  "zododuri: no sample game beside the program (in %s or %s); name a game with --game DIR\n",
-                 BuiltSample().string().c_str(), InstalledSample().string().c_str());
+                 TextOfPath(BuiltSample()).c_str(), TextOfPath(InstalledSample()).c_str());
     return 2;
   }
   std::error_code ec;
   if (!fs::is_directory(gameDir, ec)) {
-    std::fprintf(stderr, "zododuri: no game directory %s\n", gameDir.string().c_str());
+    std::fprintf(stderr, "zododuri: no game directory %s\n", TextOfPath(gameDir).c_str());
     return 2;
   }
   if (IsGameSources(gameDir)) {
     std::fprintf(stderr, "zododuri: %s (or zodotool play %s)\n",
-                 BuildItFirst(gameDir, "zododuri --game OUT").c_str(), gameDir.string().c_str());
+                 BuildItFirst(gameDir, "zododuri --game OUT").c_str(), TextOfPath(gameDir).c_str());
     return 2;
   }
   options.title = WindowTitle(gameDir);

@@ -6,6 +6,7 @@
 
 #include "platform/screen_file.h"
 #include "services/failure.h"
+#include "services/text_path.h"
 
 ScriptProbes GameProbes(const Screen& screen, const GameState& state) {
   ScriptProbes probes;
@@ -17,13 +18,14 @@ ScriptProbes GameProbes(const Screen& screen, const GameState& state) {
     }
   };
   probes.state = [&state](const std::string& file) {
-    std::ofstream out(file, std::ios::binary);
+    std::ofstream out(PathOfText(file), std::ios::binary);
     if (!out) Fail("STATE: cannot create " + file);
     out << GameStateJson(state) << "\n";
     out.close();
     if (!out) {
       std::error_code ec;
-      if (std::filesystem::is_regular_file(file, ec)) std::filesystem::remove(file, ec);
+      if (std::filesystem::is_regular_file(PathOfText(file), ec))
+        std::filesystem::remove(PathOfText(file), ec);
       Fail("STATE: cannot write " + file);
     }
   };

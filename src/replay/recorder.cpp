@@ -5,12 +5,13 @@
 #include <cstring>
 
 #include "replay/record_format.h"
+#include "services/text_path.h"
 #include "services/texts.h"
 
 Recorder::Recorder(const std::string& path, double startSeconds, InputSource* inner,
                    const std::vector<RunOption>& options)
     : path_(path), inner_(inner) {
-  out_ = std::fopen(path.c_str(), "wb");
+  out_ = OpenCFile(PathOfText(path), "wb");
   if (!out_) {
     throw RecordFileError("cannot create record " + OneLineText(path) +
                           ": check the folder exists and is writable");

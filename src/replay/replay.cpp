@@ -179,7 +179,7 @@ class RecordLines {
 
  private:
   int Get() {
-    if (file_) return getc_unlocked(file_.get());
+    if (file_) return NextByte(file_.get());
     return at_ < text_.size() ? static_cast<unsigned char>(text_[at_++]) : EOF;
   }
   // The next whole line without its line end in `line_`; false at the end (a last line without

@@ -2,18 +2,12 @@
 // matched case-insensitively when the exact name is absent.
 #include "services/files.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <system_error>
 
 #include "services/failure.h"
+#include "services/system_files.h"
+#include "services/text_path.h"
 
 namespace fs = std::filesystem;
 
@@ -34,12 +28,13 @@ bool SameLetters(const std::string& a, const std::string& b) {
 
 fs::path MatchPart(const fs::path& dir, const std::string& part) {
   std::error_code ec;
-  if (part.empty() || part == "." || part == ".." || fs::exists(dir / part, ec)) return dir / part;
+  const fs::path exact = dir / PathOfText(part);
+  if (part.empty() || part == "." || part == ".." || fs::exists(exact, ec)) return exact;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+    const std::string name = TextOfPath(it->path().filename());
     if (SameLetters(name, part)) return it->path();
   }
-  return dir / part;
+  return exact;
 }
 
 // True when `dosPath` names the saved game that lives in the player's save folder.
@@ -58,7 +53,7 @@ bool InSaveFolder(const Files& files, const std::string& dosPath) {
 // The save folder's file: the last part of the DOS path.
 fs::path SaveFolderFile(const Files& files) {
   const std::string& dosPath = files.saveFile;
-  return files.saveFolder / dosPath.substr(dosPath.find_last_of("\\/") + 1);
+  return files.saveFolder / PathOfText(dosPath.substr(dosPath.find_last_of("\\/") + 1));
 }
 
 }  // namespace
@@ -144,11 +139,7 @@ namespace {
 fs::path Followed(const fs::path& path) {
   // realpath() for a path that is there (the usual case, and one call); the slower walk of the
   // part that is there for one that is not.
-  if (char* real = ::realpath(path.c_str(), nullptr)) {
-    fs::path followed = real;
-    std::free(real);
-    return followed;
-  }
+  if (fs::path real = RealPath(path); !real.empty()) return real;
   std::error_code ec;
   fs::path followed = fs::weakly_canonical(path, ec);
   return ec ? fs::path() : followed;
@@ -188,25 +179,9 @@ fs::path GamePath(const Files& files, const std::string& dosPath) {
 
 namespace {
 
-struct OpenedFile {
-  int fd = -1;
-  std::uintmax_t size = 0;
-  struct stat st {};
-  ~OpenedFile() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-// Opens first and then checks what was opened, so nothing swapped in between is read. The open
-// does not wait, so a FIFO put in a file's place cannot hang it.
 void OpenDataFile(const Files& files, const std::string& dosPath, OpenedFile& opened) {
-  const fs::path path = GamePath(files, dosPath);
-  opened.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (opened.fd < 0) Fail("cannot open file: " + Quoted(dosPath));
-  struct stat& st = opened.st;
-  if (::fstat(opened.fd, &st) != 0) Fail("cannot open file: " + Quoted(dosPath));
-  if (!S_ISREG(st.st_mode)) Fail("cannot open file: " + Quoted(dosPath) + " is not a regular file");
-  opened.size = static_cast<std::uintmax_t>(st.st_size);
+  if (!OpenForReading(GamePath(files, dosPath), opened)) Fail("cannot open file: " + Quoted(dosPath));
+  if (!opened.regular) Fail("cannot open file: " + Quoted(dosPath) + " is not a regular file");
 }
 
 // Up to `count` bytes from the start of the opened file.
@@ -220,8 +195,7 @@ std::vector<std::uint8_t> ReadUpTo(const OpenedFile& opened, const std::string& 
       // The file grew since it was opened: read on in steps, up to the count.
       data.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(count, got + 65536)));
     }
-    const ssize_t n = ::read(opened.fd, data.data() + got, data.size() - got);
-    if (n < 0 && errno == EINTR) continue;
+    const long long n = ReadSome(opened, data.data() + got, data.size() - got);
     if (n < 0) Fail("cannot read file: " + Quoted(dosPath));
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
@@ -242,16 +216,11 @@ std::vector<std::uint8_t> ReadOpened(const OpenedFile& opened, const std::string
   return data;
 }
 
-std::int64_t Nanoseconds(const timespec& time) {
-  return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
-
 // True when the opened file is the one kept under that name, unchanged since it was read.
 bool IsKept(const KeptFile& kept, const std::string& dosPath, const OpenedFile& opened) {
-  const struct stat& st = opened.st;
-  return kept.headings && kept.dosPath == dosPath && kept.device == static_cast<std::uint64_t>(st.st_dev) &&
-         kept.inode == static_cast<std::uint64_t>(st.st_ino) && kept.size == opened.size &&
-         kept.modified == Nanoseconds(st.st_mtim) && kept.changed == Nanoseconds(st.st_ctim);
+  return kept.headings && kept.dosPath == dosPath && kept.device == opened.device &&
+         kept.inode == opened.inode && kept.size == opened.size && kept.modified == opened.modified &&
+         kept.changed == opened.changed;
 }
 
 }  // namespace
@@ -272,16 +241,15 @@ void ReadMapFile(Files& files, const std::string& dosPath, TextFile& file) {
   OpenDataFile(files, dosPath, opened);
   KeptFile& kept = files.keptMap;
   if (!IsKept(kept, dosPath, opened)) {
-    const struct stat& st = opened.st;
     kept = KeptFile{};
     kept.data = ReadOpened(opened, dosPath, kScriptOrMapLimit);
     kept.headings = std::make_shared<const HeadingEnds>(IndexHeadings(kept.data));
     kept.dosPath = dosPath;
-    kept.device = static_cast<std::uint64_t>(st.st_dev);
-    kept.inode = static_cast<std::uint64_t>(st.st_ino);
+    kept.device = opened.device;
+    kept.inode = opened.inode;
     kept.size = opened.size;
-    kept.modified = Nanoseconds(st.st_mtim);
-    kept.changed = Nanoseconds(st.st_ctim);
+    kept.modified = opened.modified;
+    kept.changed = opened.changed;
   }
   file.data = kept.data;
   file.headings = kept.headings;
@@ -321,33 +289,9 @@ OpenTextFile::OpenTextFile(Files& f, const std::string& dosPath, KeepMap) : file
 OpenTextFile::~OpenTextFile() { --files.openFiles; }
 
 // ---------------------------------------------------------------------------------------------
-// Replacing a file.
+// Replacing a file (the system's part: ReplaceHostFile in system_files_*.cpp).
 
-ReplaceFileCalls& ReplaceFileSystemCalls() {
-  static ReplaceFileCalls calls{::write, ::fsync, ::renameat};
-  return calls;
-}
-
-namespace {
-
-// The directory open for the replacement: locked against other copies of the game saving in it
-// at the same time, until it is closed.
-struct LockedDirectory {
-  int fd = -1;
-  explicit LockedDirectory(const fs::path& dir) {
-    fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    // A file system without locks still gets an exclusive new file and an atomic rename.
-    if (fd >= 0) {
-      while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-      }
-    }
-  }
-  ~LockedDirectory() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-// The name of a new file that CreateNewFile makes for `name` ("NAME.NEW-PID-COUNT"), or the one
+// The name of a new file that a replacement makes for `name` ("NAME.NEW-PID-COUNT"), or the one
 // of earlier versions ("NAME.NEW"); no other name, so that a player's own files stay.
 bool IsNewFileName(const std::string& entryName, const std::string& name) {
   const std::string prefix = name + ".NEW";
@@ -361,83 +305,10 @@ bool IsNewFileName(const std::string& entryName, const std::string& name) {
   return dash != std::string::npos && digits(numbers.substr(0, dash)) && digits(numbers.substr(dash + 1));
 }
 
-// New files left behind by a save that was killed part-way: under the lock no other save is
-// writing one.
-void RemoveStaleNewFiles(const LockedDirectory& dir, const std::string& name) {
-  const int fd = ::dup(dir.fd);
-  if (fd < 0) return;
-  DIR* entries = ::fdopendir(fd);
-  if (!entries) {
-    ::close(fd);
-    return;
-  }
-  std::vector<std::string> stale;
-  while (const dirent* entry = ::readdir(entries)) {
-    if (IsNewFileName(entry->d_name, name)) stale.push_back(entry->d_name);
-  }
-  ::closedir(entries);
-  for (const std::string& entryName : stale) ::unlinkat(dir.fd, entryName.c_str(), 0);  // not directories
-}
-
-// Creates a new file of a name no file or link had, never following a link.
-int CreateNewFile(const LockedDirectory& dir, const std::string& name, std::string& tempName) {
-  static unsigned counter = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    tempName = name + ".NEW-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-    const int fd =
-        ::openat(dir.fd, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-  const ReplaceFileCalls& calls = ReplaceFileSystemCalls();
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = calls.write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
-
 bool ReplaceFile(const Files& files, const std::string& dosPath, const std::string& bytes) {
   // A link at the name is replaced by the new file, never written through (and its target,
   // which may lie anywhere, is left as it was); the folder must lie inside the game directory.
   return ReplaceHostFile(CheckedPath(files, dosPath, false), bytes, true);
-}
-
-bool ReplaceHostFile(const fs::path& target, const std::string& bytes, bool synced) {
-  const ReplaceFileCalls& calls = ReplaceFileSystemCalls();
-  const std::string name = target.filename().string();
-  LockedDirectory dir(target.parent_path());
-  if (dir.fd < 0) return false;
-  if (synced) RemoveStaleNewFiles(dir, name);
-  struct stat old {};
-  const bool hadOld = ::fstatat(dir.fd, name.c_str(), &old, 0) == 0;
-  // A read-only saved game is kept: replacing it would defeat its protection.
-  if (hadOld && !(old.st_mode & S_IWUSR)) {
-    errno = EACCES;
-    return false;
-  }
-  std::string tempName;
-  const int fd = CreateNewFile(dir, name, tempName);
-  if (fd < 0) return false;
-  // The old file's permissions, where the file system keeps any (FAT does not, and that is no
-  // reason to lose the save).
-  if (hadOld) static_cast<void>(::fchmod(fd, old.st_mode & 07777));
-  bool written = WriteAll(fd, bytes) && (!synced || calls.fsync(fd) == 0);
-  written = ::close(fd) == 0 && written;
-  if (!written || calls.renameat(dir.fd, tempName.c_str(), dir.fd, name.c_str()) != 0) {
-    ::unlinkat(dir.fd, tempName.c_str(), 0);
-    return false;
-  }
-  // The rename itself lasts only once the directory is synced.
-  return !synced || calls.fsync(dir.fd) == 0;
 }
 
 bool ReplaceSavedFile(const Files& files, const std::string& dosPath, const std::string& bytes) {
@@ -447,5 +318,5 @@ bool ReplaceSavedFile(const Files& files, const std::string& dosPath, const std:
   if (ec) return false;
   Files folder;
   folder.gameDir = files.saveFolder;
-  return ReplaceFile(folder, SaveFolderFile(files).filename().string(), bytes);
+  return ReplaceFile(folder, TextOfPath(SaveFolderFile(files).filename()), bytes);
 }

@@ -2,8 +2,6 @@
 // host's separator and each part is matched case-insensitively when the exact name is absent.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -103,6 +101,8 @@ bool ReplaceFile(const Files& files, const std::string& dosPath, const std::stri
 // looked for: the author's tool writes its many outputs so, as a compiler does.
 bool ReplaceHostFile(const std::filesystem::path& target, const std::string& bytes, bool synced);
 
+#ifndef _WIN32
+#include <sys/types.h>
 // The system calls by which ReplaceFile writes, syncs and renames: a seam for the tests, so that a
 // full disk or a failing sync can be shown without one, and for the web host, whose sync stores
 // the browser's copy of the files.
@@ -112,6 +112,7 @@ struct ReplaceFileCalls {
   int (*renameat)(int fromDir, const char* from, int toDir, const char* to);
 };
 ReplaceFileCalls& ReplaceFileSystemCalls();
+#endif
 // ReplaceFile for a file the game saves: in the save folder when `dosPath` is the saved game
 // that lives there (the folder is made when first needed), else at the DOS path.
 bool ReplaceSavedFile(const Files& files, const std::string& dosPath, const std::string& bytes);

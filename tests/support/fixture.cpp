@@ -1,9 +1,10 @@
 #include "support/fixture.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "flow/flow.h"
@@ -13,8 +14,14 @@
 namespace fs = std::filesystem;
 
 FixtureGame::FixtureGame() {
-  std::string pattern = (fs::temp_directory_path() / "zodo-XXXXXX").string();
-  dir = mkdtemp(pattern.data());
+  // A folder of its own that no other test has: created new, or another name is tried.
+  static std::mt19937 names{std::random_device{}()};
+  for (;;) {
+    char name[32];
+    std::snprintf(name, sizeof name, "zodo-%08x", static_cast<unsigned>(names()));
+    dir = fs::temp_directory_path() / name;
+    if (fs::create_directory(dir)) break;
+  }
   fs::create_directories(dir / "DATA" / "STARTUP");
 }
 

@@ -7,6 +7,19 @@
 #include <utility>
 #include <vector>
 
+// Sets (or, `value` empty, unsets) one variable of the process's environment.
+inline void SetEnvironment(const std::string& name, const std::string& value) {
+#ifdef _WIN32
+  _putenv_s(name.c_str(), value.c_str());  // an empty value removes it
+#else
+  if (value.empty()) {
+    unsetenv(name.c_str());
+  } else {
+    setenv(name.c_str(), value.c_str(), 1);
+  }
+#endif
+}
+
 class ScopedEnv {
  public:
   ScopedEnv() = default;
@@ -14,22 +27,14 @@ class ScopedEnv {
   ScopedEnv& operator=(const ScopedEnv&) = delete;
   ~ScopedEnv() {
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second) {
-        setenv(it->first.c_str(), it->second->c_str(), 1);
-      } else {
-        unsetenv(it->first.c_str());
-      }
+      SetEnvironment(it->first, it->second.value_or(""));
     }
   }
   // `value` empty: the variable is unset.
   ScopedEnv& Set(const std::string& name, const std::string& value) {
     const char* old = std::getenv(name.c_str());
     saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    if (value.empty()) {
-      unsetenv(name.c_str());
-    } else {
-      setenv(name.c_str(), value.c_str(), 1);
-    }
+    SetEnvironment(name, value);
     return *this;
   }
 

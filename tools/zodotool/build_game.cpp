@@ -26,6 +26,7 @@
 #include "image_file.h"
 #include "output_file.h"
 #include "services/files.h"
+#include "services/text_path.h"
 #include "zodotool.h"
 
 namespace fs = std::filesystem;
@@ -243,7 +244,7 @@ std::string BuildGame(const fs::path& src, const fs::path& out) {
 }
 
 int BuildGameCommand(const std::string& src, const std::string& out) {
-  if (const std::string error = BuildGame(src, out); !error.empty()) {
+  if (const std::string error = BuildGame(PathOfText(src), PathOfText(out)); !error.empty()) {
     std::fprintf(stderr, "zodotool: build-game: %s\n", error.c_str());
     return 1;
   }

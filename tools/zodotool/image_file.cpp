@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/palette.h"
+#include "services/text_path.h"
 
 namespace {
 
@@ -191,7 +192,7 @@ std::vector<std::uint8_t> SecondOfPair(const IndexedImage& image) {
 std::vector<std::uint8_t> SingleImage(const IndexedImage& image) { return FirstOfPair(image); }
 
 std::string ReadImageFile(const std::string& path, IndexedImage& image) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(PathOfText(path), std::ios::binary);
   if (!in) return "cannot open " + path;
   // The header's length word bounds what the game loads, so that much is read and no more (an
   // endless device named by mistake is read no further).
@@ -220,7 +221,7 @@ std::string ReadImageFile(const std::string& path, IndexedImage& image) {
 }
 
 std::string ReadPngImage(const std::string& path, IndexedImage& image, const PngOptions& options) {
-  FilePtr file(std::fopen(path.c_str(), "rb"), std::fclose);
+  FilePtr file(OpenCFile(PathOfText(path), "rb"), std::fclose);
   if (!file) return "cannot open " + path;
   png_byte signature[8] = {};
   if (std::fread(signature, 1, 8, file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0) {

@@ -7,6 +7,7 @@
 #include "output_file.h"
 #include "platform/palette.h"
 #include "platform/screen_file.h"
+#include "services/text_path.h"
 #include "zodotool.h"
 
 namespace {
@@ -57,7 +58,7 @@ int Img2PngCommand(const std::string& in, const std::string& out, const std::str
     }
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] &= static_cast<unsigned char>(second.pixels[i]);
   }
-  return Report(WritePngOutput("", out, first.width, first.height, pixels.data()));
+  return Report(WritePngOutput("", PathOfText(out), first.width, first.height, pixels.data()));
 }
 
 namespace {
@@ -102,7 +103,7 @@ std::string WriteSwatch(const std::string& path) {
       pixels[y * kSide + x] = static_cast<unsigned char>((y / kSquare) * 16 + x / kSquare);
     }
   }
-  return WritePngOutput("", path, kSide, kSide, pixels.data());
+  return WritePngOutput("", PathOfText(path), kSide, kSide, pixels.data());
 }
 
 }  // namespace

@@ -4,10 +4,11 @@
 #include <iterator>
 
 #include "item_stream.h"
+#include "services/text_path.h"
 #include "zodotool.h"
 
 int ItemsCommand(const std::string& path, bool asIntegers) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(PathOfText(path), std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "zodotool: cannot open %s\n", path.c_str());
     return 1;

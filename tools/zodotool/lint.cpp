@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "services/text_path.h"
 #include "zodotool.h"
 
 namespace fs = std::filesystem;
@@ -413,7 +414,7 @@ void Linter::AllLineEnds() {
 }
 
 int LintCommand(const std::string& dirName) {
-  const fs::path dir = dirName;
+  const fs::path dir = PathOfText(dirName);
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) {
     std::fprintf(stderr, "zodotool: no game directory %s\n", dir.string().c_str());

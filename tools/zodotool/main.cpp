@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/game_sources.h"
+#include "platform/program_start.h"
 #include "play.h"
 #include "services/texts.h"
 #include "zodotool.h"
@@ -103,13 +104,19 @@ const CLI::App* ChosenSubcommand(const CLI::App& app) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int systemArgc, char** systemArgv) {
+  PrepareStandardStreams();
+  ProgramArguments arguments(systemArgc, systemArgv);
+  const int argc = arguments.Count();
+  char** argv = arguments.Values();
   if (argc >= 2 && argv[1][0] != '-' && !IsSubcommand(argv[1])) {
     std::fprintf(stderr, "zodotool: unknown subcommand %s (zodotool --help lists them)\n",
                  OneLineText(argv[1]).c_str());
     return 2;
   }
   CLI::App app{"zodotool: the story author's tool", "zodotool"};
+  // The same command line on every system: CLI11 on Windows would take "/word" for an option.
+  app.allow_windows_style_options(false);
   app.set_help_flag();  // the tool's own usage instead, below
   app.add_flag_callback(
       "-h,--help",

@@ -6,6 +6,7 @@
 #include "item_stream.h"
 #include "output_file.h"
 #include "platform/screen_file.h"
+#include "services/text_path.h"
 #include "world/game.h"
 #include "zodotool.h"
 
@@ -46,7 +47,7 @@ int Map2PngCommand(const Map2PngArgs& args) {
   auto game = std::make_unique<Game>();
   HeadlessHost host(HeadlessOptions{});
   game->services.host = &host;
-  game->services.files.gameDir = args.gameDir;
+  game->services.files.gameDir = PathOfText(args.gameDir);
   AttachWorldCommands(*game);
   const std::string mapFile = MapPathInGame(*game, args.mapFile);
   // The name as "@INITMAP" gives it; the heading as it stands in the file is taken too.
@@ -66,8 +67,8 @@ int Map2PngCommand(const Map2PngArgs& args) {
     std::fprintf(stderr, "zodotool: %s%s\n", failure.message.c_str(), hint);
     return 1;
   }
-  if (const std::string error =
-          WritePngOutput("", args.out, kScreenWidth, kScreenHeight, game->services.screen.pixels.data());
+  if (const std::string error = WritePngOutput("", PathOfText(args.out), kScreenWidth, kScreenHeight,
+                                               game->services.screen.pixels.data());
       !error.empty()) {
     std::fprintf(stderr, "zodotool: %s\n", error.c_str());
     return 1;

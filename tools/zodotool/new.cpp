@@ -7,6 +7,7 @@
 #include "build_game.h"
 #include "image_file.h"
 #include "scaffold_files.h"
+#include "services/text_path.h"
 #include "zodotool.h"
 
 namespace fs = std::filesystem;
@@ -61,7 +62,7 @@ int NewFailed(const std::string& error) {
 int NewCommand(const std::string& dirName, const std::optional<std::string>& given) {
   const std::string title = given.value_or(kPlaceholder);
   if (const std::string error = CheckTitle(title); !error.empty()) return NewFailed(error);
-  const fs::path dir = dirName;
+  const fs::path dir = PathOfText(dirName);
   std::error_code ec;
   if (fs::exists(dir, ec) && !fs::is_empty(dir, ec)) {
     return NewFailed(dir.string() + " exists and is not empty; name a new directory");
@@ -71,7 +72,7 @@ int NewCommand(const std::string& dirName, const std::optional<std::string>& giv
     fs::create_directories(path.parent_path(), ec);
     std::string bytes(reinterpret_cast<const char*>(file.bytes), file.size);
     if (path.extension() != ".txt") bytes = WithTitle(bytes, title);
-    if (const std::string error = WriteBinaryFile(path.string(), bytes); !error.empty())
+    if (const std::string error = WriteBinaryFile(TextOfPath(path), bytes); !error.empty())
       return NewFailed(error);
   }
   if (const std::string error = BuildGame(dir, dir / "build"); !error.empty()) return NewFailed(error);

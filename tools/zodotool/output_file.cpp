@@ -7,6 +7,7 @@
 #include "image_file.h"
 #include "platform/screen_file.h"
 #include "services/files.h"
+#include "services/text_path.h"
 
 namespace fs = std::filesystem;
 
@@ -91,5 +92,5 @@ std::string WritePngOutput(const fs::path& root, const fs::path& relative, int w
 }
 
 std::string WriteBinaryFile(const std::string& path, const std::string& bytes) {
-  return WriteOutputFile("", path, bytes);
+  return WriteOutputFile("", PathOfText(path), bytes);
 }

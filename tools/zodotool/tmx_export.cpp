@@ -10,6 +10,7 @@
 #include "image_file.h"
 #include "output_file.h"
 #include "platform/screen_file.h"
+#include "services/text_path.h"
 #include "tmx.h"
 #include "world/game.h"
 #include "zodotool.h"
@@ -178,10 +179,11 @@ std::string ReadAll(const fs::path& path, bool& ok) {
 
 int Map2TmxCommand(const std::string& mapFile, const std::string& outDir, const std::string& gameDir) {
   auto game = std::make_unique<Game>();
-  game->services.files.gameDir = gameDir;
+  game->services.files.gameDir = PathOfText(gameDir);
   std::error_code ec;
-  const fs::path mapPath =
-      fs::is_regular_file(mapFile, ec) ? fs::path(mapFile) : ResolvePath(game->services.files, mapFile);
+  const fs::path mapPath = fs::is_regular_file(PathOfText(mapFile), ec)
+                               ? PathOfText(mapFile)
+                               : ResolvePath(game->services.files, mapFile);
   const std::string name = mapPath.string();
   bool ok = false;
   const std::string bytes = ReadAll(mapPath, ok);
@@ -222,7 +224,7 @@ int Map2TmxCommand(const std::string& mapFile, const std::string& outDir, const 
         name.c_str());
   }
 
-  const fs::path out = outDir;
+  const fs::path out = PathOfText(outDir);
   fs::create_directories(out / "tiles", ec);
   if (ec) return Refuse("cannot create the folder " + (out / "tiles").string() + ": " + ec.message());
   std::vector<std::string> images;

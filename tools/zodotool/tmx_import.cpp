@@ -13,6 +13,7 @@
 #include "image_file.h"
 #include "output_file.h"
 #include "platform/game_sources.h"
+#include "services/text_path.h"
 #include "tmx.h"
 #include "world/game.h"
 #include "zodotool.h"
@@ -536,12 +537,12 @@ MapSection ReadMap(const fs::path& path, const fs::path& tilesetPath, const Tile
 
 int Tmx2MapCommand(const std::string& worldFile, const std::string& outMap, const std::string& gameDir) {
   auto game = std::make_unique<Game>();
-  game->services.files.gameDir = gameDir;
-  const std::optional<fs::path> sources = SourcesOf(gameDir);
+  game->services.files.gameDir = PathOfText(gameDir);
+  const std::optional<fs::path> sources = SourcesOf(PathOfText(gameDir));
   // The sources named: the tile paths are the built tree's, which build-game makes of them.
-  if (sources && *sources == fs::path(gameDir)) game->services.files.gameDir = *sources / "build";
+  if (sources && *sources == PathOfText(gameDir)) game->services.files.gameDir = *sources / "build";
   try {
-    const fs::path world = worldFile;
+    const fs::path world = PathOfText(worldFile);
     const std::vector<std::string> files = WorldMaps(world);
     const fs::path first = world.parent_path() / files[0];
     const pugi::xml_document firstMap = LoadXml(first);
@@ -559,7 +560,7 @@ int Tmx2MapCommand(const std::string& worldFile, const std::string& outMap, cons
                "\": give each map a name of its own");
       }
     }
-    if (const std::string problem = OutputProblem("", outMap); !problem.empty()) Refuse(problem);
+    if (const std::string problem = OutputProblem("", PathOfText(outMap)); !problem.empty()) Refuse(problem);
     WriteNewTiles(tiles, model, *game);
     if (sources) AddToSourcesArt(tiles, model, *sources);
     if (const std::string error = WriteBinaryFile(outMap, WriteMapFile(model)); !error.empty()) Refuse(error);

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "services/text_path.h"
+
 namespace {
 
 constexpr int kSampleRate = 44100;
@@ -76,7 +78,7 @@ std::string WriteSquareWaveWav(const std::string& path,
     }
   }
   errno = 0;
-  std::ofstream out(path, std::ios::binary);
+  std::ofstream out(PathOfText(path), std::ios::binary);
   if (!out) return "cannot create " + path + (errno ? std::string(": ") + std::strerror(errno) : "");
   const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
   out.write("RIFF", 4);

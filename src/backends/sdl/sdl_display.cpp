@@ -246,8 +246,10 @@ void OpenDisplay(Display& d, const SdlOptions& options) {
   // The window's class, by which the desktop matches it to its entry (StartupWMClass, and the
   // entry's own name on Wayland) rather than to the program's file name. SDL reads them from
   // the environment only, where a value set by the player still wins.
+#ifndef _WIN32  // X11 and Wayland only; Windows knows the program by its file
   setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", "org.zododuri.Zododuri", 0);
+#endif
   StartVideo();
   d.shape = PictureShape{options.settings.squarePixels, options.settings.sharpScaling};
   const int n = options.scale > 0 ? FittingScale(options.scale, d.shape) : DefaultScale(d.shape);

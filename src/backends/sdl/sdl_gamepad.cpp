@@ -1,7 +1,9 @@
 #include "backends/sdl/sdl_gamepad.h"
 
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
 #include <dlfcn.h>
+#endif
 // Xlib's None would stand for GameKey::None below.
 #undef None
 

@@ -1,9 +1,13 @@
 #include "backends/sdl/sdl_keys.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
+#include <algorithm>
 #include <cstring>
-#include <memory>
 
 #include "host/pc_keys.h"
 
@@ -55,20 +59,52 @@ std::size_t SequenceLength(unsigned char lead) {
   return 1;
 }
 
-struct IconvCloser {
-  void operator()(void* handle) const { iconv_close(static_cast<iconv_t>(handle)); }
+// The PC's code of one character given as UTF-8, or 0 when it has none: the system converts to
+// the PC's code page (437), with iconv on POSIX systems and by itself on Windows.
+#ifdef _WIN32
+class PcCodePage {
+ public:
+  char Code(const char* sequence, std::size_t length) {
+    wchar_t wide[2];
+    const int n =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, sequence, static_cast<int>(length), wide, 2);
+    if (n <= 0) return 0;
+    char out[4];
+    BOOL defaulted = FALSE;
+    const int m =
+        WideCharToMultiByte(437, WC_NO_BEST_FIT_CHARS, wide, n, out, sizeof out, nullptr, &defaulted);
+    return m == 1 && !defaulted ? out[0] : 0;
+  }
 };
+#else
+class PcCodePage {
+ public:
+  PcCodePage() = default;
+  PcCodePage(const PcCodePage&) = delete;
+  PcCodePage& operator=(const PcCodePage&) = delete;
+  ~PcCodePage() {
+    if (opened_) iconv_close(toPc_);
+  }
+  char Code(const char* sequence, std::size_t length) {
+    if (!opened_) {
+      toPc_ = iconv_open("CP437", "UTF-8");
+      if (toPc_ == reinterpret_cast<iconv_t>(-1)) return 0;
+      opened_ = true;
+    }
+    char in[4], out[4];
+    std::memcpy(in, sequence, length);
+    char* inAt = in;
+    char* outAt = out;
+    std::size_t inLeft = length, outLeft = sizeof out;
+    if (iconv(toPc_, &inAt, &inLeft, &outAt, &outLeft) == static_cast<std::size_t>(-1)) return 0;
+    return outAt - out == 1 ? out[0] : 0;
+  }
 
-// The PC's code of one character given as UTF-8, or 0 when it has none.
-char Cp437Code(iconv_t toCp437, const char* sequence, std::size_t length) {
-  char in[4], out[4];
-  std::memcpy(in, sequence, length);
-  char* inAt = in;
-  char* outAt = out;
-  std::size_t inLeft = length, outLeft = sizeof out;
-  if (iconv(toCp437, &inAt, &inLeft, &outAt, &outLeft) == static_cast<std::size_t>(-1)) return 0;
-  return outAt - out == 1 ? out[0] : 0;
-}
+ private:
+  iconv_t toPc_{};
+  bool opened_ = false;
+};
+#endif
 
 }  // namespace
 
@@ -101,18 +137,13 @@ std::string KeyTextOfKeyDown(const SDL_Keysym& key) {
 
 std::string TypedKeyCodes(const char* utf8) {
   std::string codes;
-  std::unique_ptr<void, IconvCloser> toCp437;
+  PcCodePage pc;
   for (std::size_t i = 0, n = std::strlen(utf8); i < n;) {
     const unsigned char lead = static_cast<unsigned char>(utf8[i]);
     const std::size_t length = std::min(SequenceLength(lead), n - i);
     if (lead >= 32 && lead < 127) codes += static_cast<char>(lead);
     if (lead >= 0x80) {
-      if (!toCp437) {
-        const iconv_t handle = iconv_open("CP437", "UTF-8");
-        if (handle == reinterpret_cast<iconv_t>(-1)) return codes;
-        toCp437.reset(handle);
-      }
-      if (const char code = Cp437Code(static_cast<iconv_t>(toCp437.get()), utf8 + i, length)) codes += code;
+      if (const char code = pc.Code(utf8 + i, length)) codes += code;
     }
     i += length;
   }

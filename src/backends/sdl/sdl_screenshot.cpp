@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/screen_file.h"
+#include "platform/wall_clock.h"
+#include "services/text_path.h"
 
 namespace fs = std::filesystem;
 
@@ -15,8 +17,7 @@ namespace {
 // zododuri-2026-12-24-131502.png, with -2, -3 ... when that second has one already.
 fs::path FreeName(const fs::path& folder) {
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = LocalTime(now);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "zododuri-%Y-%m-%d-%H%M%S", &local);
   std::error_code ec;
@@ -51,10 +52,10 @@ std::string TakeScreenshot(const Frame& frame, const Settings& settings, const f
   if (folder.empty()) return Report("no folder for screenshots (HOME is not set)");
   std::error_code ec;
   fs::create_directories(folder, ec);
-  if (ec) return Report("cannot make " + folder.string() + ": " + ec.message());
+  if (ec) return Report("cannot make " + TextOfPath(folder) + ": " + ec.message());
   const fs::path path = FreeName(folder);
-  if (std::string error = WriteScreenFile(path.string(), frame); !error.empty()) return Report(error);
-  std::printf("zododuri: screenshot %s\n", path.string().c_str());
+  if (std::string error = WriteScreenFile(TextOfPath(path), frame); !error.empty()) return Report(error);
+  std::printf("zododuri: screenshot %s\n", TextOfPath(path).c_str());
   std::fflush(stdout);
   const std::string note = "Saved " + path.filename().string();
   if (settings.screenshotScale <= 1) return note;
@@ -64,7 +65,7 @@ std::string TakeScreenshot(const Frame& frame, const Settings& settings, const f
   fs::path bigPath = path;
   bigPath.replace_extension();
   bigPath += "-x" + std::to_string(settings.screenshotScale) + ".png";
-  if (std::string error = WriteIndexedPng(bigPath.string(), width, height, big.data()); !error.empty())
+  if (std::string error = WriteIndexedPng(TextOfPath(bigPath), width, height, big.data()); !error.empty())
     return Report(error);
   return note;
 }

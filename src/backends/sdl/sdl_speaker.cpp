@@ -1,6 +1,8 @@
 #include "backends/sdl/sdl_speaker.h"
 
+#ifndef _WIN32
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -13,18 +15,22 @@ constexpr double kStalledSeconds = 1.0;
 // menu's tones follow each other much sooner, and keep it.
 constexpr double kReleaseSeconds = 2.0;
 
+#ifndef _WIN32
 void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
 // Without a sound card ALSA writes its complaints to standard error itself. The game then plays
 // silently, as it should, and those lines would only bury the game's own messages.
 void QuietAlsa() {
+#ifndef _WIN32
   void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
   if (!alsa) return;  // not loaded by SDL either, or not the library in use
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
   using SetHandler = int (*)(Handler);
   if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
     set(&IgnoreAlsaMessage);
-  // The library stays loaded: SDL opens the same one, and the handler must outlive its use.
+    // The library stays loaded: SDL opens the same one, and the handler must outlive its use.
+#endif
 }
 
 }  // namespace

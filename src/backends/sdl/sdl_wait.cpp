@@ -1,9 +1,13 @@
 #include "backends/sdl/sdl_wait.h"
 
 #include <SDL_syswm.h>
+// The X11 connection's descriptor and an eventfd to wake its poll; elsewhere SDL's own waits
+// (on Windows MsgWaitForMultipleObjects inside SDL_WaitEventTimeout).
+#if defined(SDL_VIDEO_DRIVER_X11)
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdint>
@@ -22,10 +26,12 @@ int SignalPushed(void* data, SDL_Event*) {
   auto& wait = *static_cast<EventWait*>(data);
   // The main thread pushes events only while it pumps, and looks at the queue right after.
   if (SDL_ThreadID() == wait.mainThread) return 1;
+#if defined(SDL_VIDEO_DRIVER_X11)
   if (wait.wakeFd >= 0) {
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = write(wait.wakeFd, &one, sizeof one);
   }
+#endif
   if (wait.pushed) SDL_SemPost(wait.pushed);
   return 1;
 }
@@ -56,6 +62,7 @@ EventWait::Kind KindNow(const EventWait& wait) {
   return wait.kind;
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
 void Pump(EventWait& wait) {
   SDL_PumpEvents();
   wait.pumpDue = false;
@@ -63,7 +70,6 @@ void Pump(EventWait& wait) {
 }
 
 void OpenX11(EventWait& wait, SDL_Window* window) {
-#if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
@@ -73,20 +79,9 @@ void OpenX11(EventWait& wait, SDL_Window* window) {
   wait.x11Fd = ConnectionNumber(info.info.x11.display);
   wait.wakeFd = wakeFd;
   wait.kind = EventWait::Kind::X11Descriptor;
-#else
-  (void)wait;
-  (void)window;
-#endif
 }
 
-bool X11QueueHasEvents(const EventWait& wait) {
-#if defined(SDL_VIDEO_DRIVER_X11)
-  return QLength(static_cast<Display*>(wait.x11Display)) > 0;
-#else
-  (void)wait;
-  return false;
-#endif
-}
+bool X11QueueHasEvents(const EventWait& wait) { return QLength(static_cast<Display*>(wait.x11Display)) > 0; }
 
 bool WaitOnX11(EventWait& wait, SDL_Event& event, int ms) {
   for (;;) {
@@ -110,6 +105,11 @@ bool WaitOnX11(EventWait& wait, SDL_Event& event, int ms) {
     if (ms >= 0) return false;
   }
 }
+#else
+// No X11 in this SDL (Windows): the window system's own waits serve.
+void OpenX11(EventWait&, SDL_Window*) {}
+bool WaitOnX11(EventWait&, SDL_Event&, int) { return false; }
+#endif
 
 bool WaitOnSemaphore(EventWait& wait, EventWait::Kind kind, SDL_Event& event, int ms) {
   // Without end, it waits until an event comes, and is false only when the semaphore fails.
@@ -148,7 +148,9 @@ void CloseEventWait(EventWait& wait) {
   SDL_DelEventWatch(&SignalPushed, &wait);
   if (wait.pushed) SDL_DestroySemaphore(wait.pushed);
   wait.pushed = nullptr;
+#if defined(SDL_VIDEO_DRIVER_X11)
   if (wait.wakeFd >= 0) close(wait.wakeFd);
+#endif
   wait.wakeFd = -1;
 }
 

@@ -1,9 +1,9 @@
-#include "backends/sdl/sdl_end_request.h"
-
 #include <SDL.h>
 #include <signal.h>
 
 #include <thread>
+
+#include "backends/sdl/sdl_end_request.h"
 
 void StartEndRequests() {
   sigset_t request;

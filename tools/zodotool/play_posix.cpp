@@ -3,8 +3,6 @@
 // and inotify says when a file of the sources is written or moved into place. The game's side is
 // an option of zododuri: --resume starts from the saved game of --save-dir and saves the hero's
 // place there when it is asked to end (SIGUSR1), so a rebuild goes on where he stood.
-#include "play.h"
-
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
@@ -28,6 +26,7 @@
 #include "platform/game_sources.h"
 #include "platform/player_folders.h"
 #include "platform/settings.h"
+#include "play.h"
 #include "services/texts.h"
 
 namespace fs = std::filesystem;
