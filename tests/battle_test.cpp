@@ -45,13 +45,6 @@ int NumberIn(const std::string& line, const std::string& pattern) {
   return std::regex_match(line, m, std::regex(pattern)) ? std::stoi(m[1]) : -1;
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // ---------------------------------------------------------------------------------------------
 // The fixture game.
 

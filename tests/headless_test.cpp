@@ -24,13 +24,6 @@ namespace {
 
 using Kind = InputCommand::Kind;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Parsing.
 

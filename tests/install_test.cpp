@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 
+#include "support/fixture.h"
 #include "support/run_program.h"
 
 namespace fs = std::filesystem;
@@ -46,13 +47,6 @@ Shell Sh(const std::string& command) {
   const int status = pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // Every file under a directory, by its relative path, with its bytes and permissions.

@@ -154,13 +154,6 @@ Frame SkillsScreen(const std::string& slotLine, const std::vector<std::string>& 
   return SlotScreen("SKILLS YOU KNOW", 155, slotLine, boxLines, banner).f;
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // A fixture game with the font, the menu cursor and every banner, and the state's records over a
 // headless host that runs one menu directly (a whole Game where the test goes back to the map).
 template <typename Records>

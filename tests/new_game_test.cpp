@@ -9,13 +9,6 @@
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 const char* const kNewGameFile = "DATA\\STARTUP\\DATINIT.DAT";
 
 const std::string kElevenLines =

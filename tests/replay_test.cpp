@@ -40,13 +40,6 @@ namespace {
 const char* const kSave = "DATA\\SAVE.DAT";
 constexpr long long kNoTickLimit = 1'000'000'000'000LL;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 void WriteFile(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }

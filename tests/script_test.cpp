@@ -8,13 +8,6 @@
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(StartScript, ModLocationPadsTheFacingAndLowerCaseWordsAreSkipped) {
   FixtureGame game;
   game.WriteIntro(

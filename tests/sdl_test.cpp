@@ -467,13 +467,6 @@ std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& dir) {
   return files;
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The width and height in a PNG's header.
 std::pair<int, int> PngSize(const std::string& png) {
   const auto word = [&](std::size_t at) {

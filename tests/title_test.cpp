@@ -15,13 +15,6 @@ constexpr std::uint8_t kCursorColour = 14;
 constexpr int kCursorX = 85;
 const int kRows[] = {108, 124, 140};
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // A title screen with its three labels and a cursor of 10 x 9 pixels, before a game that
 // reaches the exploration loop.
 struct TitleGame : ExploreGame {

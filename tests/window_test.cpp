@@ -21,6 +21,7 @@
 #include "backends/sdl/sdl_display.h"
 #include "platform/palette.h"
 #include "support/explore_fixture.h"
+#include "support/fixture.h"
 #include "support/run_program.h"
 #include "support/x_server.h"
 
@@ -60,13 +61,6 @@ int EndOf(pid_t pid, double seconds, int* signal = nullptr) {
   }
   if (signal) *signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // An Xvfb server of its own for the test, on a display number no other test uses.

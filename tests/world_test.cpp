@@ -23,13 +23,6 @@ constexpr std::uint8_t kGrass = 2, kWall = 3, kPath = 4, kOtherPath = 5;
 constexpr std::uint8_t kNorthColour = 40, kEastColour = 41, kSouthColour = 42, kWestColour = 43;
 const char* const kMapPath = "DATA\\MAPS\\W.MAP";
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The text of one field of a STATE dump: `"heroX":5` gives "5", a string keeps its quotes.
 std::string Field(const std::string& json, const std::string& name) {
   const std::string key = "\"" + name + "\":";

@@ -119,6 +119,13 @@ RunResult RunZododuri(std::vector<std::string> args, const fs::path& screenFile)
   return result;
 }
 
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 Frame ReadRaw(const fs::path& path) {
   Frame frame{};
   std::ifstream in(path, std::ios::binary);

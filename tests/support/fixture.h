@@ -55,6 +55,9 @@ Frame ReadRaw(const std::filesystem::path& path);
 // trailing blanks cut; '?' for a cell that holds no letter and is not black.
 std::string TextAt(const Frame& frame, int column, int row);
 
+// A file's bytes, "" when it cannot be read.
+std::string ReadFile(const std::filesystem::path& path);
+
 // zododuri run in this process with `args` (the program's name first), its standard error
 // captured and the screen read back from the .raw dump `screenFile` that the args name.
 RunResult RunZododuri(std::vector<std::string> args, const std::filesystem::path& screenFile);
