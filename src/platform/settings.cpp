@@ -10,6 +10,7 @@
 
 #include "host/pc_keys.h"
 #include "platform/input_file.h"
+#include "services/files.h"
 #include "services/text_path.h"
 #include "services/texts.h"
 
@@ -346,13 +347,10 @@ std::string WriteSettingLine(const std::filesystem::path& path, const std::strin
   }
   if (!replaced) out += line + "\n";
   std::filesystem::create_directories(path.parent_path(), ec);
-  const std::filesystem::path next = path.string() + ".new";
-  {
-    std::ofstream file(next, std::ios::binary | std::ios::trunc);
-    if (!(file << out) || !file.flush()) return "cannot write " + next.string();
-  }
-  std::filesystem::rename(next, path, ec);
-  return ec ? "cannot write " + path.string() + ": " + ec.message() : "";
+  // Written beside its name and put in its place whole, as a saved game is, on every system (a
+  // plain rename cannot replace a file on Windows).
+  if (!ReplaceHostFile(path, out, false)) return "cannot write " + TextOfPath(path);
+  return "";
 }
 
 Settings ParseSettings(const std::string& text, const std::string& fileName, std::ostream& warnings) {
