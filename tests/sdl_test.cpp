@@ -680,7 +680,12 @@ TEST(AuthorViewLines, FindTheFacedPersonInTheCurrentMapAndCutLongLists) {
     EXPECT_EQ(lines[5], "NO VALUES SET") << c.name;
   }
   Game many;
-  for (int i = 0; i < 100; ++i) many.state.values["V" + std::to_string(1000 + i) + std::string(40, 'X')] = 1;
+  for (int i = 0; i < 100; ++i) {
+    std::string name = "V";
+    name += std::to_string(1000 + i);
+    name.append(40, 'X');
+    many.state.values[name] = 1;
+  }
   const auto lines = AuthorViewLines(many);
   EXPECT_EQ(lines.size(), kAuthorViewLines);
   EXPECT_EQ(lines.back(), "...");

@@ -313,8 +313,10 @@ std::string KeyNameOfScanCode(int scanCode) {
   if (scanCode >= 4 && scanCode <= 29) return std::string(1, static_cast<char>('A' + scanCode - 4));
   if (scanCode >= 30 && scanCode <= 39)
     return std::string(1, scanCode == 39 ? '0' : static_cast<char>('1' + scanCode - 30));
-  if (scanCode >= 58 && scanCode <= 69) return "F" + std::to_string(scanCode - 57);
-  if (scanCode >= 89 && scanCode <= 97) return "KP_" + std::to_string(scanCode - 88);
+  // Appended, not "F" + number: g++ 12 at -O3 warns of the latter (-Wrestrict).
+  const auto numbered = [](const char* head, int n) { return std::string(head).append(std::to_string(n)); };
+  if (scanCode >= 58 && scanCode <= 69) return numbered("F", scanCode - 57);
+  if (scanCode >= 89 && scanCode <= 97) return numbered("KP_", scanCode - 88);
   if (scanCode == 98) return "KP_0";
   for (const KeyName& k : kKeyNames) {
     if (k.usage == scanCode) return k.name;
