@@ -483,8 +483,9 @@ TEST(SaveDisk, TwoGamesSavingInOneDirectoryWhileKilledAtRandomLeaveOneCompleteSa
   std::mt19937 random(2026);
   int kills = 0, failedSaves = 0, broken = 0;
   bool saved = false;  // on a busy machine the first kills may come before any save is complete
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (std::chrono::steady_clock::now() < until) {
+  // A count of kills, not a time: a loaded machine or the sanitizers make each one slower.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (kills < 150 && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 8000));
     const int which = static_cast<int>(random() % 2);
     ::kill(savers[which], SIGKILL);
