@@ -66,6 +66,21 @@ struct AuthorView {
   std::function<std::vector<std::string>()> lines;
 };
 
+// What a player who cannot see the screen is told: the narration stream (--speak, --speech-log).
+// The game's texts reach it as they are drawn, gathered into what a reader takes in at once;
+// nothing the game sees (its screen, keys, clock, sound or files) depends on it.
+enum class SpeechCue {
+  // The hero's step was refused (a wall, a person, the map's edge).
+  BlockedStep,
+};
+
+// What the player can ask for while the game runs: a description of where the hero is (on the
+// map: its name, the hero's cell and facing, what is in front, the nearest person and exit; in a
+// battle: both sides' health). `describe` is called only when the player asks.
+struct Narration {
+  std::function<std::string()> describe;
+};
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -103,4 +118,11 @@ class Host {
   // The program offers an author's view (an empty one takes it back); a host without a window
   // ignores it.
   virtual void SetAuthorView(AuthorView /*view*/) {}
+  // A line of the narration stream, said now: it cuts off whatever is still being said. A host
+  // with speech off ignores it.
+  virtual void Speak(const std::string& /*line*/) {}
+  // A sound with no words (a blocked step), heard only with speech on, never in the game's sound.
+  virtual void Cue(SpeechCue /*cue*/) {}
+  // The program offers the description the player can ask for (an empty one takes it back).
+  virtual void SetNarration(Narration /*narration*/) {}
 };
