@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "services/services.h"
+#include "services/tune_file.h"
 #include "state/game_definition.h"
 #include "state/state.h"
 #include "support/run_program.h"
@@ -270,6 +271,10 @@ TEST(AuthoringGuide, EveryExampleIsTakenFromItsFileAndStillReads) {
       game->services.files.gameDir = dir;
       EXPECT_TRUE(RestoreGame(*game));
       EXPECT_EQ(game->state.mapSection.rfind('!', 0), 0u);
+    } else if (source.rfind("tests/fixtures/tunes/", 0) == 0) {
+      const TuneFile tune = ParseTuneFile(std::vector<std::uint8_t>(text.begin(), text.end()));
+      EXPECT_EQ(tune.problem, "") << "line " << tune.line;
+      EXPECT_FALSE(tune.notes.empty());
     } else {
       ADD_FAILURE() << "no check for a whole file from " << source;
     }

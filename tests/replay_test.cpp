@@ -326,6 +326,32 @@ TEST(RecordAndReplay, ADataFileThatDiffersStopsTheReplayUnlessLenient) {
   EXPECT_TRUE(lenient.screen == recorded.screen);
 }
 
+// A story game's tune file: replayed, it sounds the same; the record holds the file, so a changed
+// tune stops the replay.
+TEST(RecordAndReplay, ATuneFileReplaysAsRecordedAndIsPartOfTheData) {
+  FixtureGame game;
+  game.WriteText("DATA\\STARTUP\\GAMEDEF.DAT", "!STORY\n");
+  game.WriteText("DATA\\TUNES\\GATE.TUN", "TEMPO 140\nC5/8 E5/8 G5/8 C6/4.\n");
+  game.WriteIntro("@KEY\n@TUNE, DATA\\TUNES\\GATE.TUN\n@KEY");
+  const fs::path record = game.dir / "tune.rec";
+  const RunResult recorded = game.Run(
+      "ENTER\nENTER\nENTER\n", {"--record", record.string(), "--audio-out", (game.dir / "a.wav").string()});
+  ASSERT_EQ(recorded.status, 0) << recorded.err;
+  EXPECT_NE(ReadFile(record).find("DATA\\TUNES\\GATE.TUN"), std::string::npos);
+
+  const RunResult replayed = ReplayRun(game, record, {"--audio-out", (game.dir / "b.wav").string()});
+  EXPECT_EQ(replayed.status, 0) << replayed.err;
+  const std::string wav = ReadFile(game.dir / "a.wav");
+  EXPECT_GT(wav.size(), 44u);
+  EXPECT_TRUE(ReadFile(game.dir / "b.wav") == wav) << "the sounds differ";
+
+  game.WriteText("DATA\\TUNES\\GATE.TUN", "TEMPO 140\nC5/8 E5/8 G5/8 C6/2\n");
+  const RunResult changed = ReplayRun(game, record);
+  EXPECT_EQ(changed.status, 1);
+  EXPECT_NE(changed.err.find("the data differs: DATA\\TUNES\\GATE.TUN is "), std::string::npos)
+      << changed.err;
+}
+
 TEST(RecordAndReplay, TheGamePollingTheKeyboardWhereTheRecordHoldsAClockReadingStops) {
   FixtureGame game;
   game.AddFont();

@@ -6,6 +6,7 @@
 #include "host/pc_keys.h"
 #include "script/script.h"
 #include "services/keyboard.h"
+#include "services/tune_file.h"
 
 OperandKind KindOf(Operand operand) {
   const OperandType N = OperandType::Number, T = OperandType::Text;
@@ -81,6 +82,8 @@ OperandKind KindOf(Operand operand) {
       return {N, "row"};
     case Operand::TileCode:
       return {N, "tile code"};
+    case Operand::TuneFile:
+      return {T, "tune file"};
   }
   return {N, "number"};
 }
@@ -253,6 +256,16 @@ void Choose(ScriptView g, const Operands& o) {
   SetValue(g, o.Text(0), static_cast<std::int16_t>(at + 1));
 }
 
+// The tune file's own failure (a line it cannot play, a file it cannot read), told with the
+// script's line that plays it.
+void PlayTune(ScriptView g, const std::string& path) {
+  try {
+    PlayTuneFile(g.services, path);
+  } catch (const FatalError& failure) {
+    FailAt(g, "@TUNE: " + failure.message);
+  }
+}
+
 std::int16_t ItemCount(const GameState& state, const std::string& name) {
   return static_cast<std::int16_t>(std::count(state.items.begin(), state.items.end(), name));
 }
@@ -317,6 +330,10 @@ std::vector<Command> StoryCommands() {
       {.word = "@SETCELL",
        .operands = {O::CellColumn, O::CellRow, O::TileCode},
        .needs = Needs::LoadedMap,
+       .story = true},
+      {.word = "@TUNE",
+       .operands = {O::TuneFile},
+       .effect = [](ScriptView g, const Operands& o) { PlayTune(g, o.Text(0)); },
        .story = true},
       {.word = "@ELSE", .story = true, .block = Block::Else},
       {.word = "@END", .story = true, .block = Block::End},

@@ -54,6 +54,7 @@ enum class Operand {
   CellColumn,    // a cell of the current map, from 0
   CellRow,       //
   TileCode,      // a code of the map file's tile list, 0 for none
+  TuneFile,      // a tune file of the author's (services/tune_file.h): it is played
 };
 
 struct OperandKind {

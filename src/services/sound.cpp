@@ -80,7 +80,11 @@ void Sound(Services& services, double hz, double seconds) {
 }  // namespace
 
 void PlayMusic(Services& services, const std::string& text) {
-  for (const MusicNote& note : ParseMusic(services.music, text)) {
+  PlayNotes(services, ParseMusic(services.music, text));
+}
+
+void PlayNotes(Services& services, const std::vector<MusicNote>& notes) {
+  for (const MusicNote& note : notes) {
     ShowScreen(services);
     Sound(services, note.hz, note.seconds);
     if (note.rest > 0) Sound(services, 0, note.rest);

@@ -24,4 +24,7 @@ struct MusicNote {
 std::vector<MusicNote> ParseMusic(MusicState& state, const std::string& text);
 int NoteFrequency(int octave, int semitone);  // semitone 0 = C
 void PlayMusic(Services& services, const std::string& text);
+// Plays the notes in the foreground as a music text is played: the frame shown before each, the
+// keys that come meanwhile left waiting (or taken as keyboard.h's TakeKeysForSkip says).
+void PlayNotes(Services& services, const std::vector<MusicNote>& notes);
 void PlayTone(Services& services, double hz, double ticks);
