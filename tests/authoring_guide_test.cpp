@@ -210,9 +210,34 @@ TEST(AuthoringGuide, EveryLinkIntoTheGuideFindsItsSection) {
   }
 }
 
+// A fragment of the story's chapter, in the sample game (which asks for the story): a record of a
+// people's block as it is, or commands as a person's script in an open box, put into the
+// village's people block, where lint passes it.
+void ExpectLintPassesInTheSampleStory(const fs::path& dir, const std::vector<std::string>& fragment) {
+  const fs::path copy = dir / "story";
+  fs::remove_all(copy);
+  fs::copy(ZODO_SAMPLE_GAME, copy, fs::copy_options::recursive);
+  std::vector<std::string> record = fragment;
+  if (fragment.empty() || fragment.front().rfind("!", 0) != 0) {
+    record = {"!NPSCRIPT, 10, 2", "@DIALOGBOX"};  // the tree north of the well
+    record.insert(record.end(), fragment.begin(), fragment.end());
+    record.insert(record.end(), {"@KEY", "@KILLBOX", "!ENDSCRIPT"});
+  }
+  const fs::path map = copy / "DATA" / "MAPS" / "WORLD.MAP";
+  std::string text = Bytes(map);
+  const std::size_t end = text.find("#NPC\r\n");
+  ASSERT_NE(end, std::string::npos);
+  text.insert(end, CrLf(record));
+  std::ofstream(map, std::ios::binary) << text;
+  const ProgramOutput lint = RunProgram({ZodotoolPath(), "lint", copy.string()});
+  EXPECT_EQ(lint.out, "");
+  EXPECT_EQ(lint.status, 0);
+}
+
 // Each example is the text of its file (whole, or a run of its lines), and reads as shown: the
-// whole data files pass lint in the sample game, the art builds, the saved game restores, and the
-// item examples split as the engine's reader splits them.
+// whole data files pass lint in the sample game, the art builds, the saved game restores, the
+// story's fragments pass lint in a story game, and the item examples split as the engine's reader
+// splits them.
 TEST(AuthoringGuide, EveryExampleIsTakenFromItsFileAndStillReads) {
   const std::vector<Example> examples = Examples();
   ASSERT_GE(examples.size(), 10u);
@@ -230,6 +255,10 @@ TEST(AuthoringGuide, EveryExampleIsTakenFromItsFileAndStillReads) {
                                                : std::to_string(ReadInteger(file)));
       }
       EXPECT_EQ(read, example.result);
+      continue;
+    }
+    if (example.mark == "example: story") {
+      ExpectLintPassesInTheSampleStory(t.dir, example.lines);
       continue;
     }
     static const std::regex mark(R"(example: ([^,]+)(, whole)?)");

@@ -94,6 +94,8 @@ class MonkeyHost final : public Host, public InputSource {
     restored->services.host = &quiet;
     restored->services.files.gameDir = gameDir_;
     try {
+      // As the program does at its start: a story game's saved game holds its values too.
+      LoadGameDefinition(restored->services.files, restored->definition, restored->texts);
       if (!RestoreGame(*restored)) {
         problems.push_back("a saved game that does not restore");
         return;

@@ -22,6 +22,7 @@
 #include "support/layers.h"
 #include "support/run_end.h"
 #include "world/game.h"
+#include "world/world.h"
 
 namespace fs = std::filesystem;
 
@@ -120,6 +121,11 @@ TEST(SampleGame, EveryTextItDrawsHasLetters) {
   for (const auto& [file, items] : AllTextItems(*game)) {
     for (std::size_t i = 0; i + 3 < items.size(); ++i) {
       if (items[i] == "@WRITE") ExpectLetters(*game, items[i + 3], file);
+    }
+    // A choice's answers: the value's name, then four answers.
+    for (std::size_t i = 0; i + 5 < items.size(); ++i) {
+      if (items[i] != "@CHOICE") continue;
+      for (std::size_t answer = i + 2; answer <= i + 5; ++answer) ExpectLetters(*game, items[answer], file);
     }
     // Enemy names appear in the battle's messages.
     for (std::size_t i = 0; i + 1 < items.size(); ++i) {
@@ -550,21 +556,27 @@ class PlayerHost final : public Host, public InputSource {
 struct Playthrough {
   int status = -1;
   std::string failure;
-  std::int16_t hp = 0;  // at the end: 0 after a lost battle
+  std::int16_t hp = 0;    // at the end: 0 after a lost battle
+  GameState state;        // at the end
+  std::int16_t gate = 0;  // the cave's gate cell, (4, 6), when the game ended on the cave map
 };
 
-Playthrough Play(PlayerHost& host, const fs::path& dir) {
+// Without `encounters`, a walk without random battles (as --no-encounters).
+Playthrough Play(PlayerHost& host, const fs::path& dir, bool encounters = true) {
   auto game = std::make_unique<Game>();
   game->services.host = &host;
   game->services.input = &host;
   game->services.files.gameDir = dir;
   host.game = game.get();
   WireGame(*game);
+  if (!encounters) game->field.battle = [](Game&, const std::string&) {};
   Playthrough result;
   const RunEnd end = RunToEnd([&] { RunProgram(*game); });
   result.status = end.status;
   result.failure = end.failure;
   result.hp = game->state.hero.hp;
+  result.state = game->state;
+  if (game->state.mapSection == "!CAVE") result.gate = MapCell(*game, 4, 6);
   return result;
 }
 
@@ -639,6 +651,46 @@ TEST(SampleGame, PlaysFromTheTitleToTheEndingAndContinuesTheSavedGame) {
   EXPECT_EQ(second.status, 0) << second.failure;
   EXPECT_TRUE(again.routeDone());
   EXPECT_EQ(again.sectionsSeen, (std::set<std::string>{"!CAVE"}));
+  fs::remove_all(dir);
+}
+
+// The story beside the main road: Dara asks for a DIET COKE and pays for it, Moss's stall sells
+// a COKE (a choice, a test of the gold, a take and a give), the key lies under a meadow rock,
+// the cave's gate opens with it and stays open, and the chest behind it gives once. The player
+// takes the first answer of every choice and walks without random battles (no drops in the bag).
+TEST(SampleGame, TheStoryOfTheGateKeepsItsValuesAndItsOpenGateOverASave) {
+  const fs::path dir = CopyOfTheGame();
+  const std::string esc = kKeyEsc, enter = kKeyEnter, down = kKeyDown;
+  const std::vector<std::string> quit = {esc, down, down, down, enter};
+  PlayerHost player({
+      Keys({esc, enter}),
+      Talk("VILLAGE", 17, 6, "DOWN"),  // Dara: the DIET COKE for 15 gold
+      Talk("VILLAGE", 17, 6, "DOWN"),  // and she remembers
+      Talk("VILLAGE", 12, 5, "UP"),    // Moss: a COKE for 10
+      Go("VILLAGE", 19, 6, "RIGHT"),
+      Talk("MEADOW", 3, 8, "DOWN"),  // the key under the rock
+      Talk("MEADOW", 9, 5, "UP"),    // the ferry
+      Go("MEADOW", 15, 0, "UP"),
+      Talk("CAVE", 4, 7, "UP"),    // the gate opens
+      Talk("CAVE", 4, 6, "UP"),    // the chest: a VANILLA COKE and 20 gold
+      Talk("CAVE", 4, 6, "UP"),    // empty now
+      Talk("CAVE", 8, 7, "LEFT"),  // Wren saves
+      Keys(quit),
+  });
+  const Playthrough run = Play(player, dir, false);
+  ASSERT_EQ(run.status, 0) << run.failure << " at " << player.where();
+  ASSERT_TRUE(player.routeDone()) << player.where();
+  const std::map<std::string, std::int16_t> values = {{"ANSWER", 1}, {"BUY", 1},   {"CHEST", 1},
+                                                      {"DARA", 1},   {"GOLD", 45}, {"KEY", 2}};
+  EXPECT_EQ(run.state.values, values);
+  EXPECT_EQ(run.state.items, (std::array<std::string, 10>{"COKE", "COKE", "VANILLA COKE"}));
+  EXPECT_EQ(run.gate, -6) << "the gate is not open";
+
+  PlayerHost again({Keys({esc, down, enter}), Keys(quit)});
+  const Playthrough second = Play(again, dir);
+  EXPECT_EQ(second.status, 0) << second.failure;
+  EXPECT_EQ(second.state.values, values);
+  EXPECT_EQ(second.gate, -6) << "the gate is shut again after the continue";
   fs::remove_all(dir);
 }
 
