@@ -263,17 +263,25 @@ std::unique_ptr<Host> MakeHost(const Options& options) {
   return host;
 }
 
+// Whether two names name one file: the same file when both exist, else the same place.
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (fs::equivalent(PathOfText(a), PathOfText(b), ec)) return true;
+  const fs::path placeA = fs::weakly_canonical(fs::absolute(PathOfText(a), ec), ec);
+  const fs::path placeB = fs::weakly_canonical(fs::absolute(PathOfText(b), ec), ec);
+  return !ec && placeA == placeB;
+}
+
 // --record or --speech-log onto the run's own input (or the record) would destroy it as the run
 // begins.
 std::string OutputClash(const Options& options) {
-  std::error_code ec;
   for (const auto& [output, written, what] : {std::tuple{"--record", options.record, "record"},
                                               std::tuple{"--speech-log", options.speechLog, "log"}}) {
     if (written.empty()) continue;
     for (const auto& [option, path] :
          {std::pair{"--input", options.input}, std::pair{"--replay", options.replay},
           std::pair{"--record", options.record}}) {
-      if (option == std::string(output) || path.empty() || !fs::equivalent(written, path, ec)) continue;
+      if (option == std::string(output) || path.empty() || !SameFile(written, path)) continue;
       return std::string(output) + " " + written + " is the " + option + " file: the " + what +
              " would replace it; name another file";
     }
