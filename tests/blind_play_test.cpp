@@ -154,7 +154,7 @@ TEST(BlindPlay, FromTheTitleToTheWellStonesSaveByTheNarrationAlone) {
   player.Play();
   while (!ParsePlace(player.Description()) && player.KeyCount() < kMostKeys) player.Press("ENTER");
   ASSERT_TRUE(ParsePlace(player.Description())) << player.Description();
-  EXPECT_TRUE(Said(player.Everything(), "NEW GAME, 1 of 3") || Said(player.Everything(), "1 of 3"));
+  EXPECT_TRUE(Said(player.Everything(), "NEW GAME, 1 of 3"));
 
   // On the map: talk to each thing there is to talk to, the nearest first, until the game says
   // it was saved. A step that is refused marks its cell as blocked.
