@@ -233,6 +233,18 @@ TEST(ZodotoolLint, PassesACleanGame) {
   EXPECT_EQ(run.status, 0);
 }
 
+// A title whose menu is a picture passes once the game definition names its entries.
+TEST(ZodotoolLint, PassesATitleMenuPictureWhoseEntriesAreNamed) {
+  FixtureGame game;
+  WriteCleanGame(game);
+  WriteScript(game, "TITLE.SPT", "@BANNER, 104, 108, DATA\\PICS\\MENU.BAN");
+  game.WriteSolidImage("DATA\\PICS\\MENU.BAN", 60, 40, 9);
+  game.WriteText("DATA\\STARTUP\\GAMEDEF.DAT", "!SCREEN\nTITLE MENU, \"NEW GAME\", \"GO ON\", \"QUIT\"\n");
+  const ToolRun run = Tool({"lint", game.dir.string()});
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.status, 0);
+}
+
 TEST(ZodotoolLint, PassesTheSampleGame) {
   const ToolRun run = Tool({"lint", ZODO_SAMPLE_GAME});
   EXPECT_EQ(run.out, "");
@@ -506,7 +518,13 @@ TEST(ZodotoolLint, FindsEachFaultAndNamesItsFile) {
        "DATA/SPRITES/BIRD.SPR", "its data of 513 bytes is over the sprite buffer of 512 bytes"},
       {"enemy picture over 16384 bytes", image("DATA\\ENEMY\\RAT.IMG", 128, 128), "DATA/ENEMY/RAT.IMG",
        "its data of 16388 bytes is over the enemy and effect buffer of 16384 bytes"},
-      {"picture of 32768 bytes or more", image("DATA\\PICS\\TITLE.BAN", 220, 150), "DATA/PICS/TITLE.BAN",
+      // So large that it reaches the title menu's rows, whose entries are named.
+      {"picture of 32768 bytes or more",
+       [](const FixtureGame& g) {
+         g.WriteSolidImage("DATA\\PICS\\TITLE.BAN", 220, 150, 7);
+         g.WriteText("DATA\\STARTUP\\GAMEDEF.DAT", "!SCREEN\nTITLE MENU, \"NEW GAME\", \"GO ON\", \"QUIT\"\n");
+       },
+       "DATA/PICS/TITLE.BAN",
        "a picture file of 33011 bytes; pictures must be under 32768"},
       {"picture off the screen", intro_("@BANNER, 250, 10, DATA\\PICS\\TITLE.BAN"), intro,
        "the image \"DATA\\PICS\\TITLE.BAN\" (120 x 40) at (250, 10) falls off the screen"},
@@ -599,6 +617,14 @@ TEST(ZodotoolLint, FindsEachFaultAndNamesItsFile) {
          WriteScript(g, "INTRO.SPT", "@DIALOGBOX\n@WRITE, 2, 17, " + std::string(50, 'A') + "X\n@KEY\n@KILLBOX");
        },
        intro + ":4", "at column 2, row 17 runs into the dialog box's frame at its letter \"X\""},
+      {"a title menu's picture without the entries' names",
+       [](const FixtureGame& g) {
+         WriteScript(g, "TITLE.SPT", "@BANNER, 104, 108, DATA\\PICS\\MENU.BAN");
+         g.WriteSolidImage("DATA\\PICS\\MENU.BAN", 60, 40, 9);
+       },
+       title,
+       "the picture \"DATA\\PICS\\MENU.BAN\" shows the title menu's entries, whose words the narration "
+       "cannot say: name them in DATA/STARTUP/GAMEDEF.DAT"},
       {"an edge arrival in a wall",
        [](const FixtureGame& g) {
          std::string wayBack = MapText();

@@ -38,6 +38,8 @@ struct Battle {
   bool redraw = true;
   std::string action;
   std::int16_t damage = 0;
+  // The hero's points as the narration last told them: told again only when they change.
+  std::string toldPoints;
 };
 
 // What a victory over an enemy of item level `level` (1 to 3) drops on the drop roll `roll`: of
@@ -93,7 +95,11 @@ void RestoreEnemy(ScriptView game, const Battle& battle);
 
 // The line of the menu panel for the entry under the cursor.
 std::string MenuLine(const EngineTexts& texts, const GameState& state, const Battle& battle);
-void DrawPanels(ScriptView game, const Battle& battle);
+// Draws the points and the menu's line; the narration hears the points when they have changed
+// and the line with its place in the menu.
+void DrawPanels(ScriptView game, Battle& battle);
+// Both sides' health, for a player who asks.
+std::string DescribeBattle(ScriptView game, const Battle& battle);
 // Acts on one key text of PollKey ("" included).
 void HandleBattleKey(ScriptView game, Battle& battle, const std::string& key);
 

@@ -94,18 +94,35 @@ std::string MenuLine(const EngineTexts& texts, const GameState& state, const Bat
   return texts.battleEntries.at(slot);
 }
 
-void DrawPanels(ScriptView game, const Battle& battle) {
+void DrawPanels(ScriptView game, Battle& battle) {
   const HeroStats& hero = game.state.hero;
   FillBox(game.services.screen, 11, 152, 305, 161, 0);
   FillBox(game.services.screen, 11, 170, 305, 187, 0);
   const EngineTexts& t = game.texts;
-  DrawFontText(game, kTextCells.battleHp,
-               FillText(t.battleHp, {{"N", NumberText(hero.hp)}, {"MAX", NumberText(hero.hpMax)}}));
-  DrawFontText(game, kTextCells.battleSp,
-               FillText(t.battleSp, {{"N", NumberText(hero.sp)}, {"MAX", NumberText(hero.spMax)}}));
+  const std::string hp = FillText(t.battleHp, {{"N", NumberText(hero.hp)}, {"MAX", NumberText(hero.hpMax)}});
+  const std::string sp = FillText(t.battleSp, {{"N", NumberText(hero.sp)}, {"MAX", NumberText(hero.spMax)}});
+  DrawUnsaidFontText(game, kTextCells.battleHp, hp);
+  DrawUnsaidFontText(game, kTextCells.battleSp, sp);
+  if (hp + sp != battle.toldPoints) {
+    TellText(game.services, hp);
+    TellText(game.services, sp);
+    battle.toldPoints = hp + sp;
+  }
   DrawPanel(game.services.screen, 8, 167, 308, 191);
   DrawPanel(game.services.screen, 8, 149, 308, 165);
   DrawFontText(game, kTextCells.message, MenuLine(t, game.state, battle));
+  TellPlace(game.services, battle.cursor, LastEntry(battle.menu));
+}
+
+std::string DescribeBattle(ScriptView game, const Battle& battle) {
+  const HeroStats& hero = game.state.hero;
+  std::string line = "Battle. " + game.texts.heroName + ": health " + std::to_string(hero.hp) + " of " +
+                     std::to_string(hero.hpMax) + ", skill points " + std::to_string(hero.sp) + " of " +
+                     std::to_string(hero.spMax) + ".";
+  // The enemy's health is read from its file after the opening message.
+  if (!battle.enemyName.empty())
+    line += " " + battle.enemyName + ": health " + std::to_string(battle.enemyHp) + ".";
+  return line;
 }
 
 void HandleBattleKey(ScriptView game, Battle& battle, const std::string& key) {
@@ -135,7 +152,9 @@ void HandleBattleKey(ScriptView game, Battle& battle, const std::string& key) {
 void RunBattle(ScriptView game, const std::string& enemyFilePath) {
   TraceEvent(game.services, "battle " + enemyFilePath + " at (" + std::to_string(game.state.heroX) + ", " +
                                 std::to_string(game.state.heroY) + ") of " + game.state.mapSection);
-  Battle battle = SetUpBattle(game, enemyFilePath);
+  Battle battle;
+  const SceneWhileAlive scene(game.services, [game, &battle] { return DescribeBattle(game, battle); });
+  battle = SetUpBattle(game, enemyFilePath);
   for (;;) {
     if (battle.redraw) {
       DrawPanels(game, battle);

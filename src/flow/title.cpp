@@ -22,6 +22,16 @@ void MoveCursor(Game& game, std::int16_t& titleCursorY, std::int16_t step, bool&
   titleCursorRedraw = true;
 }
 
+// The entry of the cursor's row, from 1.
+int TitleEntry(std::int16_t titleCursorY) { return (titleCursorY - kNewGameRow) / kRowStep + 1; }
+
+// The title's entries are pictures: the game definition names them for the narration.
+void TellTitleEntry(Game& game, std::int16_t titleCursorY) {
+  const int entry = TitleEntry(titleCursorY);
+  TellEntry(game.services, game.definition.titleEntries.at(static_cast<std::size_t>(entry - 1)), entry,
+            static_cast<int>(game.definition.titleEntries.size()));
+}
+
 void Select(Game& game, std::int16_t titleCursorY, bool space) {
   if (titleCursorY == kNewGameRow) {
     RunStartScript(game, "DATA\\STARTUP\\DIBEGIN.SPT");
@@ -39,6 +49,7 @@ void TitleMenu(Game& game) {
   for (;;) {
     if (titleCursorRedraw) {
       DrawSprite(game, kCursorX, titleCursorY, game.definition.cursorFile, "", kCursorSlot, 0, 0);
+      TellTitleEntry(game, titleCursorY);
       titleCursorRedraw = false;
     }
     DelayTicks(game, 1);

@@ -15,10 +15,12 @@ void DrawSlot(StateView game, const SlotMenu& menu, std::int16_t slotIndex) {
   if (slot.empty()) {
     ClearDialogText(game, 1);
     DrawFontText(game, kTextCells.slotLine, line);
+    TellPlace(game.services, slotIndex + 1, menu.slotCount);
     FillBox(game.services.screen, kBannerX, kBannerY, menu.bannerRight, menu.bannerBottom, 0);
     return;
   }
   DrawFontText(game, kTextCells.slotLine, line);
+  TellPlace(game.services, slotIndex + 1, menu.slotCount);
   ClearDialogText(game, 1);
   menu.describe(slot);
 }

@@ -60,6 +60,10 @@ void StatusMenu(StateView game) {
     }
     if (redrawCursor) {
       DrawSprite(game, kCursorX, cursorY, game.definition.cursorFile, "", kCursorSlot, 0, 0);
+      const auto& entries = game.texts.statusEntries;
+      const int entry = (cursorY - kItemsY) / kCursorStep;
+      TellEntry(game.services, entries.at(static_cast<std::size_t>(entry)), entry + 1,
+                static_cast<int>(entries.size()));
       redrawCursor = false;
     }
     const std::string key = PollKey(game.services);

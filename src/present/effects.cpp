@@ -80,6 +80,8 @@ void FadeText(PresentView game, std::int16_t column, std::int16_t row, const std
   for (char& c : upper) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
+  // The text is told as it begins to appear; the fade to black takes it away unsaid.
+  if (upper == "WHITE" || upper == "BOTH") TellText(game.services, text);
   if (upper == "WHITE") {
     FadeIn(game, column, row, text);
   } else if (upper == "BLACK") {

@@ -1,4 +1,5 @@
-// The game's own letters: one masked pair of image files per character, on a 6 x 9 grid.
+// The game's own letters: one masked pair of image files per character, on a 6 x 9 grid. What
+// they spell joins the narration stream.
 #include "present/present.h"
 
 namespace {
@@ -43,6 +44,11 @@ std::string LetterBaseName(char c) {
 }
 
 void DrawFontText(PresentView game, std::int16_t column, std::int16_t row, const std::string& text) {
+  DrawUnsaidFontText(game, column, row, text);
+  TellText(game.services, text);
+}
+
+void DrawUnsaidFontText(PresentView game, std::int16_t column, std::int16_t row, const std::string& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

@@ -35,11 +35,17 @@ struct PresentView {
   Presentation& present;
 };
 
-// Font text on the 6 x 9 grid, letters from "DATA\FONT\".
+// Font text on the 6 x 9 grid, letters from "DATA\FONT\"; the text is told to the narration
+// stream (services/speech.h).
 void DrawFontText(PresentView game, std::int16_t column, std::int16_t row, const std::string& text);
 // The same at a cell of present/layout.h.
 inline void DrawFontText(PresentView game, TextCell cell, const std::string& text) {
   DrawFontText(game, cell.column, cell.row, text);
+}
+// Font text that the narration does not tell: a text drawn again unchanged (the battle's points).
+void DrawUnsaidFontText(PresentView game, std::int16_t column, std::int16_t row, const std::string& text);
+inline void DrawUnsaidFontText(PresentView game, TextCell cell, const std::string& text) {
+  DrawUnsaidFontText(game, cell.column, cell.row, text);
 }
 // The base name of a character's letter files ("A", "QCM", ...).
 std::string LetterBaseName(char c);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <tuple>
 
 #include "backends/headless/headless_host.h"
 #include "backends/headless/input_script.h"
@@ -48,6 +49,7 @@ struct Options {
   std::string input;
   std::string screenshot;
   std::string audioOut;
+  std::string speechLog;
   double clock = 36000;
   long long maxTicks = 1000000;
   bool maxTicksGiven = false;  // a replay stops at the limit only when it is given
@@ -256,18 +258,32 @@ std::unique_ptr<Host> MakeHost(const Options& options) {
   headless.clockStart = options.clock;
   headless.maxTicks = options.maxTicks;
   headless.audioOut = options.audioOut;
-  return std::make_unique<HeadlessHost>(headless);
+  auto host = std::make_unique<HeadlessHost>(headless);
+  if (!options.speechLog.empty()) host->LogSpeech(options.speechLog);
+  return host;
 }
 
-// --record onto the run's own input would destroy it as the run begins.
-std::string RecordClash(const Options& options) {
-  if (options.record.empty()) return "";
+// Whether two names name one file: the same file when both exist, else the same place.
+bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
-  for (const auto& [option, path] :
-       {std::pair{"--input", options.input}, std::pair{"--replay", options.replay}}) {
-    if (!path.empty() && fs::equivalent(options.record, path, ec)) {
-      return "--record " + options.record + " is the " + option +
-             " file: the record would replace it; name another file";
+  if (fs::equivalent(PathOfText(a), PathOfText(b), ec)) return true;
+  const fs::path placeA = fs::weakly_canonical(fs::absolute(PathOfText(a), ec), ec);
+  const fs::path placeB = fs::weakly_canonical(fs::absolute(PathOfText(b), ec), ec);
+  return !ec && placeA == placeB;
+}
+
+// --record or --speech-log onto the run's own input (or the record) would destroy it as the run
+// begins.
+std::string OutputClash(const Options& options) {
+  for (const auto& [output, written, what] : {std::tuple{"--record", options.record, "record"},
+                                              std::tuple{"--speech-log", options.speechLog, "log"}}) {
+    if (written.empty()) continue;
+    for (const auto& [option, path] :
+         {std::pair{"--input", options.input}, std::pair{"--replay", options.replay},
+          std::pair{"--record", options.record}}) {
+      if (option == std::string(output) || path.empty() || !SameFile(written, path)) continue;
+      return std::string(output) + " " + written + " is the " + option + " file: the " + what +
+             " would replace it; name another file";
     }
   }
   return "";
@@ -327,6 +343,18 @@ struct OfferedAuthorView {
   OfferedAuthorView& operator=(const OfferedAuthorView&) = delete;
 };
 
+// The description of where the hero is, which the player may ask the host for at any time; taken
+// back once the run ends.
+struct OfferedNarration {
+  Host& host;
+  OfferedNarration(Host& host_, Game& game) : host(host_) {
+    host.SetNarration({[&game] { return DescribeScene(game.services); }});
+  }
+  ~OfferedNarration() { host.SetNarration({}); }
+  OfferedNarration(const OfferedNarration&) = delete;
+  OfferedNarration& operator=(const OfferedNarration&) = delete;
+};
+
 int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const fs::path& gameDir,
             const Options& options, std::optional<Record> record = std::nullopt) {
   auto game = std::make_unique<Game>();
@@ -350,6 +378,7 @@ int RunGame(Host& host, std::optional<std::vector<InputCommand>> script, const f
   game->services.trace = options.trace;
   WireGame(*game);
   const OfferedAuthorView authorView(host, *game, options.trace || options.resume);
+  const OfferedNarration narration(host, *game);
   // A test walk of an author's: the encounter is rolled as ever (the random numbers stay the
   // game's own), and no battle is fought.
   if (options.noEncounters) game->field.battle = [](Game&, const std::string&) {};
@@ -458,6 +487,10 @@ int ZododuriMain(int argc, char** argv) {
       ->check(kScreenFileName);
   app.add_option("--audio-out", options.audioOut, "headless: write what the speaker played as a WAV file")
       ->needs(headless);
+  app.add_option("--speech-log", options.speechLog,
+                 "headless: write each line of the narration (what a player who cannot see is told) to "
+                 "FILE, with its tick")
+      ->needs(headless);
   app.add_option("--clock", options.clock,
                  "headless: the clock's start, in seconds after midnight (0 to 86399.99)")
       ->check(kTimeOfDay)
@@ -552,7 +585,7 @@ int ZododuriMain(int argc, char** argv) {
     std::fputs(DefaultSettingsText().c_str(), stdout);
     return 0;
   }
-  if (const std::string clash = RecordClash(options); !clash.empty()) {
+  if (const std::string clash = OutputClash(options); !clash.empty()) {
     std::fprintf(stderr, "zododuri: %s\n", OneLineText(clash).c_str());
     return 2;
   }

@@ -8,8 +8,9 @@ RunSources AttachSources(Game& game, Host& host, std::optional<std::vector<Input
   RunSources sources;
   InputSource* input = nullptr;
   if (script) {
-    sources.script =
-        std::make_unique<InputScript>(std::move(*script), host, GameProbes(game.services.screen, game.state));
+    ScriptProbes probes = GameProbes(game.services.screen, game.state);
+    probes.describe = [&game, &host] { host.Speak(DescribeScene(game.services)); };
+    sources.script = std::make_unique<InputScript>(std::move(*script), host, std::move(probes));
     input = sources.script.get();
   }
   if (record) {

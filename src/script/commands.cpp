@@ -231,7 +231,10 @@ void Choose(ScriptView g, const Operands& o) {
   std::size_t at = 0;
   bool redraw = true;
   for (;;) {
-    if (redraw) DrawSprite(g, kCursorX, cursorY(at), g.definition.cursorFile, "", kCursorSlot, 0, 0);
+    if (redraw) {
+      DrawSprite(g, kCursorX, cursorY(at), g.definition.cursorFile, "", kCursorSlot, 0, 0);
+      TellEntry(g.services, answers[at], static_cast<int>(at + 1), static_cast<int>(answers.size()));
+    }
     redraw = false;
     const std::string key = PollKey(g.services);
     const bool up = key == kKeyUp && at > 0, down = key == kKeyDown && at + 1 < answers.size();

@@ -1,7 +1,10 @@
-// What every wait of the services does: show the frame before it, tell the input source after it.
+// What every wait of the services does: show the frame (and say its texts) before it, tell the
+// input source after it.
 #include "services/services.h"
 
 void ShowScreen(Services& services) {
+  // What the frame shows is told as it is shown.
+  SayGathered(services);
   if (!services.screen.changed || !services.host) return;
   services.host->Show(services.screen.pixels);
   services.screen.changed = false;

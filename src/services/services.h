@@ -1,8 +1,8 @@
 // The platform services every other subsystem draws on, gathered: the screen (screen.h), image
 // files (image_file.h), files and DOS paths (files.h), the item reader and writer (items.h), the
 // keyboard (keyboard.h), the clock (clock.h), the speaker (sound.h), random numbers (random.h),
-// number texts (texts.h), and the one way the game fails (failure.h). Only this layer talks to
-// the Host and to the run's input source.
+// number texts (texts.h), the narration stream (speech.h), and the one way the game fails
+// (failure.h). Only this layer talks to the Host and to the run's input source.
 #pragma once
 
 #include "host/host.h"
@@ -16,6 +16,7 @@
 #include "services/random.h"
 #include "services/screen.h"
 #include "services/sound.h"
+#include "services/speech.h"
 #include "services/texts.h"
 #include "services/trace.h"
 
@@ -29,6 +30,7 @@ struct Services {
   SincePoll sincePoll;
   MusicState music;
   RandomState random;
+  SpeechStream speech;
   bool trace = false;  // zododuri --trace
   // While a game that asks for it plays its introduction: Escape ends it (keyboard.h).
   bool escapeSkips = false;

@@ -228,8 +228,11 @@ void ReadScreenEntry(Reader& r, GameDefinition& d) {
   } else if (r.key == "FIRST WAIT") {
     d.firstWait.text = r.Text("text");
     d.firstWait.row = r.Number("row", 0, 21);
+  } else if (r.key == "TITLE MENU") {
+    const char* const what[] = {"first entry's name", "second entry's name", "third entry's name"};
+    for (std::size_t i = 0; i < d.titleEntries.size(); ++i) d.titleEntries[i] = r.Text(what[i]);
   } else {
-    r.Fail("unknown entry: the screen's entries are CURSOR, WINDOW TITLE and FIRST WAIT");
+    r.Fail("unknown entry: the screen's entries are CURSOR, WINDOW TITLE, FIRST WAIT and TITLE MENU");
   }
 }
 
@@ -437,6 +440,10 @@ std::string GameDefinitionText(const GameDefinition& d, const EngineTexts& texts
   out += Record("WINDOW TITLE", {{d.windowTitle}});
   out += Remark("FIRST WAIT, text shown before the introduction (empty: a black screen), row");
   out += Record("FIRST WAIT", {{d.firstWait.text}, Number(d.firstWait.row)});
+  if (d.titleEntries != std::array<std::string, 3>{}) {
+    out += Remark("TITLE MENU, the names of the title menu's three entries, said by the narration");
+    out += Record("TITLE MENU", {{d.titleEntries[0]}, {d.titleEntries[1]}, {d.titleEntries[2]}});
+  }
 
   out += "!COMFORTS\r\n";
   std::string all;

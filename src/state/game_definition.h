@@ -78,6 +78,9 @@ struct GameDefinition {
   std::string cursorFile;
   std::string windowTitle;
   FirstWait firstWait;
+  // The names of the title menu's three entries, which the title's pictures show and the
+  // narration says; "" for an entry not named.
+  std::array<std::string, 3> titleEntries;
   GameComforts comforts;
   // The line !STORY asks for the story's commands, map records and saved values.
   bool story = false;

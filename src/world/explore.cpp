@@ -83,6 +83,7 @@ void ExploreMap(Game& game) {
   SeedRandom(game.services.random, RandomNumber(game.services.random) * 1000);
   GameState& s = game.state;
   CheckHeroOnMap(s);
+  const SceneWhileAlive scene(game.services, [&game] { return DescribeMap(game); });
   if (game.definition.story) RunEntryScripts(game);
   bool redrawHero = true;
   int stepCount = 0;  // walkable steps since entry or the last battle, up to 3
@@ -99,9 +100,15 @@ void ExploreMap(Game& game) {
       EraseSprite(game, s.heroX, s.heroY, 0, 1);
       if (OnEdge(s, *d)) {
         const std::string before = s.mapFile + s.mapSection;
+        const int beforeX = s.heroX, beforeY = s.heroY;
         LeaveMap(game, d->edge);
+        // An edge that leads nowhere leaves the hero where he stood; a crossing puts him on the
+        // far edge.
+        if (s.heroX == beforeX && s.heroY == beforeY) TellCue(game.services, SpeechCue::BlockedStep);
         if (game.definition.story && s.mapFile + s.mapSection != before) RunEntryScripts(game);
-      } else if (MapCell(game, s.heroX + d->dx, s.heroY + d->dy) < 0) {
+      } else if (MapCell(game, s.heroX + d->dx, s.heroY + d->dy) >= 0) {
+        TellCue(game.services, SpeechCue::BlockedStep);
+      } else {
         s.heroX = static_cast<std::int16_t>(s.heroX + d->dx);
         s.heroY = static_cast<std::int16_t>(s.heroY + d->dy);
         if (game.definition.story) RunStepScripts(game);

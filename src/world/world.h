@@ -62,6 +62,10 @@ void LoadMap(Game& game, const std::string& file, const std::string& section);
 void DrawMap(Game& game);
 void LeaveMap(Game& game, const std::string& edge);
 [[noreturn]] void ExploreMap(Game& game);
+// Where the hero stands, for a player who cannot see the map (the narration's description while
+// the hero explores): the map, his cell and facing, what is in front, the nearest people, the
+// nearest way out. Reads no file.
+std::string DescribeMap(const Game& game);
 
 // "@INITMAP" and "@DRAWMAP".
 void AttachWorldCommands(Game& game);

@@ -16,6 +16,15 @@ namespace {
 const std::string kIntro = "DATA\\STARTUP\\INTRO.SPT";
 const std::string kTitle = "DATA\\STARTUP\\TITLE.SPT";
 const std::string kBegin = "DATA\\STARTUP\\DIBEGIN.SPT";
+// The title menu's cursor: its column and the tops of its three rows, 16 pixels apart.
+constexpr int kTitleCursorX = 85;
+constexpr int kTitleRows[] = {108, 124, 140};
+
+// Whether a picture at (x, y) covers part of a title menu row right of the cursor's column, where
+// the entries' labels stand.
+bool OnTitleMenu(int x, int y, const ImageInfo& info) {
+  return x + info.width > kTitleCursorX && y < kTitleRows[2] + 16 && y + info.height > kTitleRows[0];
+}
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -149,10 +158,11 @@ std::vector<std::string> Linter::Run() {
   Definition();
   StartScript("", kIntro, state);
   if (!state.terminated) StartScript("", kTitle, state);
+  TitleMenuNames();
   if (!state.terminated) {
     // The title menu's cursor, on its three rows; the status menu's uses the same file.
     std::vector<ImagePlace> cursor;
-    for (int y : {108, 124, 140}) cursor.push_back({85, y});
+    for (int y : kTitleRows) cursor.push_back({kTitleCursorX, y});
     for (int y : {72, 87, 102, 117}) cursor.push_back({165, y});
     Image("", game.definition.cursorFile, ImageKind::Sprite, cursor);
     const bool begun = StartScript("", kBegin, state);
@@ -180,6 +190,20 @@ std::vector<std::string> Linter::Run() {
   Letters();
   AllLineEnds();
   return lines;
+}
+
+// A picture that the title script shows beside the menu's cursor carries the entries' words, which
+// a player who cannot see never hears unless the game definition names them.
+void Linter::TitleMenuNames() {
+  const auto& names = game.definition.titleEntries;
+  if (titleMenuPictures.empty() ||
+      std::all_of(names.begin(), names.end(), [](auto& n) { return !n.empty(); }))
+    return;
+  Report(DisplayName(kTitle), "the picture " + Quoted(titleMenuPictures.front()) +
+                                  " shows the title menu's entries, whose words the narration cannot say: "
+                                  "name them in " +
+                                  DisplayName(kGameDefinitionFile) +
+                                  " (!SCREEN, TITLE MENU,\"NEW GAME\",\"CONTINUE\",\"QUIT\")");
 }
 
 bool Linter::StartScript(const std::string& referrer, const std::string& dosPath, RunState& state) {
@@ -303,7 +327,12 @@ bool Linter::Follow(const Command& command, const CommandOperands& o, const List
     texts.back().inBox = state.box == BoxState::Open;
   }
   if (o.Has(Operand::Picture)) {
-    Image(place.file, o.T(Operand::Picture), ImageKind::Picture, {{o.N(Operand::X), o.N(Operand::Y)}});
+    const int x = o.N(Operand::X), y = o.N(Operand::Y);
+    const auto info = Image(place.file, o.T(Operand::Picture), ImageKind::Picture, {{x, y}});
+    const bool title = place.file.rfind(DisplayName(kTitle) + ":", 0) == 0;  // "FILE:LINE"
+    if (info && info->loaded && title && OnTitleMenu(x, y, *info)) {
+      titleMenuPictures.push_back(o.T(Operand::Picture));
+    }
   }
   if (o.Has(Operand::Slot)) SpriteSlot(command, o, place);
   if (o.Has(Operand::FadeMode)) {

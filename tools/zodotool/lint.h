@@ -119,6 +119,8 @@ class Linter {
   bool Follow(const Command& command, const CommandOperands& operands, const ListPlace& place,
               RunState& state);
   void SpriteSlot(const Command& command, const CommandOperands& operands, const ListPlace& place);
+  // The title script's pictures on the menu's rows need the entries' names in the definition.
+  void TitleMenuNames();
 
   // --- maps (lint_maps.cpp)
   // Follows one map: `missing` is the problem reported when its heading is not in the file.
@@ -183,6 +185,7 @@ class Linter {
   bool newGameRead = false;
 
   std::vector<DrawnText> texts;
+  std::vector<std::string> titleMenuPictures;  // the title script's pictures on its menu's rows
   // Slot texts that can reach the items and skills slots, with the file that puts them there.
   std::vector<std::pair<std::string, std::string>> itemTexts, skillTexts;
   bool battle = false;

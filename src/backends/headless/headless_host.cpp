@@ -27,6 +27,44 @@ HeadlessHost::HeadlessHost(HeadlessOptions options)
       now_(options_.clockStart),
       deadline_(options_.clockStart + options_.maxTicks * kTickSeconds) {}
 
+void HeadlessHost::LogSpeech(const std::string& path) {
+  errno = 0;
+  speechLog_ = std::make_unique<std::ofstream>(PathOfText(path), std::ios::binary);
+  if (!*speechLog_) {
+    speechLog_.reset();
+    throw std::runtime_error("cannot create " + path +
+                             (errno ? std::string(": ") + std::strerror(errno) : ""));
+  }
+  speechLogPath_ = path;
+}
+
+void HeadlessHost::WriteSpoken(const std::string& text) {
+  if (!speechLog_ || speechLogBytes_ > kSpeechLogLimit) return;
+  const auto tick = static_cast<long long>(std::floor(now_ / kTickSeconds) -
+                                           std::floor(options_.clockStart / kTickSeconds));
+  std::string line = std::to_string(tick) + "\t";
+  // One line each, whatever the text holds.
+  for (char c : text) line += static_cast<unsigned char>(c) < 32 ? ' ' : c;
+  line += '\n';
+  if (speechLogBytes_ + line.size() > kSpeechLogLimit) {
+    line = std::to_string(tick) + "\t(the speech log ends here: it holds at most " +
+           std::to_string(kSpeechLogLimit) + " bytes)\n";
+    speechLogBytes_ = kSpeechLogLimit;
+  }
+  speechLogBytes_ += line.size();
+  *speechLog_ << line;
+}
+
+void HeadlessHost::Speak(const std::string& line) { WriteSpoken(line); }
+
+void HeadlessHost::Cue(SpeechCue cue) {
+  switch (cue) {
+    case SpeechCue::BlockedStep:
+      WriteSpoken("(blocked)");
+      break;
+  }
+}
+
 void HeadlessHost::Advance(double seconds) {
   now_ += seconds;
   if (now_ > deadline_) throw ProgramEnd{3};
@@ -46,6 +84,14 @@ void HeadlessHost::Sound(double hz, double seconds, KeyBuffer&) {
 }
 
 void HeadlessHost::Finish() {
+  if (speechLog_) {
+    errno = 0;
+    speechLog_->close();
+    if (!*speechLog_) {
+      throw std::runtime_error("cannot write " + speechLogPath_ +
+                               (errno ? std::string(": ") + std::strerror(errno) : ""));
+    }
+  }
   if (options_.audioOut.empty() || sounds_.empty()) return;
   // Gaps between sounds are silence; the file runs from the first sound to the end of the last.
   std::vector<std::pair<double, double>> parts;

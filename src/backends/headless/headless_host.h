@@ -3,6 +3,8 @@
 // data, options and input give the same run, byte for byte.
 #pragma once
 
+#include <fstream>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,9 +17,16 @@ struct HeadlessOptions {
   std::string audioOut;  // empty: no WAV
 };
 
+// The most the speech log holds; a run that would write more ends its log with a line that says so.
+constexpr std::size_t kSpeechLogLimit = 64u << 20;
+
 class HeadlessHost final : public Host {
  public:
   explicit HeadlessHost(HeadlessOptions options);
+  // --speech-log: from now on each line of the narration and each cue is written to the file,
+  // with the tick of the game's clock since the run began: "TICK<TAB>text", a cue as
+  // "(blocked)". Throws std::runtime_error when the file cannot be created.
+  void LogSpeech(const std::string& path);
 
   void Show(const Frame&) override {}
   void PumpEvents(KeyBuffer&) override {}
@@ -26,19 +35,26 @@ class HeadlessHost final : public Host {
   void SleepUntil(double seconds, KeyBuffer& keys) override;
   void Sound(double hz, double seconds, KeyBuffer& keys) override;
   void ShowFatal(const Frame&) override {}
-  // Writes the WAV; throws std::runtime_error when it cannot.
+  // Writes the WAV and ends the speech log; throws std::runtime_error when either cannot be
+  // written.
   void Finish() override;
+  void Speak(const std::string& line) override;
+  void Cue(SpeechCue cue) override;
 
  private:
   struct Segment {
     double start, seconds, hz;
   };
   void Advance(double seconds);
+  void WriteSpoken(const std::string& text);
 
   HeadlessOptions options_;
   double now_;
   double deadline_;
   std::vector<Segment> sounds_;
+  std::string speechLogPath_;
+  std::unique_ptr<std::ofstream> speechLog_;
+  std::size_t speechLogBytes_ = 0;
 };
 
 // Writes the speaker's segments as 16-bit mono PCM at 44,100 Hz; error text or empty (a regular

@@ -97,6 +97,8 @@ std::vector<InputCommand> ParseInputScript(const std::string& text) {
       if (word == "SHOT" && !IsScreenFileName(arg)) throw fail("SHOT needs a file ending in .png or .raw");
       commands.push_back(
           {word == "SHOT" ? InputCommand::Kind::Shot : InputCommand::Kind::State, arg, 0, lineNo});
+    } else if (word == "DESCRIBE" && arg.empty()) {
+      commands.push_back({InputCommand::Kind::Describe, "", 0, lineNo});
     } else if (word == "QUIT" && arg.empty()) {
       commands.push_back({InputCommand::Kind::Quit, "", 0, lineNo});
     } else {
@@ -150,6 +152,11 @@ void InputScript::OnKeyPoll(KeyBuffer& keys) {
       case Kind::State:
         if (!atGamesPoll) return;
         if (probes_.state) probes_.state(command.text);
+        ++next_;
+        break;
+      case Kind::Describe:
+        if (!atGamesPoll) return;
+        if (probes_.describe) probes_.describe();
         ++next_;
         break;
       case Kind::Quit:

@@ -1,4 +1,4 @@
-// The headless run's input script: one command a line (keys, WAIT, TYPE, SHOT, STATE, QUIT),
+// The headless run's input script: one command a line (keys, WAIT, TYPE, SHOT, STATE, DESCRIBE, QUIT),
 // read on at each of the game's keyboard polls. An input source; the screen and state dumps are
 // probes that the program's driver gives it.
 #pragma once
@@ -12,7 +12,7 @@
 #include "host/input_source.h"
 
 struct InputCommand {
-  enum class Kind { Key, Type, Wait, Shot, State, Quit };
+  enum class Kind { Key, Type, Wait, Shot, State, Describe, Quit };
   Kind kind;
   std::string text;     // the key text, or the file of SHOT and STATE
   long long ticks = 0;  // WAIT
@@ -28,10 +28,12 @@ struct InputScriptError : std::runtime_error {
 std::optional<std::string> KeyTextFromName(const std::string& name);
 std::vector<InputCommand> ParseInputScript(const std::string& text);
 
-// What SHOT and STATE write, each given the file named in the script.
+// What SHOT and STATE write, each given the file named in the script; DESCRIBE asks where the
+// hero is, as a player's key for it does.
 struct ScriptProbes {
   std::function<void(const std::string& file)> shot;
   std::function<void(const std::string& file)> state;
+  std::function<void()> describe;
 };
 
 class InputScript final : public InputSource {
