@@ -285,6 +285,21 @@ TEST(TuneFile, EscapeEndsASkippableIntroductionInTheMiddleOfItsTune) {
   }
 }
 
+// Unlike the game's tune, a tune file plays from a person's script too (and so from step and
+// entry scripts): the person at (5, 4) in front of the new game's hero.
+TEST(TuneFile, APersonsScriptPlaysATune) {
+  ExploreGame game("!NPC\n!NPSCRIPT, 5, 4\n@TUNE, DATA\\TUNES\\THEME.TUN\n!ENDSCRIPT\n#NPC\n");
+  game.WriteBytes(kTuneFile, "TEMPO 120\nA4/8\n");
+  game.WriteText("DATA\\STARTUP\\GAMEDEF.DAT", "!STORY\n");
+  const auto wavPath = game.dir / "tune.wav";
+  const RunResult run = game.Run(kNewGame + "ENTER\n", {"--audio-out", wavPath.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Wav wav = ReadWav(wavPath);
+  const std::vector<Sounding> runs = SoundingRuns(wav.samples);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_NEAR(MeasuredHz(wav.samples, runs[0]), 440, 0.3);
+}
+
 // A game without the story's line skips the word, as every unknown word: no sound.
 TEST(TuneFile, AGameWithoutTheStorysLineSkipsTheWord) {
   RunResult run;

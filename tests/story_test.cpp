@@ -422,4 +422,102 @@ TEST(Story, LintKnowsTheWordsOnlyInAGameThatAsks) {
   }
 }
 
+// lint's warnings of a story, each naming the file and the line: the lines lint gives for the game
+// with the case's scripts beyond those it gives for the same game without them.
+TEST(Story, LintWarnsOfWhatTheStoryGetsWrong) {
+  const std::string begin = "DATA/STARTUP/DIBEGIN.SPT:", town = "DATA/MAPS/TOWN.MAP:";
+  const std::string steps = "!NPC\n!STEPSCRIPT, 0, 0\n@SET, A, 1\n!ENDSCRIPT\n#NPC\n";
+  const std::string none = "!NPC\n#NPC\n";
+  std::string deep = "@SET, A, 0\n";
+  for (int i = 0; i < 17; ++i) deep += "@IF, A, =, 0\n";
+  for (int i = 0; i < 17; ++i) deep += "@END\n";
+  const struct {
+    const char* name;
+    std::string commands;
+    std::string line;  // "" for no warning
+    std::string people = "!NPC\n#NPC\n";
+    std::string tune = "";  // DATA\TUNES\T.TUN
+    bool wall = false;      // the cell (0, 0) of the map a wall
+  } cases[] = {
+      {"a value tested, never set", "@IF, NEVER, =, 0\n@END",
+       begin + "3: the value \"NEVER\" is tested, but no script sets it: it is always 0"},
+      {"a value set, then tested", "@SET, A, 1\n@IF, A, =, 1\n@END", ""},
+      {"a value set by a choice", "@CHOICE, A, YES, NO, \"\", \"\"\n@IF, A, =, 1\n@END", ""},
+      {"a value set by a step script", "@IF, STEPPED, =, 1\n@END", "",
+       "!NPC\n!STEPSCRIPT, 5, 3\n@ADD, STEPPED, 1\n!ENDSCRIPT\n#NPC\n"},
+      {"a block without its end", "@SET, A, 1\n@IF, A, =, 0\n@SET, B, 1",
+       begin + "4: the block opened here has no @END before !ENDSCRIPT"},
+      {"an else without its test", "@ELSE", begin + "3: @ELSE without its test"},
+      {"blocks nested too deep", deep, begin + "20: @IF: blocks nested deeper than 16"},
+      {"an end without its test", "@SET, A, 1\n@IF, A, =, 0\n@END\n@END", begin + "6: @END without its test"},
+      {"a choice of one answer", "@CHOICE, A, YES, \"\", \"\", \"\"",
+       begin + "3: \"@CHOICE\": a choice needs two to four answers (see docs/authoring.md#choice)"},
+      {"a choice with too many answers", "@CHOICE, A, ONE, TWO, THREE, FOUR, FIVE",
+       begin + "3: \"@CHOICE\" has more than four answers: \"FIVE\" is read as the next command word"},
+      {"a choice with an answer too long", "@CHOICE, A, YES, " + std::string(47, 'N') + ", \"\", \"\"",
+       begin + "3: \"@CHOICE\": the answer \"NNNN"},
+      {"a choice with an answer after an empty one", "@CHOICE, A, YES, \"\", NO, \"\"",
+       begin + "3: \"@CHOICE\": an answer after an empty one"},
+      {"a choice's letters", "@CHOICE, A, YES, \"NO~\", \"\", \"\"", begin + "3: no letter for \"~\""},
+      {"a step script off the map", "",
+       town + "22: the step script is off the map: the hero never steps there (step script at (20, 3) of map "
+              "\"!TOWN\")",
+       "!NPC\n!STEPSCRIPT, 20, 3\n@SET, A, 1\n!ENDSCRIPT\n#NPC\n"},
+      {"a step script on a wall", "",
+       town + "22: the step script stands on a cell the hero cannot walk onto (tile code 0), and no @SETCELL "
+              "opens it",
+       steps, "", true},
+      {"a step script on a wall that a changed cell opens",
+       "@INITMAP, DATA\\MAPS\\TOWN.MAP, TOWN\n@SETCELL, 0, 0, -1", "", steps, "", true},
+      {"a step script's commands", "",
+       town +
+           "23: unknown command word \"@WRTIE\" (see docs/authoring.md#commands) (step script at (1, 1) of "
+           "map \"!TOWN\")",
+       "!NPC\n!STEPSCRIPT, 1, 1\n@WRTIE\n!ENDSCRIPT\n#NPC\n"},
+      {"an entry script's commands", "",
+       town + "23: \"@GIVE\": no item \"SWORD\" in the game's catalogue (entry script of map \"!TOWN\")",
+       "!NPC\n!ENTRYSCRIPT\n@GIVE, SWORD\n!ENDSCRIPT\n#NPC\n"},
+      {"a changed cell off the map", "@INITMAP, DATA\\MAPS\\TOWN.MAP, TOWN\n@SETCELL, 0, 12, 0",
+       begin + "4: \"@SETCELL\" at (0, 12) is off the map"},
+      {"a tune it reads, its LF line ends as good as CR LF", "@TUNE, DATA\\TUNES\\T.TUN", "", none,
+       "TEMPO 90\nC4 D4/8 R/8\n"},
+      {"a tune it cannot read", "@TUNE, DATA\\TUNES\\T.TUN", "DATA/TUNES/T.TUN:2: \"H4\" is no note", none,
+       "C4\r\nC4 H4\r\n"},
+      {"a tune note out of range", "@TUNE, DATA\\TUNES\\T.TUN",
+       "DATA/TUNES/T.TUN:1: the note \"A9\" is out of range: notes run from C2 to B8 (see "
+       "docs/authoring.md#tunes-of-your-own)",
+       none, "A9\n"},
+      {"a missing tune", "@TUNE, DATA\\TUNES\\NONE.TUN", begin + "3: cannot open \"DATA\\TUNES\\NONE.TUN\""},
+      {"a tune out of the game", "@TUNE, ..\\T.TUN",
+       begin + "3: the path \"..\\T.TUN\" leaves the game directory"},
+      // The game ends there only when the block runs: lint reads on.
+      {"an end of the game in a block", "@SET, A, 1\n@IF, A, =, 1\n@TERMINATE\n@END\n@KILLBOX",
+       begin + "7: \"@KILLBOX\" with no dialog box open"},
+  };
+  const auto lint = [](const StoryGame& game) {
+    Linter linter(game.dir);
+    return linter.Run();
+  };
+  const StoryGame plain("");
+  const std::vector<std::string> before = lint(plain);
+  for (const auto& c : cases) {
+    StoryGame game(c.commands, true, c.people);
+    if (!c.tune.empty()) game.WriteBytes("DATA\\TUNES\\T.TUN", c.tune);
+    if (c.wall) {
+      std::string map = game.ReadBytes(kTownMap);
+      map.replace(map.find("!TOWN\r\n-1"), 9, "!TOWN\r\n 0");
+      game.WriteBytes(kTownMap, map);
+    }
+    std::vector<std::string> lines = lint(game);
+    std::erase_if(lines,
+                  [&](const std::string& line) { return std::count(before.begin(), before.end(), line); });
+    if (c.line.empty()) {
+      EXPECT_EQ(lines, std::vector<std::string>{}) << c.name;
+      continue;
+    }
+    ASSERT_EQ(lines.size(), 1u) << c.name << ": " << (lines.empty() ? "none" : lines[0] + "\n" + lines[1]);
+    EXPECT_EQ(lines[0].rfind(c.line, 0), 0u) << c.name << ": " << lines[0];
+  }
+}
+
 }  // namespace

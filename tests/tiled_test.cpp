@@ -95,9 +95,9 @@ void WriteTiles(const FixtureGame& game) {
 }
 
 // A map file in the layout tmx2map writes, from the seed: random codes (0 and repeats among
-// them), a tile list with a code listed twice, random edges and encounters, 0 to 10 people
-// anywhere on the map and its outer ring, scripts with the characters XML escapes, commas,
-// blank lines and trailing blanks, and notes.
+// them), a tile list with a code listed twice, random edges and encounters, 0 to 10 records
+// (people and step scripts anywhere on the map and its outer ring, entry scripts), scripts with the
+// characters XML escapes, commas, blank lines and trailing blanks, and notes.
 std::string GeneratedMap(unsigned seed) {
   std::mt19937 random(seed);
   auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -141,7 +141,13 @@ std::string GeneratedMap(unsigned seed) {
     text += "!NPC\r\n";
     for (int p = pick(11); p > 0; --p) {
       if (pick(2)) text += pick(2) ? "\r\n; a person\r\n" : "\r\n";
-      text += "!NPSCRIPT," + std::to_string(pick(22) - 1) + "," + std::to_string(pick(14) - 1) + "\r\n";
+      // A story game's step and entry scripts among the people's records.
+      const int record = pick(6);
+      const std::string cell = "," + std::to_string(pick(22) - 1) + "," + std::to_string(pick(14) - 1);
+      text += record == 0   ? "!STEPSCRIPT" + cell
+              : record == 1 ? std::string("!ENTRYSCRIPT")
+                            : "!NPSCRIPT" + cell;
+      text += "\r\n";
       const std::string& script = scripts[pick(6)];
       text += script + (script.empty() ? "" : "\r\n") + "!ENDSCRIPT\r\n";
     }
@@ -230,6 +236,62 @@ TEST(TiledRoundTrip, PeopleOnEveryCellAndTheOuterRingComeBack) {
   game.WriteBytes("DATA\\MAPS\\RING.MAP", text);
   TempDir folder;
   EXPECT_EQ(RoundTrip(game.PathOf("DATA\\MAPS\\RING.MAP"), folder.path, game.dir), text);
+}
+
+namespace {
+
+// A story game's map with entry and step scripts among its people, and a note above a record.
+std::string StoryRecordsMap() {
+  std::string text = "!TILESET\r\n-1,DATA\\TILES\\GRASS.TIL\r\n\r\n!GATE\r\n";
+  for (int row = 0; row < 12; ++row) {
+    for (int column = 0; column < 20; ++column) text += std::string(column ? " " : "") + " -1";
+    text += "\r\n";
+  }
+  text +=
+      "!FIGHTING,0\r\n!NORTH,\r\n!EAST,\r\n!SOUTH,\r\n!WEST,\r\n!NPC\r\n"
+      "; the gate opens when the key is found\r\n!ENTRYSCRIPT\r\n@IF,GATE,=,1\r\n@SETCELL,9,0,-1\r\n@END\r\n"
+      "!ENDSCRIPT\r\n!NPSCRIPT,3,4\r\n@KEY\r\n!ENDSCRIPT\r\n!STEPSCRIPT,9,1\r\n@SET,GATE,1\r\n"
+      "@TUNE,DATA\\TUNES\\GATE.TUN\r\n!ENDSCRIPT\r\n!ENTRYSCRIPT\r\n!ENDSCRIPT\r\n#NPC\r\n";
+  return text;
+}
+
+}  // namespace
+
+// A story game's step and entry scripts go to Tiled as points of the types "step" and "entry"
+// among the people, in the order of the file, and come back byte for byte.
+TEST(TiledRoundTrip, StepAndEntryScriptsComeBackAsObjectsOfTheirTypes) {
+  FixtureGame game;
+  WriteTiles(game);
+  const std::string text = StoryRecordsMap();
+  game.WriteBytes("DATA\\MAPS\\GATE.MAP", text);
+  TempDir folder;
+  ToolRun exported;
+  EXPECT_EQ(RoundTrip(game.PathOf("DATA\\MAPS\\GATE.MAP"), folder.path, game.dir, &exported), text);
+  EXPECT_EQ(exported.err, "");
+  const std::string tmx = ReadFile(folder.path / "GATE.tmx");
+  const std::size_t entry = tmx.find("<object id=\"1\" type=\"entry\" x=\"-8\" y=\"-8\">"),
+                    person = tmx.find("<object id=\"2\" x=\"56\" y=\"72\">"),
+                    step = tmx.find("<object id=\"3\" type=\"step\" x=\"152\" y=\"24\">"),
+                    empty = tmx.find("<object id=\"4\" type=\"entry\" x=\"-8\" y=\"-8\">");
+  EXPECT_TRUE(entry < person && person < step && step < empty && empty != std::string::npos) << tmx;
+  // An entry script's point may be moved anywhere in Tiled; an object of another type is refused.
+  WriteFile(folder.path / "GATE.tmx",
+            Replaced(tmx, "type=\"entry\" x=\"-8\" y=\"-8\"", "type=\"entry\" x=\"40\" y=\"40\""));
+  const fs::path back = folder.path / "moved.map";
+  ASSERT_EQ(
+      Tool({"tmx2map", (folder.path / "GATE.world").string(), back.string(), "--game", game.dir.string()})
+          .status,
+      0);
+  EXPECT_EQ(ReadFile(back), text);
+  WriteFile(folder.path / "GATE.tmx", Replaced(tmx, "type=\"step\"", "type=\"door\""));
+  const ToolRun refused =
+      Tool({"tmx2map", (folder.path / "GATE.world").string(), back.string(), "--game", game.dir.string()});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(
+      refused.err.find("the object 3 is of the type \"door\": a person has none, a step script the type "
+                       "\"step\", an entry script \"entry\""),
+      std::string::npos)
+      << refused.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, TiledGenerated, testing::Range(1u, 41u),
@@ -471,6 +533,17 @@ INSTANTIATE_TEST_SUITE_P(
         ExportRefusal{"SecondSetting",
                       "!TILESET\n-1,DATA\\TILES\\GRASS.TIL\n!A\nGRID\n!WEST,\n!WEST,B\n!NPC\n#NPC\n",
                       "line 17: map \"A\" has a second \"!WEST\""},
+        ExportRefusal{
+            "StepScriptWithoutItsCell",
+            "!TILESET\n-1,DATA\\TILES\\GRASS.TIL\n!A\nGRID\n!NPC\n!STEPSCRIPT,4\n!ENDSCRIPT\n#NPC\n",
+            "line 17: map \"A\": \"!STEPSCRIPT\" needs the cell's column and row, on its line"},
+        ExportRefusal{
+            "EntryScriptWithACell",
+            "!TILESET\n-1,DATA\\TILES\\GRASS.TIL\n!A\nGRID\n!NPC\n!ENTRYSCRIPT,4,5\n!ENDSCRIPT\n#NPC\n",
+            "line 17: map \"A\": \"!ENTRYSCRIPT\" stands alone on its line"},
+        ExportRefusal{"StepScriptWithoutItsEnd",
+                      "!TILESET\n-1,DATA\\TILES\\GRASS.TIL\n!A\nGRID\n!NPC\n!STEPSCRIPT,4,5\n#NPC\n",
+                      "line 17: map \"A\": this record has no line \"!ENDSCRIPT\""},
         ExportRefusal{"QuoteInANote", "!TILESET\n-1,DATA\\TILES\\GRASS.TIL\n!A\nGRID\n\"A NOTE\n!NPC\n#NPC\n",
                       "line 16: map \"A\": a line that is neither a setting"},
         // A refusal names the character that is the problem.
@@ -507,6 +580,8 @@ TEST_F(TiledProgram, ResavesEveryExportedMapAndTilesetUnchanged) {
   // In the layout tmx2map writes and in another one.
   game.WriteBytes("DATA\\MAPS\\OTHER.MAP", OtherLayoutMap());
   sources.emplace_back(game.PathOf("DATA\\MAPS\\OTHER.MAP"), game.dir);
+  game.WriteBytes("DATA\\MAPS\\GATE.MAP", StoryRecordsMap());
+  sources.emplace_back(game.PathOf("DATA\\MAPS\\GATE.MAP"), game.dir);
   for (unsigned seed : {3u, 7u, 11u}) {
     game.WriteBytes("DATA\\MAPS\\GEN" + std::to_string(seed) + ".MAP", GeneratedMap(seed));
     sources.emplace_back(game.PathOf("DATA\\MAPS\\GEN" + std::to_string(seed) + ".MAP"), game.dir);
@@ -535,8 +610,11 @@ TEST_F(TiledProgram, JsonExportAndBackGivesTheSameMapFile) {
   FixtureGame game;
   WriteTiles(game);
   game.WriteBytes("DATA\\MAPS\\GEN.MAP", GeneratedMap(3));
-  for (const auto& [map, dir] : std::vector<std::pair<fs::path, fs::path>>{
-           {kSampleMap, kSampleGame}, {game.PathOf("DATA\\MAPS\\GEN.MAP"), game.dir}}) {
+  game.WriteBytes("DATA\\MAPS\\GATE.MAP", StoryRecordsMap());
+  for (const auto& [map, dir] :
+       std::vector<std::pair<fs::path, fs::path>>{{kSampleMap, kSampleGame},
+                                                  {game.PathOf("DATA\\MAPS\\GEN.MAP"), game.dir},
+                                                  {game.PathOf("DATA\\MAPS\\GATE.MAP"), game.dir}}) {
     TempDir folder;
     ASSERT_EQ(Tool({"map2tmx", map.string(), folder.path.string(), "--game", dir.string()}).status, 0);
     // Each map to Tiled's JSON and back to TMX in a folder of its own, beside the same tileset.

@@ -191,25 +191,14 @@ void TeachSkill(ScriptView g, const std::string& name) {
   FailAt(g, "no skill \"" + name + "\" in the game's catalogue");
 }
 
-// A choice's answers, one to a row of the box from column 5, the cursor before them.
-constexpr std::int16_t kAnswerColumn = 5;
 constexpr std::int16_t kCursorX = 9;
 constexpr std::int16_t kCursorSlot = 2;  // as the menus' cursor
-constexpr std::size_t kAnswerLetters = 46;
 
 std::vector<std::string> Answers(ScriptView g, const Operands& o) {
   std::vector<std::string> answers;
-  for (std::size_t i = 1; i < o.values.size(); ++i) {
-    const std::string& answer = o.Text(i);
-    if (answer.empty()) continue;
-    if (answers.size() + 1 != i) FailAt(g, "@CHOICE: an answer after an empty one");
-    if (answer.size() > kAnswerLetters) {
-      FailAt(g, "@CHOICE: the answer \"" + answer + "\" is longer than " + std::to_string(kAnswerLetters) +
-                    " letters");
-    }
-    answers.push_back(answer);
-  }
-  if (answers.size() < 2) FailAt(g, "@CHOICE: a choice needs two to four answers");
+  for (std::size_t i = 1; i < o.values.size(); ++i) answers.push_back(o.Text(i));
+  if (const std::string problem = ChoiceProblem(answers); !problem.empty()) FailAt(g, "@CHOICE: " + problem);
+  std::erase(answers, "");
   return answers;
 }
 
@@ -344,6 +333,21 @@ std::vector<Command> StoryCommands() {
 }
 
 }  // namespace
+
+std::string ChoiceProblem(const std::vector<std::string>& answers) {
+  std::size_t given = 0;
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    if (answers[i].empty()) continue;
+    if (given != i) return "an answer after an empty one";
+    if (answers[i].size() > kAnswerLetters) {
+      return "the answer \"" + answers[i] + "\" is longer than " + std::to_string(kAnswerLetters) +
+             " letters";
+    }
+    ++given;
+  }
+  if (given < 2) return "a choice needs two to four answers";
+  return "";
+}
 
 CommandTable MakeCommandTable() {
   using O = Operand;

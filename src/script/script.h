@@ -78,6 +78,13 @@ enum class Opens { Nothing, NewGameFile, SavedGame };
 enum class Block { None, Test, Else, End };
 constexpr std::size_t kBlockNesting = 16;  // blocks open inside each other at most
 
+// A choice's answers: one to a row of the dialog box from the message's row, at this column, the
+// game's cursor before them. Why four answers as written (the last ones "" for none) cannot be
+// offered, or "" when they can: the rule of the game and of zodotool lint.
+constexpr std::int16_t kAnswerColumn = 5;
+constexpr std::size_t kAnswerLetters = 46;
+std::string ChoiceProblem(const std::vector<std::string>& answers);
+
 struct Operands {
   std::vector<std::variant<std::int16_t, std::string>> values;
   std::int16_t Number(std::size_t i) const { return std::get<std::int16_t>(values.at(i)); }

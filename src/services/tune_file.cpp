@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "services/services.h"
 
@@ -54,11 +55,18 @@ MusicNote Tone(const std::vector<std::string>& words) {
   if (hz < 0) throw Problem{form};
   if (hz != 0 && (hz < 37 || hz > 8000))
     throw Problem{"the tone of " + words[1] + " Hz is out of range: 37 to 8000, or 0 for silence"};
+  // Digits, and a point with more digits if the author likes (from_chars of a real number is
+  // missing from some of the standard libraries the game is built with).
   const std::string& t = words[2];
-  double ticks = 0;
-  const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), ticks, std::chars_format::fixed);
-  if (t.empty() || t[0] == '-' || t[0] == '+' || error != std::errc{} || end != t.data() + t.size())
+  const std::size_t point = t.find('.');
+  const std::string whole = t.substr(0, point),
+                    fraction = point == std::string::npos ? "" : t.substr(point + 1);
+  if (WholeNumber(whole) < 0 || (point != std::string::npos && WholeNumber(fraction) < 0) ||
+      fraction.size() > 6)
     throw Problem{form};
+  const double ticks =
+      WholeNumber(whole) +
+      (fraction.empty() ? 0.0 : WholeNumber(fraction) / std::pow(10.0, static_cast<double>(fraction.size())));
   if (!(ticks > 0 && ticks <= 182))
     throw Problem{"the tone of " + t + " ticks is out of range: more than 0, at most 182 (ten seconds)"};
   return {hz, ticks * kTickSeconds, 0};

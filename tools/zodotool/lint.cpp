@@ -187,6 +187,7 @@ std::vector<std::string> Linter::Run() {
     }
     FixedTexts();
   }
+  if (game.commands.story) StoryEnd();
   Letters();
   AllLineEnds();
   return lines;
@@ -234,6 +235,8 @@ bool Linter::CommandList(ItemStream& in, const ListPlace& place, RunState& state
   // The game skips a word that is no command, and then each of its operands as another word: one
   // report for the run.
   bool skipping = false;
+  std::vector<OpenBlock> blocks;
+  int choiceEnd = 0;  // the line where the last command, a choice, ended
   while (true) {
     const std::size_t wordStart = in.file.pos;
     const auto word = in.Item();
@@ -241,7 +244,11 @@ bool Linter::CommandList(ItemStream& in, const ListPlace& place, RunState& state
       report("no \"!ENDSCRIPT\": the game reads past the end of the file (see docs/authoring.md#scripts)");
       return false;
     }
-    if (*word == "!ENDSCRIPT") return true;
+    if (*word == "!ENDSCRIPT") {
+      for (const OpenBlock& block : blocks)
+        Report(block.at, "the block opened here has no @END before !ENDSCRIPT");
+      return true;
+    }
     // A record that meets the block's markers where a command word stands has lost its end: the
     // scan of a skipped record takes them as markers, so the block goes on from there.
     if (place.record && (*word == "#NPC" || *word == "!NPSCRIPT")) {
@@ -255,6 +262,12 @@ bool Linter::CommandList(ItemStream& in, const ListPlace& place, RunState& state
     at.file += ':';
     at.file += std::to_string(LineAt(in.file, in.file.pos));
     const Command* command = FindCommand(game.commands, *word, place.runner);
+    if (!command && choiceEnd == LineAt(in.file, in.file.pos)) {
+      Report(at, "\"@CHOICE\" has more than four answers: " + Quoted(*word) +
+                     " is read as the next command word (see docs/authoring.md#choice)");
+      skipping = true;
+    }
+    choiceEnd = 0;
     if (!command) {
       if (skipping || word->empty()) continue;
       skipping = true;
@@ -270,7 +283,17 @@ bool Linter::CommandList(ItemStream& in, const ListPlace& place, RunState& state
     skipping = false;
     CommandOperands operands;
     if (!ReadOperands(in, *command, at, operands)) return false;
-    if (!Follow(*command, operands, at, state)) return true;
+    if (operands.Has(Operand::FourthAnswer)) choiceEnd = LineAt(in.file, in.file.pos);
+    if (command->block != Block::None) {
+      StoryBlock(*command, at, blocks);
+      Story(operands, at, *command);
+      continue;
+    }
+    // A command that ends the game inside a block ends it only when the block runs.
+    if (!Follow(*command, operands, at, state)) {
+      if (blocks.empty()) return true;
+      state.terminated = false;
+    }
   }
 }
 
@@ -322,6 +345,7 @@ bool Linter::Follow(const Command& command, const CommandOperands& o, const List
   const std::string suffix = place.where.empty() ? "" : " (" + place.where + ")";
   auto report = [&](const std::string& problem) { Report(place, problem); };
   const std::string word = Quoted(command.word);
+  if (command.story) Story(o, place, command);
   if (o.Has(Operand::Text)) {
     Text(place.file, o.N(Operand::Column), o.N(Operand::Row), o.T(Operand::Text));
     texts.back().inBox = state.box == BoxState::Open;

@@ -122,6 +122,25 @@ class Linter {
   // The title script's pictures on the menu's rows need the entries' names in the definition.
   void TitleMenuNames();
 
+  // --- the story's commands and records (lint_story.cpp), in a game that asks for them
+  // A block open in a command list, where its test stands.
+  struct OpenBlock {
+    ListPlace at;
+    bool inElse = false;
+  };
+  // A test, else or end: the list's blocks as the runner keeps them.
+  void StoryBlock(const Command& command, const ListPlace& place, std::vector<OpenBlock>& blocks);
+  // A story command's operands: the values it sets and tests, a choice's answers, a changed cell,
+  // a tune.
+  void Story(const CommandOperands& operands, const ListPlace& place, const Command& command);
+  void Tune(const ListPlace& place, const std::string& dosPath);
+  // A "!STEPSCRIPT" or "!ENTRYSCRIPT" record of the people's block of `heading`, its word read;
+  // false when the file ends in it.
+  bool StoryRecord(ItemStream& in, const std::string& record, const std::string& heading);
+  // What only the whole game tells: values tested and never set, step scripts on walls that no
+  // changed cell opens.
+  void StoryEnd();
+
   // --- maps (lint_maps.cpp)
   // Follows one map: `missing` is the problem reported when its heading is not in the file.
   void Map(const std::string& referrer, const std::string& dosPath, const std::string& heading,
@@ -193,6 +212,16 @@ class Linter {
   bool explore = false;
   std::set<int> itemLevels;
   bool skillSlotOne = false;  // a text in skill slot 1, so "NIGHT REQUIEM" can be used
+
+  std::map<std::string, ListPlace> valuesTested;  // by name: where first tested
+  std::set<std::string> valuesSet;
+  std::set<std::string> tunesDone;
+  struct StepOnWall {
+    ListPlace at;
+    int column, row, code;
+  };
+  std::vector<StepOnWall> stepsOnWalls;
+  std::set<std::pair<int, int>> cellsOpened;  // set by @SETCELL to a code the hero can walk
 };
 
 // Every problem that lint finds in the game directory, as "FILE: problem" lines ("FILE:LINE: problem" for a

@@ -253,6 +253,10 @@ void Linter::PeopleBlock(ItemStream& in, const std::string& heading) {
       return;
     }
     if (*item == "#NPC") return;
+    if (game.commands.story && (*item == "!STEPSCRIPT" || *item == "!ENTRYSCRIPT")) {
+      if (!StoryRecord(in, *item, heading)) return;
+      continue;
+    }
     if (*item != "!NPSCRIPT") continue;
     const auto x = in.Integer();
     const auto y = x ? in.Integer() : std::nullopt;

@@ -26,10 +26,18 @@ struct TileEntry {
   std::string path;  // DOS path of the tile's image file
 };
 
+// A record of the people's block: a person's ("!NPSCRIPT, column, row"), or a story game's step
+// script ("!STEPSCRIPT, column, row") or entry script ("!ENTRYSCRIPT", no cell). In Tiled each
+// is a point of the people's layer, a step script of the type "step" and an entry script of
+// the type "entry" (its place there means nothing).
+enum class RecordKind { Person, Step, Entry };
+constexpr const char* kRecordTypes[3] = {"", "step", "entry"};
+
 struct PersonRecord {
+  RecordKind kind = RecordKind::Person;
   std::int16_t x = 0, y = 0;
-  Note note;    // the lines above its "!NPSCRIPT" line
-  Note script;  // the lines between "!NPSCRIPT" and "!ENDSCRIPT", verbatim
+  Note note;    // the lines above its record line
+  Note script;  // the lines between the record line and "!ENDSCRIPT", verbatim
 };
 
 constexpr const char* kEdgeNames[4] = {"north", "east", "south", "west"};

@@ -101,9 +101,12 @@ std::string MapXml(const MapFileModel& model, const MapSection& map) {
   out += " <objectgroup id=\"2\" name=\"people\">\n";
   for (std::size_t i = 0; i < map.people.size(); ++i) {
     const PersonRecord& person = map.people[i];
-    out += "  <object id=\"" + std::to_string(i + 1) + "\" x=\"" +
-           std::to_string(kTilePixels * person.x + 8) + "\" y=\"" +
-           std::to_string(kTilePixels * person.y + 8) + "\">\n";
+    // An entry script has no cell: its point stands just off the map's top left corner.
+    const bool entry = person.kind == RecordKind::Entry;
+    const std::string type = kRecordTypes[static_cast<int>(person.kind)];
+    out += "  <object id=\"" + std::to_string(i + 1) + "\"" + (type.empty() ? "" : " type=\"" + type + "\"") +
+           " x=\"" + std::to_string(entry ? -8 : kTilePixels * person.x + 8) + "\" y=\"" +
+           std::to_string(entry ? -8 : kTilePixels * person.y + 8) + "\">\n";
     Properties own = NoteProperty("note", person.note);
     if (person.script) own["script"] = {"", ToUtf8(*person.script)};
     out += PropertiesXml(own, 3);

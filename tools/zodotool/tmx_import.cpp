@@ -434,12 +434,27 @@ void ReadPeople(const pugi::xml_node& group, MapSection& map, const std::string&
       Refuse(name + " is not a point: people are points (Insert Point); replace it with one");
     }
     PersonRecord person;
+    // The object's type; Tiled from 1.9 on calls it its class.
+    const std::string type = object.attribute("type") ? object.attribute("type").as_string()
+                                                      : object.attribute("class").as_string();
+    const auto kind = std::find(std::begin(kRecordTypes), std::end(kRecordTypes), type);
+    if (kind == std::end(kRecordTypes)) {
+      Refuse(name + " is of the type \"" + type +
+             "\": a person has none, a step script the type \"step\", an entry script \"entry\"");
+    }
+    person.kind = static_cast<RecordKind>(kind - std::begin(kRecordTypes));
     const double x = std::floor(object.attribute("x").as_double() / kTilePixels);
     const double y = std::floor(object.attribute("y").as_double() / kTilePixels);
     if (x < -32768 || x > 32767 || y < -32768 || y > 32767) Refuse(name + " lies too far off the map");
-    person.x = static_cast<std::int16_t>(x);
-    person.y = static_cast<std::int16_t>(y);
-    const std::string at = where + ": the person at " + Cell(person.x, person.y);
+    if (person.kind != RecordKind::Entry) {
+      person.x = static_cast<std::int16_t>(x);
+      person.y = static_cast<std::int16_t>(y);
+    }
+    const std::string at =
+        where + (person.kind == RecordKind::Entry
+                     ? ": the entry script, object " + std::string(object.attribute("id").as_string())
+                 : person.kind == RecordKind::Step ? ": the step script at " + Cell(person.x, person.y)
+                                                   : ": the person at " + Cell(person.x, person.y));
     const PropertyValues properties = ReadProperties(object);
     WarnUnknown(properties, {"note", "script"}, at);
     person.note = NoteValue(properties, "note", at);

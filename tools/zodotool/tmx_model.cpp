@@ -10,9 +10,10 @@
 namespace {
 
 const char* const kEdgeHeadings[4] = {"!NORTH", "!EAST", "!SOUTH", "!WEST"};
-const std::set<std::string> kKeywords = {"!TILESET",  "!FIGHTING",  "!NORTH",      "!EAST",
-                                         "!SOUTH",    "!WEST",      "!ENEMIES",    "!NPC",
-                                         "!NPSCRIPT", "!ENDSCRIPT", "!STARTSCRIPT"};
+const std::set<std::string> kKeywords = {
+    "!TILESET", "!FIGHTING", "!NORTH",     "!EAST",        "!SOUTH",      "!WEST",       "!ENEMIES",
+    "!NPC",     "!NPSCRIPT", "!ENDSCRIPT", "!STARTSCRIPT", "!STEPSCRIPT", "!ENTRYSCRIPT"};
+const char* const kRecordWords[3] = {"!NPSCRIPT", "!STEPSCRIPT", "!ENTRYSCRIPT"};
 
 struct Lines {
   std::vector<std::string> text;
@@ -312,10 +313,17 @@ class Parser {
         ++at_;
         return true;
       }
-      if (first == "!NPSCRIPT") {
+      const auto word = std::find(std::begin(kRecordWords), std::end(kRecordWords), first);
+      if (word != std::end(kRecordWords)) {
         PersonRecord person;
-        if (items.size() != 3 || !PlainInteger(items[1], person.x) || !PlainInteger(items[2], person.y)) {
-          return Refuse(at_, where + ": \"!NPSCRIPT\" needs the person's column and row, on its line");
+        person.kind = static_cast<RecordKind>(word - std::begin(kRecordWords));
+        if (person.kind == RecordKind::Entry) {
+          if (items.size() != 1) return Refuse(at_, where + ": \"!ENTRYSCRIPT\" stands alone on its line");
+        } else if (items.size() != 3 || !PlainInteger(items[1], person.x) ||
+                   !PlainInteger(items[2], person.y)) {
+          return Refuse(at_, where + ": \"" + first + "\" needs the " +
+                                 (person.kind == RecordKind::Person ? "person's" : "cell's") +
+                                 " column and row, on its line");
         }
         person.note = NoteOf(notes);
         notes.clear();
@@ -324,7 +332,10 @@ class Parser {
         for (++at_; at_ < Count() && ItemsOf(Text(at_)) != std::vector<std::string>{"!ENDSCRIPT"}; ++at_) {
           script.push_back(Text(at_));
         }
-        if (at_ == Count()) return Refuse(start, where + ": this person's record has no line \"!ENDSCRIPT\"");
+        if (at_ == Count()) {
+          return Refuse(start, where + ": this " + (person.kind == RecordKind::Person ? "person's " : "") +
+                                   "record has no line \"!ENDSCRIPT\"");
+        }
         person.script = NoteOf(script);
         map.people.push_back(person);
         continue;
@@ -422,7 +433,10 @@ std::string WriteMapFile(const MapFileModel& model) {
     out += "!NPC\r\n";
     for (const PersonRecord& person : map.people) {
       PutLines(out, person.note);
-      out += "!NPSCRIPT," + std::to_string(person.x) + "," + std::to_string(person.y) + "\r\n";
+      out += kRecordWords[static_cast<int>(person.kind)];
+      if (person.kind != RecordKind::Entry)
+        out += "," + std::to_string(person.x) + "," + std::to_string(person.y);
+      out += "\r\n";
       PutLines(out, person.script);
       out += "!ENDSCRIPT\r\n";
     }
@@ -491,8 +505,8 @@ std::string GameReading(const std::string& bytes, const MapFileModel& model) {
                        item = ReadItem(f);
                        if (item.empty() && wordPlace) continue;
                        items += "[" + item + "]";
-                       wordPlace = item == "!ENDSCRIPT";
-                       if (item == "!NPSCRIPT") {
+                       wordPlace = item == "!ENDSCRIPT" || item == "!ENTRYSCRIPT";
+                       if (item == "!NPSCRIPT" || item == "!STEPSCRIPT") {
                          const std::int16_t x = ReadInteger(f);
                          items += "(" + std::to_string(x) + "," + std::to_string(ReadInteger(f)) + ")";
                          wordPlace = true;
