@@ -73,7 +73,10 @@ void Linter::Story(const CommandOperands& o, const ListPlace& place, const Comma
     if (o.N(Operand::TileCode) < 0) cellsOpened.insert({x, y});
   }
   if (o.Has(Operand::TuneFile)) Tune(place, o.T(Operand::TuneFile));
-  if (o.Has(Operand::ItemName) && !FindItem(game.definition, o.T(Operand::ItemName))) {
+  // A test of the empty name counts the free slots (a shop that takes no money for a full bag).
+  const bool countsFreeSlots =
+      o.Has(Operand::ItemName) && o.Has(Operand::Comparison) && o.T(Operand::ItemName).empty();
+  if (o.Has(Operand::ItemName) && !countsFreeSlots && !FindItem(game.definition, o.T(Operand::ItemName))) {
     Report(place,
            Quoted(command.word) + ": no item " + Quoted(o.T(Operand::ItemName)) + " in the game's catalogue");
   }
