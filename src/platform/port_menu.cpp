@@ -15,7 +15,7 @@ constexpr GameKey kKeys[] = {GameKey::Up,    GameKey::Down,  GameKey::Left,  Gam
 constexpr const char* kKeyLabels[] = {"UP", "DOWN", "LEFT", "RIGHT", "ENTER", "SPACE", "ESCAPE"};
 constexpr int kKeyCount = 7;
 
-enum MainRow { kResume, kVolume, kFullscreen, kScaling, kAspect, kKeysRow, kSlot, kQuit, kMainRows };
+enum MainRow { kResume, kVolume, kFullscreen, kScaling, kAspect, kKeysRow, kSpeech, kSlot, kQuit, kMainRows };
 
 int Rows(const PortMenu& m) {
   switch (m.page) {
@@ -48,6 +48,7 @@ std::vector<std::string> Lines(const PortMenu& m) {
               std::string("SCALING     < ") + (s.sharpScaling ? "SHARP" : "SMOOTH") + " >",
               std::string("ASPECT      < ") + (s.squarePixels ? "1:1" : "4:3") + " >",
               "KEYS...",
+              std::string("SPEECH      < ") + (s.speech ? "ON" : "OFF") + " >",
               "SAVE SLOT   < " + std::to_string(m.slot) + " >",
               "QUIT"};
     case PortMenu::Page::Keys: {
@@ -96,6 +97,9 @@ MenuEffect Adjust(PortMenu& m, int step) {
     case kAspect:
       s.squarePixels = !s.squarePixels;
       return MenuEffect::Shape;
+    case kSpeech:
+      s.speech = !s.speech;
+      return MenuEffect::Speech;
     case kSlot:
       m.slot = (m.slot + step + 8) % 9 + 1;
       return MenuEffect::Slot;
