@@ -109,6 +109,23 @@ TEST(PortMenu, AGameKeyIsReboundByPressingTheNewKeyAndTheFileKeepsItsOtherLines)
   EXPECT_EQ(warnings.str(), "");
 }
 
+// What speech says of the menu: the entry under the cursor and its place, the heading when asked.
+TEST(PortMenu, SaysTheEntryUnderTheCursor) {
+  PortMenu menu = OpenPortMenu(Settings{}, 1, false, false);
+  EXPECT_EQ(PortMenuSpoken(menu, true), "ZODODURI - THE PORT'S MENU. RESUME, 1 OF 9");
+  MenuStep(menu, In::Down);
+  EXPECT_EQ(PortMenuSpoken(menu, false), "VOLUME 100, 2 OF 9");
+  for (int i = 0; i < 5; ++i) MenuStep(menu, In::Down);
+  MenuStep(menu, In::Right);
+  EXPECT_EQ(PortMenuSpoken(menu, false), "SPEECH ON, 7 OF 9");
+  MenuStep(menu, In::Up);
+  MenuStep(menu, In::Choose);  // KEYS...
+  MenuStep(menu, In::Choose);  // UP: its new key is awaited
+  EXPECT_EQ(PortMenuSpoken(menu, false), "PRESS A KEY");
+  PortMenu closing = OpenPortMenu(Settings{}, 1, false, true);
+  EXPECT_EQ(PortMenuSpoken(closing, true), "QUIT? UNSAVED PLAY IS LOST. NO, PLAY ON, 1 OF 2");
+}
+
 TEST(PortMenu, IsDrawnOverTheDimmedGameInTheHostsLetters) {
   Frame game;
   game.fill(15);  // white

@@ -192,6 +192,23 @@ MenuEffect BindAwaitedKey(PortMenu& m, int scanCode, const std::string&) {
   return MenuEffect::Binding;
 }
 
+std::string PortMenuSpoken(const PortMenu& m, bool withHeading) {
+  if (m.awaiting != GameKey::None) return "PRESS A KEY";
+  std::string entry;
+  // The arrows around a value are drawn for the eye; the padding between is one pause.
+  const std::vector<std::string> lines = Lines(m);
+  for (const char c : lines[m.row]) {
+    if (c == '<' || c == '>' || c == ' ') {
+      if (!entry.empty() && entry.back() != ' ') entry += ' ';
+    } else {
+      entry += c;
+    }
+  }
+  while (!entry.empty() && entry.back() == ' ') entry.pop_back();
+  entry += ", " + std::to_string(m.row + 1) + " OF " + std::to_string(Rows(m));
+  return withHeading ? std::string(Heading(m)) + ". " + entry : entry;
+}
+
 Frame DrawPortMenu(const PortMenu& m, const Frame& game) {
   Frame shown = DimmedFrame(game);
   const std::vector<std::string> lines = Lines(m);

@@ -34,5 +34,9 @@ MenuEffect MenuStep(PortMenu& menu, MenuInput input);
 int MenuRowAt(const PortMenu& menu, int y);
 // The awaited key has been pressed: `scanCode` becomes the game key's extra key.
 MenuEffect BindAwaitedKey(PortMenu& menu, int scanCode, const std::string& keyName);
+// What speech says of the menu where it stands: the entry under the cursor with its place
+// ("VOLUME 100, 2 OF 9"), after the page's heading when asked (a page just reached), or the key
+// awaited.
+std::string PortMenuSpoken(const PortMenu& menu, bool withHeading);
 // The game's frame dimmed, with the menu over it in the host's letters.
 Frame DrawPortMenu(const PortMenu& menu, const Frame& game);

@@ -113,6 +113,8 @@ class SdlHost final : public Host {
   // events; what its choices do.
   void OpenMenu(bool atQuit);
   void HandleMenuEvent(const SDL_Event& event);
+  // With speech on, says where the menu's cursor has gone (and the page's heading on a new page).
+  void SpeakMenu();
   void Apply(MenuEffect effect);
   void WriteSetting(const std::string& line);
   // The window's own events (its close, exposure, focus, render resets) and the game's keys.
@@ -150,6 +152,8 @@ class SdlHost final : public Host {
   bool speaking_ = false;         // speech on
   std::uint32_t soundEvent_ = 0;  // the voice's thread asks the window to sound its speech
   std::string lastLine_;          // what the repeat key says again
+  std::string menuSaid_;          // what was last said of the port's menu
+  PortMenu::Page menuPageSaid_ = PortMenu::Page::Main;
   Narration narration_;
 };
 
@@ -283,6 +287,8 @@ void SdlHost::OpenMenu(bool atQuit) {
   if (options_.slotName) menu_.slotName = options_.slotName(menu_.slot);
   menuOpen_ = true;
   framePending_ = true;
+  menuSaid_.clear();
+  SpeakMenu();
   HoldWhile([this] { return menuOpen_; });
   framePending_ = true;
 }
@@ -324,9 +330,9 @@ void SdlHost::Apply(MenuEffect effect) {
       return;
     case MenuEffect::Speech:
       options_.settings.speech = comforts_.settings.speech = chosen.speech;
+      // Turned on, the menu's entry is said at once (SpeakMenu): "SPEECH ON".
       if (chosen.speech) {
         StartSpeech();
-        Speak("SPEECH ON");
       } else {
         StopSpeech();
       }
@@ -339,6 +345,16 @@ void SdlHost::Apply(MenuEffect effect) {
       return;
   }
   WriteSetting(line);
+}
+
+void SdlHost::SpeakMenu() {
+  if (!speaking_ || !menuOpen_) return;
+  const bool newPage = menuSaid_.empty() || menu_.page != menuPageSaid_;
+  const std::string said = PortMenuSpoken(menu_, newPage);
+  if (said == menuSaid_) return;
+  menuSaid_ = said;
+  menuPageSaid_ = menu_.page;
+  Speak(said);
 }
 
 void SdlHost::WriteSetting(const std::string& line) {
@@ -392,7 +408,10 @@ void SdlHost::Handle(const SDL_Event& event, KeyBuffer& keys) {
   }
   // SDL quits right after the last window's close button: the close's question answers both.
   if (std::exchange(quitFollowsClose_, false) && event.type == SDL_QUIT) return;
-  if (menuOpen_) return HandleMenuEvent(event);
+  if (menuOpen_) {
+    HandleMenuEvent(event);
+    return SpeakMenu();
+  }
   if (!showingFatal_ && OpensPortMenu(event, comforts_.settings)) return OpenMenu(false);
   if (event.type == SDL_KEYDOWN && TogglePanel(panel_, event.key)) {
     RedrawWhole(display_);

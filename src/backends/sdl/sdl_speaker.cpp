@@ -77,7 +77,8 @@ void SDLCALL Mix(void* userdata, Uint8* stream, int length) {
   if (mix.voice.Sounding() || mix.cue.Sounding()) mix.spokeAt = SDL_GetTicks64();
   for (int i = 0; i < length / static_cast<int>(sizeof(std::int16_t)); ++i) {
     const int speech = (Take(mix.voice) + Take(mix.cue)) * mix.volume / 100;
-    out[i] = static_cast<std::int16_t>(std::clamp(Take(mix.wave) + speech, -32768, 32767));
+    const int wave = mix.waveHeld ? 0 : Take(mix.wave);
+    out[i] = static_cast<std::int16_t>(std::clamp(wave + speech, -32768, 32767));
   }
   for (MixTrack* track : {&mix.wave, &mix.voice, &mix.cue}) DropPlayed(*track);
 }
@@ -92,7 +93,11 @@ void SetSpeakerVolume(Speaker& s, int percent) {
 }
 
 void PauseSpeaker(Speaker& s, bool paused) {
-  if (s.device != 0) SDL_PauseAudioDevice(s.device, paused ? 1 : 0);
+  {
+    const std::lock_guard<std::mutex> hold(s.mix->lock);
+    s.mix->waveHeld = paused;
+  }
+  if (s.device != 0 && !s.deviceMixes) SDL_PauseAudioDevice(s.device, paused ? 1 : 0);
 }
 
 void StartSpeaker(Speaker& s) {

@@ -28,6 +28,7 @@ struct SpeakerMix {
   MixTrack voice;  // the built-in voice's line
   MixTrack cue;    // a speech cue's tone
   int volume = 100;
+  bool waveHeld = false;  // the game is held: its wave waits where it is, speech goes on
   // The line being spoken: a new line cuts off the samples of the one before it.
   std::uint64_t line = 0;
   Uint64 spokeAt = 0;  // SDL_GetTicks64 when speech last played (or was about to)
@@ -69,6 +70,7 @@ bool OpenSpeakerDevice(Speaker& speaker, double now);
 // the last tone.
 void QueueTone(Speaker& speaker, double hz, double seconds, double start, double now);
 // Stops the device's playing where it is, and lets it go on again: the speaker of a held game.
+// A mixing device holds only the wave: speech (the port's menu read out) goes on.
 void PauseSpeaker(Speaker& speaker, bool paused);
 // Releases the device once it has played everything and some seconds of silence have followed.
 void ReleaseSpeakerWhenSilent(Speaker& speaker, double now);

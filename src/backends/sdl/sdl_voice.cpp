@@ -32,7 +32,7 @@ struct Saying {
 };
 
 // Appends a chunk of the voice's samples, made to the mix's rate; false when the line was cut off.
-bool Append(Saying& saying, const short* wav, int count) {
+[[maybe_unused]] bool Append(Saying& saying, const short* wav, int count) {
   const auto sample = [&](int i) { return i < 0 ? saying.last : static_cast<double>(wav[i]); };
   std::vector<std::int16_t> made;
   for (; saying.at < count - 1; saying.at += saying.step) {
@@ -81,7 +81,8 @@ struct Engines {
   }
 };
 
-void OpenService(Engines& engines, bool warn) {
+// A build without either library still has these, saying so; hence [[maybe_unused]].
+void OpenService([[maybe_unused]] Engines& engines, bool warn) {
 #ifdef ZODO_SPEECHD
   char* error = nullptr;
   // Started when the desktop has it but it is not running yet, as every client of it does.
@@ -113,7 +114,7 @@ int BuiltInRate() {
 std::mutex builtInVoice;
 #endif
 
-void StartBuiltIn(Engines& engines) {
+void StartBuiltIn([[maybe_unused]] Engines& engines) {
 #ifdef ZODO_ESPEAK
   engines.builtInRate = BuiltInRate();
   if (engines.builtInRate == 0) {
@@ -124,14 +125,14 @@ void StartBuiltIn(Engines& engines) {
 #endif
 }
 
-void Close(Engines& engines) {
+void Close([[maybe_unused]] Engines& engines) {
 #ifdef ZODO_SPEECHD
   if (engines.service) spd_close(engines.service);
 #endif
-  (void)engines;
 }
 
-void Say(Engines& engines, Voice& voice, const std::string& text, std::uint64_t line) {
+void Say([[maybe_unused]] Engines& engines, [[maybe_unused]] Voice& voice,
+         [[maybe_unused]] const std::string& text, [[maybe_unused]] std::uint64_t line) {
 #ifdef ZODO_SPEECHD
   if (engines.service) {
     spd_cancel(engines.service);
@@ -147,7 +148,6 @@ void Say(Engines& engines, Voice& voice, const std::string& text, std::uint64_t 
     espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &saying);
   }
 #endif
-  (void)engines, (void)voice, (void)text, (void)line;
 }
 
 void Work(Voice& voice, VoiceChoice choice) {
