@@ -132,6 +132,9 @@ SdlOptions WindowOptions(int scale = 2) {
   SdlOptions options;
   options.scale = scale;
   options.mute = std::getenv("ZODO_MUTE") != nullptr;
+  // Speech on, with the built-in voice: its thread lives in this process and sleeps until a line.
+  options.settings.speech = std::getenv("ZODO_SPEAK") != nullptr;
+  options.settings.voice = VoiceChoice::BuiltIn;
   return options;
 }
 

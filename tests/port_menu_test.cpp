@@ -47,7 +47,9 @@ TEST(PortMenu, EachChoiceChangesItsSettingAndTellsTheWindow) {
       {"volume down", {In::Down, In::Left}, MenuEffect::Volume},
       {"fullscreen", {In::Down, In::Down, In::Choose}, MenuEffect::Fullscreen},
       {"scaling", {In::Down, In::Down, In::Down, In::Right}, MenuEffect::Shape},
-      {"aspect", {In::Up, In::Up, In::Up, In::Up, In::Choose}, MenuEffect::Shape},
+      {"aspect", {In::Up, In::Up, In::Up, In::Up, In::Up, In::Choose}, MenuEffect::Shape},
+      {"speech", {In::Up, In::Up, In::Up, In::Choose}, MenuEffect::Speech},
+      {"speech, a step", {In::Up, In::Up, In::Up, In::Left}, MenuEffect::Speech},
       {"slot", {In::Up, In::Up, In::Right}, MenuEffect::Slot},
       {"quit asks", {In::Up, In::Choose}, MenuEffect::None},
       {"quit, no", {In::Up, In::Choose, In::Choose}, MenuEffect::Resume},
@@ -65,6 +67,12 @@ TEST(PortMenu, EachChoiceChangesItsSettingAndTellsTheWindow) {
   EXPECT_EQ(menu.settings.volume, 0) << "the volume stops at 0";
   MenuStep(menu, In::Right);
   EXPECT_EQ(menu.settings.volume, 10);
+  // Speech is turned on and off again.
+  for (int i = 0; i < 5; ++i) MenuStep(menu, In::Down);
+  MenuStep(menu, In::Right);
+  EXPECT_TRUE(menu.settings.speech);
+  MenuStep(menu, In::Choose);
+  EXPECT_FALSE(menu.settings.speech);
   // The close button opens it at the question; No goes back to the game.
   PortMenu closing = OpenPortMenu(Settings{}, 1, false, true);
   EXPECT_EQ(closing.page, PortMenu::Page::Quit);
@@ -101,6 +109,23 @@ TEST(PortMenu, AGameKeyIsReboundByPressingTheNewKeyAndTheFileKeepsItsOtherLines)
   EXPECT_EQ(warnings.str(), "");
 }
 
+// What speech says of the menu: the entry under the cursor and its place, the heading when asked.
+TEST(PortMenu, SaysTheEntryUnderTheCursor) {
+  PortMenu menu = OpenPortMenu(Settings{}, 1, false, false);
+  EXPECT_EQ(PortMenuSpoken(menu, true), "ZODODURI - THE PORT'S MENU. RESUME, 1 OF 9");
+  MenuStep(menu, In::Down);
+  EXPECT_EQ(PortMenuSpoken(menu, false), "VOLUME 100, 2 OF 9");
+  for (int i = 0; i < 5; ++i) MenuStep(menu, In::Down);
+  MenuStep(menu, In::Right);
+  EXPECT_EQ(PortMenuSpoken(menu, false), "SPEECH ON, 7 OF 9");
+  MenuStep(menu, In::Up);
+  MenuStep(menu, In::Choose);  // KEYS...
+  MenuStep(menu, In::Choose);  // UP: its new key is awaited
+  EXPECT_EQ(PortMenuSpoken(menu, false), "PRESS A KEY");
+  PortMenu closing = OpenPortMenu(Settings{}, 1, false, true);
+  EXPECT_EQ(PortMenuSpoken(closing, true), "QUIT? UNSAVED PLAY IS LOST. NO, PLAY ON, 1 OF 2");
+}
+
 TEST(PortMenu, IsDrawnOverTheDimmedGameInTheHostsLetters) {
   Frame game;
   game.fill(15);  // white
@@ -118,9 +143,9 @@ TEST(PortMenu, IsDrawnOverTheDimmedGameInTheHostsLetters) {
   MenuStep(slot, In::Up);
   MenuStep(slot, In::Up);
   slot.slotName = "DEEP, 12-25 14:02";
-  EXPECT_EQ(TextIn(DrawPortMenu(slot, game), 32, 150), "SLOT 3: DEEP, 12-25 14:02");
+  EXPECT_EQ(TextIn(DrawPortMenu(slot, game), 32, 162), "SLOT 3: DEEP, 12-25 14:02");
   slot.row = 0;
-  EXPECT_EQ(TextIn(DrawPortMenu(slot, game), 32, 150), "");
+  EXPECT_EQ(TextIn(DrawPortMenu(slot, game), 32, 162), "");
 }
 
 }  // namespace

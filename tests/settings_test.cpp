@@ -50,7 +50,7 @@ TEST(Settings, EverySettingIsRead) {
       "pad.a = space\npad.b = enter\npad.x = none\npad.y = escape\npad.back = escape\npad.guide = none\n"
       "pad.start = enter\npad.leftstick = up\npad.rightstick = down\npad.leftshoulder = left\n"
       "pad.rightshoulder = right\npad.dpup = down\npad.dpdown = up\npad.dpleft = right\npad.dpright = left\n"
-      "pad.stick = none\n",
+      "pad.stick = none\nspeech = on\nvoice = BuiltIn\nspeech.describe = KP_5\nspeech.repeat = none\n",
       &warnings);
   EXPECT_EQ(warnings, "");
   EXPECT_EQ(s.scale, 3);
@@ -71,6 +71,10 @@ TEST(Settings, EverySettingIsRead) {
   EXPECT_EQ(s.padButtons[Button("dpright")], GameKey::Left);
   EXPECT_EQ(s.padButtons[Button("rightshoulder")], GameKey::Right);
   EXPECT_FALSE(s.padStick);
+  EXPECT_TRUE(s.speech);
+  EXPECT_EQ(s.voice, VoiceChoice::BuiltIn);
+  EXPECT_EQ(s.describeKey, 93);  // KP_5
+  EXPECT_EQ(s.repeatKey, 0);
   // A later line for the same keys replaces the earlier one.
   EXPECT_EQ(Parse("bind.up = W\nbind.up = E\n").bindings, (std::vector<KeyBinding>{{8, GameKey::Up}}));
 }
@@ -95,6 +99,12 @@ TEST(Settings, ABadLineWarnsNamingTheFileTheLineAndTheKeyAndTheDefaultHolds) {
       {"pad button", "pad.z = enter", "my.conf:2: pad.z: no such setting"},
       {"pad key", "pad.a = jump", "my.conf:2: pad.a: \"jump\" is not one of up, down"},
       {"stick", "pad.stick = right", "my.conf:2: pad.stick: \"right\" is neither none nor arrows"},
+      {"speech", "speech = loud", "my.conf:2: speech: \"loud\" is neither true nor false; false is used"},
+      {"voice", "voice = robot",
+       "my.conf:2: voice: \"robot\" is not one of auto, service, builtin; auto is used"},
+      {"speech key", "speech.repeat = F13", "my.conf:2: speech.repeat: no key is named \"F13\"; F4 is used"},
+      {"unfocused", "unfocused = sometimes",
+       "my.conf:2: unfocused: \"sometimes\" is not one of never, timed, always; timed is used"},
   };
   for (const auto& c : cases) {
     std::string warnings;
@@ -162,8 +172,9 @@ TEST(Settings, PrintConfigIsAFileOfTheDefaults) {
   // Every setting is in it, each line after a comment.
   for (const char* key :
        {"scale =", "fullscreen =", "mute =", "volume = 100", "aspect = 4:3", "scaling = smooth",
-        "screenshot_scale = 1", "bind.up =", "bind.escape =", "pad.a = enter", "pad.b = escape",
-        "pad.x = space", "pad.start = escape", "pad.dpleft = left", "pad.stick = arrows"}) {
+        "screenshot_scale = 1", "speech = off", "voice = auto", "speech.describe = F3", "speech.repeat = F4",
+        "bind.up =", "bind.escape =", "pad.a = enter", "pad.b = escape", "pad.x = space",
+        "pad.start = escape", "pad.dpleft = left", "pad.stick = arrows"}) {
     EXPECT_NE(DefaultSettingsText().find(std::string("\n") + key), std::string::npos) << key;
   }
   std::vector<std::string> args = {"zododuri", "--print-config"};

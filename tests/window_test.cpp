@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,10 +20,12 @@
 #include <vector>
 
 #include "backends/sdl/sdl_display.h"
+#include "backends/sdl/sdl_voice.h"
 #include "platform/palette.h"
 #include "support/explore_fixture.h"
 #include "support/fixture.h"
 #include "support/run_program.h"
+#include "support/scoped_env.h"
 #include "support/x_server.h"
 
 namespace fs = std::filesystem;
@@ -373,6 +376,65 @@ TEST(Window, ThePortsMenuHoldsTheGameAndChangesOnlyTheSettings) {
   EXPECT_EQ(plain.settings, "# the player's\n");
   EXPECT_NE(menu.settings.find("\nvolume = 90\n"), std::string::npos) << menu.settings;
   EXPECT_NE(menu.settings.find("\nbind.up = W\n"), std::string::npos) << menu.settings;
+}
+
+// Speech in a real window with the built-in voice, its samples caught by SDL's disk audio
+// driver. Turned on in the port's menu, the window says so through its own output (muted: the
+// game's tones stay silent, the voice speaks); never turned on, the window plays nothing at all,
+// and its screen is the same either way.
+struct SpokenRun {
+  int status = -1;
+  std::string err, played;
+  Frame screen{};
+};
+
+SpokenRun RunWithSpeech(const std::string& displayName, bool turnedOn) {
+  SpokenRun result;
+  FixtureGame game;
+  game.WriteIntro("@DIALOGBOX");
+  const fs::path config = game.dir / "zododuri.conf", shot = game.dir / "end.raw", out = game.dir / "out.raw";
+  std::ofstream(config) << "voice = builtin\n";
+  ScopedEnv env;
+  env.Set("SDL_AUDIODRIVER", "disk").Set("SDL_DISKAUDIOFILE", out.string());
+  WindowedGame run({"--game", game.dir.string(), "--scale", "1", "--config", config.string(), "--screenshot",
+                    shot.string()});
+  if (!run.Shown(displayName)) return result;
+  const auto keys = [&](std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+      PressKey(displayName, name);
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+  };
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // F1, up to SPEECH (past QUIT and SAVE SLOT), on, and back to the game.
+  if (turnedOn) keys({"F1", "Up", "Up", "Up", "Return", "Escape"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  AskToClose(displayName);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  keys({"Down", "Return"});  // Yes, quit
+  result.status = EndOf(run.pid, 30);
+  result.err = ReadFile(run.err);
+  result.screen = ReadRaw(shot);
+  result.played = fs::exists(out) ? ReadFile(out) : "(none)";
+  return result;
+}
+
+TEST(Window, TheBuiltInVoiceSpeaksIntoTheWindowsOwnOutput) {
+  if (!HasBuiltInVoice()) GTEST_SKIP() << "this program was built without its own voice";
+  NEED_XVFB();
+  unsetenv("SDL_VIDEODRIVER");
+  if (!PressKey(display.name, "Shift_L")) GTEST_SKIP() << "the X server has no XTEST";
+  const SpokenRun silent = RunWithSpeech(display.name, false);
+  const SpokenRun spoken = RunWithSpeech(display.name, true);
+  EXPECT_EQ(silent.status, 0) << silent.err;
+  EXPECT_EQ(spoken.status, 0) << spoken.err;
+  EXPECT_EQ(silent.played, "(none)") << "speech off opened the audio device";
+  // Well over a quarter of a second of speech, all of it the voice's (the game is muted).
+  const auto* samples = reinterpret_cast<const std::int16_t*>(spoken.played.data());
+  const long long voiced =
+      std::count_if(samples, samples + spoken.played.size() / 2, [](std::int16_t v) { return v != 0; });
+  EXPECT_GT(voiced, 44100 / 4) << "SPEECH ON was not said";
+  EXPECT_TRUE(spoken.screen == silent.screen) << "the game's screens differ";
 }
 
 TEST(Window, SignalsEndTheWindowAtOnce) {

@@ -15,7 +15,7 @@ constexpr GameKey kKeys[] = {GameKey::Up,    GameKey::Down,  GameKey::Left,  Gam
 constexpr const char* kKeyLabels[] = {"UP", "DOWN", "LEFT", "RIGHT", "ENTER", "SPACE", "ESCAPE"};
 constexpr int kKeyCount = 7;
 
-enum MainRow { kResume, kVolume, kFullscreen, kScaling, kAspect, kKeysRow, kSlot, kQuit, kMainRows };
+enum MainRow { kResume, kVolume, kFullscreen, kScaling, kAspect, kKeysRow, kSpeech, kSlot, kQuit, kMainRows };
 
 int Rows(const PortMenu& m) {
   switch (m.page) {
@@ -48,6 +48,7 @@ std::vector<std::string> Lines(const PortMenu& m) {
               std::string("SCALING     < ") + (s.sharpScaling ? "SHARP" : "SMOOTH") + " >",
               std::string("ASPECT      < ") + (s.squarePixels ? "1:1" : "4:3") + " >",
               "KEYS...",
+              std::string("SPEECH      < ") + (s.speech ? "ON" : "OFF") + " >",
               "SAVE SLOT   < " + std::to_string(m.slot) + " >",
               "QUIT"};
     case PortMenu::Page::Keys: {
@@ -96,6 +97,9 @@ MenuEffect Adjust(PortMenu& m, int step) {
     case kAspect:
       s.squarePixels = !s.squarePixels;
       return MenuEffect::Shape;
+    case kSpeech:
+      s.speech = !s.speech;
+      return MenuEffect::Speech;
     case kSlot:
       m.slot = (m.slot + step + 8) % 9 + 1;
       return MenuEffect::Slot;
@@ -186,6 +190,23 @@ MenuEffect BindAwaitedKey(PortMenu& m, int scanCode, const std::string&) {
   m.settings.bindings.push_back({scanCode, m.awaiting});
   m.awaiting = GameKey::None;
   return MenuEffect::Binding;
+}
+
+std::string PortMenuSpoken(const PortMenu& m, bool withHeading) {
+  if (m.awaiting != GameKey::None) return "PRESS A KEY";
+  std::string entry;
+  // The arrows around a value are drawn for the eye; the padding between is one pause.
+  const std::vector<std::string> lines = Lines(m);
+  for (const char c : lines[m.row]) {
+    if (c == '<' || c == '>' || c == ' ') {
+      if (!entry.empty() && entry.back() != ' ') entry += ' ';
+    } else {
+      entry += c;
+    }
+  }
+  while (!entry.empty() && entry.back() == ' ') entry.pop_back();
+  entry += ", " + std::to_string(m.row + 1) + " OF " + std::to_string(Rows(m));
+  return withHeading ? std::string(Heading(m)) + ". " + entry : entry;
 }
 
 Frame DrawPortMenu(const PortMenu& m, const Frame& game) {

@@ -1,8 +1,8 @@
 // The port's own menu, which the window opens over the game (F1, a gamepad's Back, the close
 // button at its quit question): resume, the speaker's volume, fullscreen, the picture's scaling
-// and aspect, the game's keys rebound, the save slot, and quit with its question. Only what the
-// player chooses and how it is drawn live here; the window reads its input and applies the
-// choices. The game is held while it is open and never sees it.
+// and aspect, the game's keys rebound, speech on or off, the save slot, and quit with its
+// question. Only what the player chooses and how it is drawn live here; the window reads its
+// input and applies the choices. The game is held while it is open and never sees it.
 #pragma once
 
 #include <string>
@@ -13,7 +13,7 @@
 enum class MenuInput { Up, Down, Left, Right, Choose, Back };
 
 // What a choice asks of the window.
-enum class MenuEffect { None, Resume, Quit, Fullscreen, Volume, Shape, Binding, Slot };
+enum class MenuEffect { None, Resume, Quit, Fullscreen, Volume, Shape, Binding, Speech, Slot };
 
 struct PortMenu {
   enum class Page { Main, Keys, Quit };
@@ -34,5 +34,9 @@ MenuEffect MenuStep(PortMenu& menu, MenuInput input);
 int MenuRowAt(const PortMenu& menu, int y);
 // The awaited key has been pressed: `scanCode` becomes the game key's extra key.
 MenuEffect BindAwaitedKey(PortMenu& menu, int scanCode, const std::string& keyName);
+// What speech says of the menu where it stands: the entry under the cursor with its place
+// ("VOLUME 100, 2 OF 9"), after the page's heading when asked (a page just reached), or the key
+// awaited.
+std::string PortMenuSpoken(const PortMenu& menu, bool withHeading);
 // The game's frame dimmed, with the menu over it in the host's letters.
 Frame DrawPortMenu(const PortMenu& menu, const Frame& game);

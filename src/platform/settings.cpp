@@ -161,17 +161,36 @@ void ReadChoice(const LineReader& r, const std::string& key, const std::string& 
 constexpr std::pair<const char*, UnfocusedHold> kHolds[] = {
     {"never", UnfocusedHold::Never}, {"timed", UnfocusedHold::Timed}, {"always", UnfocusedHold::Always}};
 
-void ReadUnfocused(const LineReader& r, const std::string& key, const std::string& value,
-                   UnfocusedHold& field) {
-  for (const auto& [name, hold] : kHolds) {
+// A setting that is one of a few names ("never, timed, always").
+template <typename Choice, std::size_t N>
+void ReadNamed(const LineReader& r, const std::string& key, const std::string& value,
+               const std::pair<const char*, Choice> (&names)[N], Choice& field) {
+  for (const auto& [name, choice] : names) {
     if (Lower(value) == name) {
-      field = hold;
+      field = choice;
       return;
     }
   }
-  for (const auto& [name, hold] : kHolds) {
-    if (hold == field)
-      r.Warn(key, "\"" + value + "\" is not one of never, timed, always; " + name + " is used");
+  std::string list, used;
+  for (const auto& [name, choice] : names) {
+    list += (list.empty() ? "" : ", ") + std::string(name);
+    if (choice == field) used = name;
+  }
+  r.Warn(key, "\"" + value + "\" is not one of " + list + "; " + used + " is used");
+}
+
+constexpr std::pair<const char*, VoiceChoice> kVoices[] = {
+    {"auto", VoiceChoice::Auto}, {"service", VoiceChoice::Service}, {"builtin", VoiceChoice::BuiltIn}};
+
+// "speech.repeat = F4": one key, or none.
+void ReadSpeechKey(const LineReader& r, const std::string& key, const std::string& value, int& field) {
+  if (Lower(value) == "none" || value.empty()) {
+    field = 0;
+  } else if (const int scanCode = ScanCodeOfKeyName(value)) {
+    field = scanCode;
+  } else {
+    r.Warn(key, "no key is named \"" + value + "\"; " +
+                    (field ? KeyNameOfScanCode(field) : std::string("none")) + " is used");
   }
 }
 
@@ -220,7 +239,11 @@ void ReadSetting(const LineReader& r, const std::string& key, const std::string&
   if (lower == "scaling") return ReadChoice(r, key, value, "sharp", "smooth", s.sharpScaling);
   if (lower == "screenshot_scale") return ReadNumber(r, key, value, 1, 16, s.screenshotScale);
   if (lower == "pad.stick") return ReadChoice(r, key, value, "arrows", "none", s.padStick);
-  if (lower == "unfocused") return ReadUnfocused(r, key, value, s.unfocused);
+  if (lower == "unfocused") return ReadNamed(r, key, value, kHolds, s.unfocused);
+  if (lower == "speech") return ReadFlag(r, key, value, s.speech);
+  if (lower == "voice") return ReadNamed(r, key, value, kVoices, s.voice);
+  if (lower == "speech.describe") return ReadSpeechKey(r, key, value, s.describeKey);
+  if (lower == "speech.repeat") return ReadSpeechKey(r, key, value, s.repeatKey);
   if (lower.starts_with("bind.")) {
     const GameKey gameKey = GameKeyOfName(lower.substr(5));
     if (gameKey != GameKey::None && gameKey != static_cast<GameKey>(-1)) {
@@ -408,6 +431,15 @@ std::string DefaultSettingsText() {
       "# While another window has the focus the game holds: never; timed (its delays, tunes and\n"
       "# pages that turn by themselves wait for the window, its waits for a key go on); always.\n"
       "unfocused = timed\n\n"
+      "# Speech: the game's texts, menus and messages spoken as they are shown (--speak).\n"
+      "speech = off\n"
+      "# The voice: auto (the desktop's speech service, with the player's own voice and rate, when\n"
+      "# it answers, else the built-in one), service, or builtin (mixed into the game's sound).\n"
+      "voice = auto\n"
+      "# With speech on, these keys are the window's, never the game's (none: no key): where the\n"
+      "# hero is, and the last line again.\n"
+      "speech.describe = F3\n"
+      "speech.repeat = F4\n\n"
       "# Extra keys for the game's keys, besides their own; e.g. bind.up = W, KP_8.\n";
   text += KeyNamesText();
   for (const GameKeyName& k : kGameKeys) text += std::string("bind.") + k.name + " =\n";

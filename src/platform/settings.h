@@ -33,6 +33,11 @@ const std::array<const char*, kPadButtons>& PadButtonNames();
 // its clock included.
 enum class UnfocusedHold { Never, Timed, Always };
 
+// Which voice speaks the game's texts: the desktop's speech service when it answers, else the
+// built-in one (auto); the service only (falling back to the built-in voice with a warning when
+// it does not answer); the built-in voice only.
+enum class VoiceChoice { Auto, Service, BuiltIn };
+
 struct Settings {
   int scale = 0;  // 0: the largest whole multiple that fits the desktop
   bool fullscreen = false;
@@ -45,6 +50,13 @@ struct Settings {
   std::array<GameKey, kPadButtons> padButtons{};
   bool padStick = true;  // the left stick is the arrows
   UnfocusedHold unfocused = UnfocusedHold::Timed;
+  // Speech: the game's texts spoken as they are shown; off, the window is as it always was.
+  bool speech = false;
+  VoiceChoice voice = VoiceChoice::Auto;
+  // The window's speech keys (scan codes, 0: none), taken from the game only while speech is on:
+  // the description of where the hero is, and the last line again.
+  int describeKey = 60;  // F3
+  int repeatKey = 61;    // F4
   Settings();
   bool operator==(const Settings&) const = default;
 };

@@ -56,6 +56,7 @@ struct Options {
   int scale = 0;
   bool fullscreen = false;
   bool mute = false;
+  bool speak = false;
   // For authors.
   bool trace = false;
   bool noEncounters = false;
@@ -127,6 +128,7 @@ void ApplyCommandLine(const CLI::App& app, Options& options) {
   if (app.count("--scale")) options.settings.scale = options.scale;
   if (options.fullscreen) options.settings.fullscreen = true;
   if (options.mute) options.settings.mute = true;
+  if (options.speak) options.settings.speech = true;
 }
 
 bool IsBundledSample(const fs::path& gameDir) {
@@ -504,6 +506,8 @@ int ZododuriMain(int argc, char** argv) {
       ->check(CLI::Range(0, 16));
   app.add_flag("--fullscreen", options.fullscreen, "window: start in fullscreen");
   app.add_flag("--mute", options.mute, "no sound");
+  app.add_flag("--speak", options.speak,
+               "window: speak the game's texts, menus and messages (F3: where the hero is, F4: again)");
   app.add_flag("--no-encounters", options.noEncounters,
                "headless: walk without random battles (a test walk; people's @FIGHT still fights)")
       ->needs(headless);

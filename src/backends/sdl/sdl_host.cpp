@@ -2,7 +2,8 @@
 // time waited for, shortly before the next tick of the clock), so the process uses no processor
 // while the game waits, and events (keys, the close button, exposure) are handled inside each
 // wait. A changed frame is presented at most once per display refresh. The speaker's device is
-// open only while it sounds, and a little after.
+// open only while it sounds, and a little after. With speech on, a voice says the narration's
+// lines (sdl_voice.h), and two keys of the window's own ask for the description and the last line.
 #include "backends/sdl/sdl_host.h"
 
 #include <SDL.h>
@@ -23,6 +24,7 @@
 #include "backends/sdl/sdl_keys.h"
 #include "backends/sdl/sdl_menu.h"
 #include "backends/sdl/sdl_speaker.h"
+#include "backends/sdl/sdl_voice.h"
 #include "backends/sdl/sdl_wait.h"
 #include "platform/host_letters.h"
 #include "platform/port_menu.h"
@@ -82,8 +84,16 @@ class SdlHost final : public Host {
     if (display_.window) SDL_SetWindowTitle(display_.window, title.c_str());
   }
   void SetAuthorView(AuthorView view) override;
+  void Speak(const std::string& line) override;
+  void Cue(SpeechCue cue) override;
+  void SetNarration(Narration narration) override { narration_ = std::move(narration); }
 
  private:
+  // Speech on and off: the voice's thread, and the speaker's device mixing it in.
+  void StartSpeech();
+  void StopSpeech();
+  // True when the key-down is one of the speech keys, which the window takes from the game.
+  bool HandleSpeechKey(const SDL_KeyboardEvent& key);
   void Handle(const SDL_Event& event, KeyBuffer& keys);
   // Pumps SDL's events and handles them all.
   void PumpAll(KeyBuffer& keys);
@@ -103,6 +113,8 @@ class SdlHost final : public Host {
   // events; what its choices do.
   void OpenMenu(bool atQuit);
   void HandleMenuEvent(const SDL_Event& event);
+  // With speech on, says where the menu's cursor has gone (and the page's heading on a new page).
+  void SpeakMenu();
   void Apply(MenuEffect effect);
   void WriteSetting(const std::string& line);
   // The window's own events (its close, exposure, focus, render resets) and the game's keys.
@@ -136,9 +148,17 @@ class SdlHost final : public Host {
   std::string note_;  // shown over the picture until noteEnd_; the game never sees it
   double noteEnd_ = 0;
   AuthorPanel panel_;  // the author's view, beside the picture; the game never sees it
+  Voice voice_;
+  bool speaking_ = false;         // speech on
+  std::uint32_t soundEvent_ = 0;  // the voice's thread asks the window to sound its speech
+  std::string lastLine_;          // what the repeat key says again
+  std::string menuSaid_;          // what was last said of the port's menu
+  PortMenu::Page menuPageSaid_ = PortMenu::Page::Main;
+  Narration narration_;
 };
 
 SdlHost::~SdlHost() {
+  StopVoice(voice_);
   CloseComforts(comforts_);
   StopSpeaker(speaker_);
   CloseEventWait(wait_);
@@ -157,7 +177,10 @@ void SdlHost::Open() {
   OpenEventWait(wait_, display_.window);
   OpenComforts(comforts_, options_, display_.window);
   SetSpeakerVolume(speaker_, options_.settings.volume);
+  speaker_.silentTones = options_.mute;
   if (!options_.mute) StartSpeaker(speaker_);
+  soundEvent_ = SDL_RegisterEvents(1);
+  if (options_.settings.speech) StartSpeech();
   SDL_StartTextInput();
   clockOffset_ = SecondsSinceMidnight() - SteadySeconds();
 }
@@ -168,6 +191,50 @@ void SdlHost::Show(const Frame& frame) {
     framePending_ = true;
   }
   PresentIfDue();
+}
+
+void SdlHost::StartSpeech() {
+  // Muted, the game's tones stay silent, but the built-in voice needs the audio device.
+  if (!speaker_.available) StartSpeaker(speaker_);
+  SetSpeakerMixing(speaker_, true);
+  StartVoice(voice_, options_.settings.voice, speaker_.mix, soundEvent_);
+  speaking_ = true;
+}
+
+void SdlHost::StopSpeech() {
+  StopVoice(voice_);
+  SetSpeakerMixing(speaker_, false);
+  speaking_ = false;
+}
+
+void SdlHost::Speak(const std::string& line) {
+  if (!speaking_) return;
+  lastLine_ = line;
+  SayLine(voice_, line);
+}
+
+void SdlHost::Cue(SpeechCue) {
+  if (!speaking_) return;
+  {
+    const std::lock_guard<std::mutex> hold(speaker_.mix->lock);
+    speaker_.mix->cue = MixTrack{BlockedStepCue()};
+  }
+  SoundSpeech(speaker_, Now());
+}
+
+bool SdlHost::HandleSpeechKey(const SDL_KeyboardEvent& key) {
+  const int code = static_cast<int>(key.keysym.scancode);
+  const Settings& s = options_.settings;
+  if (code == 0 || (code != s.describeKey && code != s.repeatKey)) return false;
+  // A letter's key types its letter next: that is the window's too.
+  comforts_.dropText = true;
+  if (key.repeat) return true;
+  if (code == s.describeKey) {
+    if (narration_.describe) Speak(narration_.describe());
+  } else {
+    Speak(std::string(lastLine_));
+  }
+  return true;
 }
 
 void SdlHost::SetAuthorView(AuthorView view) {
@@ -220,6 +287,8 @@ void SdlHost::OpenMenu(bool atQuit) {
   if (options_.slotName) menu_.slotName = options_.slotName(menu_.slot);
   menuOpen_ = true;
   framePending_ = true;
+  menuSaid_.clear();
+  SpeakMenu();
   HoldWhile([this] { return menuOpen_; });
   framePending_ = true;
 }
@@ -259,6 +328,16 @@ void SdlHost::Apply(MenuEffect effect) {
       }
       options_.settings.bindings = chosen.bindings;
       return;
+    case MenuEffect::Speech:
+      options_.settings.speech = comforts_.settings.speech = chosen.speech;
+      // Turned on, the menu's entry is said at once (SpeakMenu): "SPEECH ON".
+      if (chosen.speech) {
+        StartSpeech();
+      } else {
+        StopSpeech();
+      }
+      line = std::string("speech = ") + (chosen.speech ? "on" : "off");
+      break;
     case MenuEffect::Slot:
       options_.slot = menu_.slot;
       if (options_.chooseSlot) options_.chooseSlot(menu_.slot);
@@ -266,6 +345,16 @@ void SdlHost::Apply(MenuEffect effect) {
       return;
   }
   WriteSetting(line);
+}
+
+void SdlHost::SpeakMenu() {
+  if (!speaking_ || !menuOpen_) return;
+  const bool newPage = menuSaid_.empty() || menu_.page != menuPageSaid_;
+  const std::string said = PortMenuSpoken(menu_, newPage);
+  if (said == menuSaid_) return;
+  menuSaid_ = said;
+  menuPageSaid_ = menu_.page;
+  Speak(said);
 }
 
 void SdlHost::WriteSetting(const std::string& line) {
@@ -314,15 +403,22 @@ void SdlHost::HandleMenuEvent(const SDL_Event& event) {
 }
 
 void SdlHost::Handle(const SDL_Event& event, KeyBuffer& keys) {
+  if (soundEvent_ != 0 && soundEvent_ != static_cast<std::uint32_t>(-1) && event.type == soundEvent_) {
+    return SoundSpeech(speaker_, Now());
+  }
   // SDL quits right after the last window's close button: the close's question answers both.
   if (std::exchange(quitFollowsClose_, false) && event.type == SDL_QUIT) return;
-  if (menuOpen_) return HandleMenuEvent(event);
+  if (menuOpen_) {
+    HandleMenuEvent(event);
+    return SpeakMenu();
+  }
   if (!showingFatal_ && OpensPortMenu(event, comforts_.settings)) return OpenMenu(false);
   if (event.type == SDL_KEYDOWN && TogglePanel(panel_, event.key)) {
     RedrawWhole(display_);
     framePending_ = true;
     return;
   }
+  if (speaking_ && event.type == SDL_KEYDOWN && HandleSpeechKey(event.key)) return;
   if (HandleComfortEvent(comforts_, event, frame_, keys)) return;
   HandleWindow(event, keys);
 }

@@ -33,15 +33,71 @@ void QuietAlsa() {
 #endif
 }
 
+// Bytes of the wave queued and not yet played.
+std::size_t QueuedBytes(Speaker& s) {
+  if (!s.deviceMixes) return SDL_GetQueuedAudioSize(s.device);
+  const std::lock_guard<std::mutex> hold(s.mix->lock);
+  return (s.mix->wave.samples.size() - std::min(s.mix->wave.at, s.mix->wave.samples.size())) *
+         sizeof(std::int16_t);
+}
+
+void ClearQueue(Speaker& s) {
+  if (!s.deviceMixes) return SDL_ClearQueuedAudio(s.device);
+  const std::lock_guard<std::mutex> hold(s.mix->lock);
+  s.mix->wave = MixTrack{};
+}
+
+void CloseDeviceBeside(Speaker& s) {
+  if (s.closing.joinable()) s.closing.join();
+  s.closing = std::thread([device = s.device] { SDL_CloseAudioDevice(device); });
+  s.device = 0;
+}
+
+// The next sample of a track, 0 past its end; a track whose played part has grown large drops it.
+int Take(MixTrack& track) {
+  if (!track.Sounding()) {
+    track.samples.clear();
+    track.at = 0;
+    return 0;
+  }
+  return track.samples[track.at++];
+}
+
+void DropPlayed(MixTrack& track) {
+  if (track.at < (1u << 16) || track.at < track.samples.size() / 2) return;
+  track.samples.erase(track.samples.begin(), track.samples.begin() + static_cast<std::ptrdiff_t>(track.at));
+  track.at = 0;
+}
+
+// The mixing device's callback: the square wave, and speech at the player's volume.
+void SDLCALL Mix(void* userdata, Uint8* stream, int length) {
+  auto& mix = *static_cast<SpeakerMix*>(userdata);
+  auto* out = reinterpret_cast<std::int16_t*>(stream);
+  const std::lock_guard<std::mutex> hold(mix.lock);
+  if (mix.voice.Sounding() || mix.cue.Sounding()) mix.spokeAt = SDL_GetTicks64();
+  for (int i = 0; i < length / static_cast<int>(sizeof(std::int16_t)); ++i) {
+    const int speech = (Take(mix.voice) + Take(mix.cue)) * mix.volume / 100;
+    const int wave = mix.waveHeld ? 0 : Take(mix.wave);
+    out[i] = static_cast<std::int16_t>(std::clamp(wave + speech, -32768, 32767));
+  }
+  for (MixTrack* track : {&mix.wave, &mix.voice, &mix.cue}) DropPlayed(*track);
+}
+
 }  // namespace
 
 void SetSpeakerVolume(Speaker& s, int percent) {
   constexpr int kFullLoudness = 4000;
   s.loudness = static_cast<std::int16_t>(kFullLoudness * std::clamp(percent, 0, 100) / 100);
+  const std::lock_guard<std::mutex> hold(s.mix->lock);
+  s.mix->volume = std::clamp(percent, 0, 100);
 }
 
 void PauseSpeaker(Speaker& s, bool paused) {
-  if (s.device != 0) SDL_PauseAudioDevice(s.device, paused ? 1 : 0);
+  {
+    const std::lock_guard<std::mutex> hold(s.mix->lock);
+    s.mix->waveHeld = paused;
+  }
+  if (s.device != 0 && !s.deviceMixes) SDL_PauseAudioDevice(s.device, paused ? 1 : 0);
 }
 
 void StartSpeaker(Speaker& s) {
@@ -68,14 +124,22 @@ bool OpenSpeakerDevice(Speaker& s, double now) {
   // The device's thread wakes once a buffer: 2048 samples, about 46 ms, keeps a playing tune
   // at some 20 wake-ups a second.
   want.samples = 2048;
+  if (s.mixing) {
+    // SDL converts to the device's own rate, so the voice is made at one rate only.
+    want.callback = Mix;
+    want.userdata = s.mix.get();
+    const std::lock_guard<std::mutex> hold(s.mix->lock);
+    s.mix->wave = MixTrack{};
+  }
   SDL_AudioSpec have{};
-  s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, s.mixing ? 0 : SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (s.device == 0) {
     // Not tried again: each try could cost as long as an opening.
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     s.available = false;
     return false;
   }
+  s.deviceMixes = s.mixing;
   s.rate = have.freq;
   // One buffer, which the device takes whole, and room for the game's wake to come late.
   s.latency = static_cast<double>(have.samples) / have.freq + 0.02;
@@ -89,9 +153,13 @@ bool OpenSpeakerDevice(Speaker& s, double now) {
 
 void ReleaseSpeakerWhenSilent(Speaker& s, double now) {
   if (s.device == 0 || now < s.queuedUntil + kReleaseSeconds) return;
-  if (s.closing.joinable()) s.closing.join();
-  s.closing = std::thread([device = s.device] { SDL_CloseAudioDevice(device); });
-  s.device = 0;
+  if (s.deviceMixes) {
+    const std::lock_guard<std::mutex> hold(s.mix->lock);
+    const bool spoke = s.mix->voice.Sounding() || s.mix->cue.Sounding() ||
+                       SDL_GetTicks64() < s.mix->spokeAt + static_cast<Uint64>(kReleaseSeconds * 1000);
+    if (spoke) return;
+  }
+  CloseDeviceBeside(s);
 }
 
 namespace {
@@ -112,15 +180,20 @@ void QueueWave(Speaker& s, double hz, double seconds) {
   } else {
     s.phase = 0;
   }
+  if (s.deviceMixes) {
+    const std::lock_guard<std::mutex> hold(s.mix->lock);
+    s.mix->wave.samples.insert(s.mix->wave.samples.end(), s.samples.begin(), s.samples.end());
+    return;
+  }
   SDL_QueueAudio(s.device, s.samples.data(), static_cast<Uint32>(s.samples.size() * sizeof(std::int16_t)));
 }
 
 }  // namespace
 
 void QueueTone(Speaker& s, double hz, double seconds, double start, double now) {
-  if (seconds <= 0 || !OpenSpeakerDevice(s, now)) return;
-  if (SDL_GetQueuedAudioSize(s.device) > kStalledSeconds * s.rate * sizeof(std::int16_t)) {
-    SDL_ClearQueuedAudio(s.device);
+  if (seconds <= 0 || s.silentTones || !OpenSpeakerDevice(s, now)) return;
+  if (QueuedBytes(s) > kStalledSeconds * s.rate * sizeof(std::int16_t)) {
+    ClearQueue(s);
     s.queuedUntil = now;
   }
   // When the queue has run dry the device is playing its own silence, up to now.
@@ -129,5 +202,23 @@ void QueueTone(Speaker& s, double hz, double seconds, double start, double now) 
   if (due > playedUntil) QueueWave(s, 0, due - playedUntil);
   QueueWave(s, hz, seconds);
   s.queuedUntil = std::max(due, playedUntil) + seconds;
+  if (SDL_GetAudioDeviceStatus(s.device) == SDL_AUDIO_PAUSED) SDL_PauseAudioDevice(s.device, 0);
+}
+
+void SetSpeakerMixing(Speaker& s, bool mixing) {
+  s.mixing = mixing;
+  if (s.device != 0 && s.deviceMixes != mixing) {
+    // The game's clock goes on; the next tone opens the device of the new kind.
+    CloseDeviceBeside(s);
+    s.queuedUntil = 0;
+  }
+}
+
+void SoundSpeech(Speaker& s, double now) {
+  if (!s.mixing || !OpenSpeakerDevice(s, now)) return;
+  {
+    const std::lock_guard<std::mutex> hold(s.mix->lock);
+    s.mix->spokeAt = SDL_GetTicks64();
+  }
   if (SDL_GetAudioDeviceStatus(s.device) == SDL_AUDIO_PAUSED) SDL_PauseAudioDevice(s.device, 0);
 }
