@@ -79,6 +79,44 @@ TEST(PortMenu, EachChoiceChangesItsSettingAndTellsTheWindow) {
   EXPECT_EQ(MenuStep(closing, In::Choose), MenuEffect::Resume);
 }
 
+// The browser page offers fewer entries: each step lands on the entry it shows, and a menu
+// without Quit never asks the quit question.
+TEST(PortMenu, AHostOffersTheEntriesThatApplyToIt) {
+  const std::vector<MenuEntry> page = {MenuEntry::Resume, MenuEntry::Volume, MenuEntry::Fullscreen,
+                                       MenuEntry::Scaling, MenuEntry::Aspect};
+  const struct {
+    std::vector<MenuInput> steps;
+    MenuEffect last;
+    std::string said;  // the entry under the cursor afterwards, as it is told
+  } cases[] = {
+      {{}, MenuEffect::None, "RESUME, 1 of 5"},
+      {{In::Down, In::Right}, MenuEffect::Volume, "VOLUME 100, 2 of 5"},
+      {{In::Down, In::Left}, MenuEffect::Volume, "VOLUME 90, 2 of 5"},
+      {{In::Down, In::Down, In::Choose}, MenuEffect::Fullscreen, "FULLSCREEN ON, 3 of 5"},
+      {{In::Up, In::Up, In::Right}, MenuEffect::Shape, "SCALING SHARP, 4 of 5"},
+      {{In::Up, In::Choose}, MenuEffect::Shape, "ASPECT 1:1, 5 of 5"},
+      {{In::Up, In::Down, In::Choose}, MenuEffect::Resume, "RESUME, 1 of 5"},
+  };
+  for (const auto& c : cases) {
+    PortMenu menu = OpenPortMenu(Settings{}, 1, false, false, page);
+    MenuEffect effect = MenuEffect::None;
+    for (MenuInput step : c.steps) effect = MenuStep(menu, step);
+    EXPECT_EQ(effect, c.last) << c.said;
+    EXPECT_EQ(ChosenMenuLine(menu), c.said);
+  }
+  const PortMenu atQuit = OpenPortMenu(Settings{}, 1, false, true, page);
+  EXPECT_EQ(atQuit.page, PortMenu::Page::Main);
+  EXPECT_EQ(MenuHeading(atQuit), "ZODODURI - THE PORT'S MENU");
+  // The window's menu keeps every entry, the keys page going back to KEYS... where it is.
+  PortMenu window = OpenPortMenu(Settings{}, 1, false, false);
+  for (int i = 0; i < 5; ++i) MenuStep(window, In::Down);
+  MenuStep(window, In::Choose);
+  EXPECT_EQ(ChosenMenuLine(window), "UP -, 1 of 8");
+  MenuStep(window, In::Back);
+  EXPECT_EQ(ChosenMenuLine(window), "KEYS..., 6 of 9");
+  EXPECT_EQ(MenuStep(window, In::Back), MenuEffect::Resume);
+}
+
 TEST(PortMenu, AGameKeyIsReboundByPressingTheNewKeyAndTheFileKeepsItsOtherLines) {
   Settings settings;
   settings.bindings = {{26, GameKey::Up}, {7, GameKey::Right}};  // W, D
@@ -112,18 +150,18 @@ TEST(PortMenu, AGameKeyIsReboundByPressingTheNewKeyAndTheFileKeepsItsOtherLines)
 // What speech says of the menu: the entry under the cursor and its place, the heading when asked.
 TEST(PortMenu, SaysTheEntryUnderTheCursor) {
   PortMenu menu = OpenPortMenu(Settings{}, 1, false, false);
-  EXPECT_EQ(PortMenuSpoken(menu, true), "ZODODURI - THE PORT'S MENU. RESUME, 1 OF 9");
+  EXPECT_EQ(PortMenuSpoken(menu, true), "ZODODURI - THE PORT'S MENU. RESUME, 1 of 9");
   MenuStep(menu, In::Down);
-  EXPECT_EQ(PortMenuSpoken(menu, false), "VOLUME 100, 2 OF 9");
+  EXPECT_EQ(PortMenuSpoken(menu, false), "VOLUME 100, 2 of 9");
   for (int i = 0; i < 5; ++i) MenuStep(menu, In::Down);
   MenuStep(menu, In::Right);
-  EXPECT_EQ(PortMenuSpoken(menu, false), "SPEECH ON, 7 OF 9");
+  EXPECT_EQ(PortMenuSpoken(menu, false), "SPEECH ON, 7 of 9");
   MenuStep(menu, In::Up);
   MenuStep(menu, In::Choose);  // KEYS...
   MenuStep(menu, In::Choose);  // UP: its new key is awaited
   EXPECT_EQ(PortMenuSpoken(menu, false), "PRESS A KEY");
   PortMenu closing = OpenPortMenu(Settings{}, 1, false, true);
-  EXPECT_EQ(PortMenuSpoken(closing, true), "QUIT? UNSAVED PLAY IS LOST. NO, PLAY ON, 1 OF 2");
+  EXPECT_EQ(PortMenuSpoken(closing, true), "QUIT? UNSAVED PLAY IS LOST. NO, PLAY ON, 1 of 2");
 }
 
 TEST(PortMenu, IsDrawnOverTheDimmedGameInTheHostsLetters) {

@@ -1,6 +1,7 @@
 #include "platform/port_menu.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/host_letters.h"
@@ -15,12 +16,23 @@ constexpr GameKey kKeys[] = {GameKey::Up,    GameKey::Down,  GameKey::Left,  Gam
 constexpr const char* kKeyLabels[] = {"UP", "DOWN", "LEFT", "RIGHT", "ENTER", "SPACE", "ESCAPE"};
 constexpr int kKeyCount = 7;
 
-enum MainRow { kResume, kVolume, kFullscreen, kScaling, kAspect, kKeysRow, kSpeech, kSlot, kQuit, kMainRows };
+// The entry under the cursor on the first page.
+MenuEntry Entry(const PortMenu& m) { return m.entries.at(static_cast<std::size_t>(m.row)); }
+
+// The row of an entry on the first page (the first row when it is not offered).
+int RowOf(const PortMenu& m, MenuEntry entry) {
+  const auto at = std::find(m.entries.begin(), m.entries.end(), entry);
+  return at == m.entries.end() ? 0 : static_cast<int>(at - m.entries.begin());
+}
+
+bool Offers(const PortMenu& m, MenuEntry entry) {
+  return std::find(m.entries.begin(), m.entries.end(), entry) != m.entries.end();
+}
 
 int Rows(const PortMenu& m) {
   switch (m.page) {
     case PortMenu::Page::Main:
-      return kMainRows;
+      return static_cast<int>(m.entries.size());
     case PortMenu::Page::Keys:
       return kKeyCount + 1;  // and BACK
     case PortMenu::Page::Quit:
@@ -38,19 +50,39 @@ std::string BoundNames(const Settings& s, GameKey key) {
   return names.empty() ? "-" : names;
 }
 
+std::string EntryLine(const PortMenu& m, MenuEntry entry) {
+  const Settings& s = m.settings;
+  switch (entry) {
+    case MenuEntry::Resume:
+      return "RESUME";
+    case MenuEntry::Volume:
+      return "VOLUME      < " + std::to_string(s.volume) + " >";
+    case MenuEntry::Fullscreen:
+      return std::string("FULLSCREEN  ") + (m.fullscreen ? "ON" : "OFF");
+    case MenuEntry::Scaling:
+      return std::string("SCALING     < ") + (s.sharpScaling ? "SHARP" : "SMOOTH") + " >";
+    case MenuEntry::Aspect:
+      return std::string("ASPECT      < ") + (s.squarePixels ? "1:1" : "4:3") + " >";
+    case MenuEntry::Keys:
+      return "KEYS...";
+    case MenuEntry::Speech:
+      return std::string("SPEECH      < ") + (s.speech ? "ON" : "OFF") + " >";
+    case MenuEntry::Slot:
+      return "SAVE SLOT   < " + std::to_string(m.slot) + " >";
+    case MenuEntry::Quit:
+      return "QUIT";
+  }
+  return "";
+}
+
 std::vector<std::string> Lines(const PortMenu& m) {
   const Settings& s = m.settings;
   switch (m.page) {
-    case PortMenu::Page::Main:
-      return {"RESUME",
-              "VOLUME      < " + std::to_string(s.volume) + " >",
-              std::string("FULLSCREEN  ") + (m.fullscreen ? "ON" : "OFF"),
-              std::string("SCALING     < ") + (s.sharpScaling ? "SHARP" : "SMOOTH") + " >",
-              std::string("ASPECT      < ") + (s.squarePixels ? "1:1" : "4:3") + " >",
-              "KEYS...",
-              std::string("SPEECH      < ") + (s.speech ? "ON" : "OFF") + " >",
-              "SAVE SLOT   < " + std::to_string(m.slot) + " >",
-              "QUIT"};
+    case PortMenu::Page::Main: {
+      std::vector<std::string> lines;
+      for (const MenuEntry entry : m.entries) lines.push_back(EntryLine(m, entry));
+      return lines;
+    }
     case PortMenu::Page::Keys: {
       std::vector<std::string> lines;
       for (int i = 0; i < kKeyCount; ++i) {
@@ -67,7 +99,7 @@ std::vector<std::string> Lines(const PortMenu& m) {
   return {};
 }
 
-const char* Heading(const PortMenu& m) {
+const char* HeadingOf(const PortMenu& m) {
   switch (m.page) {
     case PortMenu::Page::Main:
       return "ZODODURI - THE PORT'S MENU";
@@ -87,23 +119,23 @@ void Go(PortMenu& m, PortMenu::Page page, int row) {
 
 MenuEffect Adjust(PortMenu& m, int step) {
   Settings& s = m.settings;
-  switch (m.row) {
-    case kVolume:
+  switch (Entry(m)) {
+    case MenuEntry::Volume:
       s.volume = std::clamp(s.volume + step * kVolumeStep, 0, 100);
       return MenuEffect::Volume;
-    case kScaling:
+    case MenuEntry::Scaling:
       s.sharpScaling = !s.sharpScaling;
       return MenuEffect::Shape;
-    case kAspect:
+    case MenuEntry::Aspect:
       s.squarePixels = !s.squarePixels;
       return MenuEffect::Shape;
-    case kSpeech:
+    case MenuEntry::Speech:
       s.speech = !s.speech;
       return MenuEffect::Speech;
-    case kSlot:
+    case MenuEntry::Slot:
       m.slot = (m.slot + step + 8) % 9 + 1;
       return MenuEffect::Slot;
-    case kFullscreen:
+    case MenuEntry::Fullscreen:
       m.fullscreen = !m.fullscreen;
       return MenuEffect::Fullscreen;
     default:
@@ -112,13 +144,13 @@ MenuEffect Adjust(PortMenu& m, int step) {
 }
 
 MenuEffect ChooseMain(PortMenu& m) {
-  switch (m.row) {
-    case kResume:
+  switch (Entry(m)) {
+    case MenuEntry::Resume:
       return MenuEffect::Resume;
-    case kKeysRow:
+    case MenuEntry::Keys:
       Go(m, PortMenu::Page::Keys, 0);
       return MenuEffect::None;
-    case kQuit:
+    case MenuEntry::Quit:
       Go(m, PortMenu::Page::Quit, 0);
       return MenuEffect::None;
     default:
@@ -128,12 +160,20 @@ MenuEffect ChooseMain(PortMenu& m) {
 
 }  // namespace
 
-PortMenu OpenPortMenu(const Settings& settings, int slot, bool fullscreen, bool atQuit) {
+std::vector<MenuEntry> AllMenuEntries() {
+  return {MenuEntry::Resume, MenuEntry::Volume, MenuEntry::Fullscreen, MenuEntry::Scaling, MenuEntry::Aspect,
+          MenuEntry::Keys,   MenuEntry::Speech, MenuEntry::Slot,       MenuEntry::Quit};
+}
+
+PortMenu OpenPortMenu(const Settings& settings, int slot, bool fullscreen, bool atQuit,
+                      std::vector<MenuEntry> entries) {
   PortMenu m;
   m.settings = settings;
   m.slot = slot;
   m.fullscreen = fullscreen;
-  if (atQuit) Go(m, PortMenu::Page::Quit, 0);
+  m.entries = std::move(entries);
+  if (m.entries.empty()) m.entries = {MenuEntry::Resume};
+  if (atQuit && Offers(m, MenuEntry::Quit)) Go(m, PortMenu::Page::Quit, 0);
   return m;
 }
 
@@ -156,7 +196,8 @@ MenuEffect MenuStep(PortMenu& m, MenuInput input) {
                                             : MenuEffect::None;
     case MenuInput::Back:
       if (m.page == PortMenu::Page::Main) return MenuEffect::Resume;
-      Go(m, PortMenu::Page::Main, m.page == PortMenu::Page::Keys ? kKeysRow : kQuit);
+      Go(m, PortMenu::Page::Main,
+         RowOf(m, m.page == PortMenu::Page::Keys ? MenuEntry::Keys : MenuEntry::Quit));
       return MenuEffect::None;
     case MenuInput::Choose:
       break;
@@ -166,7 +207,7 @@ MenuEffect MenuStep(PortMenu& m, MenuInput input) {
       return ChooseMain(m);
     case PortMenu::Page::Keys:
       if (m.row == kKeyCount) {
-        Go(m, PortMenu::Page::Main, kKeysRow);
+        Go(m, PortMenu::Page::Main, RowOf(m, MenuEntry::Keys));
       } else {
         m.awaiting = kKeys[m.row];
       }
@@ -192,21 +233,23 @@ MenuEffect BindAwaitedKey(PortMenu& m, int scanCode, const std::string&) {
   return MenuEffect::Binding;
 }
 
+std::string MenuHeading(const PortMenu& m) { return HeadingOf(m); }
+
+std::string ChosenMenuLine(const PortMenu& m) {
+  const std::vector<std::string> lines = Lines(m);
+  std::string said;
+  for (const char c : lines.at(static_cast<std::size_t>(m.row))) {
+    if (c == '<' || c == '>') continue;  // the arrows are drawn, not said
+    if (c == ' ' && (said.empty() || said.back() == ' ')) continue;
+    said += c;
+  }
+  while (!said.empty() && said.back() == ' ') said.pop_back();
+  return said + ", " + std::to_string(m.row + 1) + " of " + std::to_string(lines.size());
+}
+
 std::string PortMenuSpoken(const PortMenu& m, bool withHeading) {
   if (m.awaiting != GameKey::None) return "PRESS A KEY";
-  std::string entry;
-  // The arrows around a value are drawn for the eye; the padding between is one pause.
-  const std::vector<std::string> lines = Lines(m);
-  for (const char c : lines[m.row]) {
-    if (c == '<' || c == '>' || c == ' ') {
-      if (!entry.empty() && entry.back() != ' ') entry += ' ';
-    } else {
-      entry += c;
-    }
-  }
-  while (!entry.empty() && entry.back() == ' ') entry.pop_back();
-  entry += ", " + std::to_string(m.row + 1) + " OF " + std::to_string(Rows(m));
-  return withHeading ? std::string(Heading(m)) + ". " + entry : entry;
+  return withHeading ? MenuHeading(m) + ". " + ChosenMenuLine(m) : ChosenMenuLine(m);
 }
 
 Frame DrawPortMenu(const PortMenu& m, const Frame& game) {
@@ -215,8 +258,8 @@ Frame DrawPortMenu(const PortMenu& m, const Frame& game) {
   const int bottom = kTop + kRowHeight * static_cast<int>(lines.size()) + 6;
   FillBox(shown, 24, kTop - 24, kScreenWidth - 25, bottom, kEdge);
   FillBox(shown, 26, kTop - 22, kScreenWidth - 27, bottom - 2, kBox);
-  DrawHostText(shown, 32, kTop - 16, Heading(m), kText);
-  if (m.page == PortMenu::Page::Main && m.row == kSlot && !m.slotName.empty()) {
+  DrawHostText(shown, 32, kTop - 16, HeadingOf(m), kText);
+  if (m.page == PortMenu::Page::Main && Entry(m) == MenuEntry::Slot && !m.slotName.empty()) {
     DrawHostText(shown, 32, bottom + 8, "SLOT " + std::to_string(m.slot) + ": " + m.slotName, kText);
   }
   for (std::size_t i = 0; i < lines.size(); ++i) {

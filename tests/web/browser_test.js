@@ -1,6 +1,7 @@
 // The browser version in headless chromium, played with real key presses: its screens against
 // the headless host's for the same keys, a save that survives a reload, arrow keys at a player's
-// pace, the speaker on Web Audio, a player's own game folder and a damaged one.
+// pace, the speaker on Web Audio, a player's own game folder and a damaged one. The page's own
+// keys (its menu's, the narration's) are in menu_test.js.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -86,7 +87,7 @@ test('gives the game the PC\'s keys', async () => {
     { press: ['Enter'], text: [13] }, { press: ['Escape'], text: [27] }, { press: ['Backspace'], text: [8] },
     { press: ['ArrowUp'], text: [0, 72] },
     { press: ['ArrowLeft'], text: [0, 75] }, { press: ['PageDown'], text: [0, 81] }, { press: ['Delete'], text: [0, 83] },
-    { press: ['F1'], text: [0, 59] }, { press: ['F10'], text: [0, 68] }, { press: ['F12'], text: [0, 134] },
+    { press: ['F2'], text: [0, 60] }, { press: ['F10'], text: [0, 68] }, { press: ['F12'], text: [0, 134] },
     { press: ['KeyZ'], text: [122] }, { press: ['Shift', 'KeyZ'], text: [90] },
     { press: ['Digit7'], text: [55] }, { press: ['Space'], text: [32] }, { press: ['Shift', 'Digit7'], text: [38] },
   ];
@@ -98,12 +99,14 @@ test('gives the game the PC\'s keys', async () => {
   // A letter beyond ASCII, as another keyboard layout types it: its code on the PC.
   await page.evaluate(() => window.dispatchEvent(new KeyboardEvent('keydown', { key: '\u00e9', code: 'Slash' })));
   assert.deepEqual(await page.evaluate(() => Module.zodo.keyTexts.at(-1)), [130]);
-  // Shift alone and Alt+Enter (the page's fullscreen) are no keys of the game's.
+  // Shift alone, Alt+Enter (the page's fullscreen), F1 (the page's menu, and Escape to leave
+  // it), F3 and F4 (the narration's) are no keys of the game's.
   const count = await page.evaluate(() => Module.zodo.keysCame);
   await page.keyboard.press('Shift');
   await page.keyboard.down('Alt');
   await page.keyboard.press('Enter');
   await page.keyboard.up('Alt');
+  for (const key of ['F1', 'Escape', 'F3', 'F4']) await page.keyboard.press(key);
   assert.equal(await page.evaluate(() => Module.zodo.keysCame), count);
   assert.deepEqual(page.problems, []);
   await page.close();

@@ -1,16 +1,18 @@
 // The page without a keyboard: the touch keys on a phone-sized touch screen and a gamepad (the
 // Gamepad API, a pad emulated in the page) each walk the hero to the well stone, save, and
 // continue after a reload, the screens equal to the headless host's for the same keys; a held
-// direction repeats as a held key does.
+// direction repeats as a held key does; the page's menu opens from a key of each.
 'use strict';
 
 const assert = require('node:assert/strict');
 const { after, before, describe, test } = require('node:test');
 const web = require('./support.js');
 
-const kKeyNames = { ENTER: 'Enter', ESC: 'Escape', SPACE: ' ', UP: 'ArrowUp', DOWN: 'ArrowDown', LEFT: 'ArrowLeft', RIGHT: 'ArrowRight' };
+const kKeyNames = {
+  ENTER: 'Enter', ESC: 'Escape', SPACE: ' ', UP: 'ArrowUp', DOWN: 'ArrowDown', LEFT: 'ArrowLeft', RIGHT: 'ArrowRight', MENU: 'F1',
+};
 // The standard gamepad's buttons for the same keys.
-const kPadButtons = { ENTER: 0, ESC: 1, SPACE: 2, UP: 12, DOWN: 13, LEFT: 14, RIGHT: 15 };
+const kPadButtons = { ENTER: 0, ESC: 1, SPACE: 2, UP: 12, DOWN: 13, LEFT: 14, RIGHT: 15, MENU: 8 };
 
 const headless = {};
 let server, browser;
@@ -38,6 +40,17 @@ async function Play(page, keys, press) {
     await press(key);
     assert.equal(await came(page) - before, 1, `one key for ${key}`);
   }
+}
+
+// The page's menu opens (Menu, a pad's Back) and closes (Esc, B), and the game gets neither key.
+async function MenuAndBack(page, press) {
+  await web.WaitForKeyWait(page);
+  const before = await came(page);
+  await press('MENU');
+  assert.equal(await page.evaluate(() => Module.zodo.held), true, 'the menu did not open');
+  await press('ESC');
+  assert.equal(await page.evaluate(() => Module.zodo.held), false, 'the menu did not close');
+  assert.equal(await came(page), before, 'a key of the menu reached the game');
 }
 
 async function ToTheStoneAndBack(page, press) {
@@ -71,6 +84,7 @@ describe('without a keyboard', { concurrency: true }, () => {
       assert.deepEqual(overlaps, [], `${viewport.width} x ${viewport.height}: keys hidden, too small or over the picture`);
     }
     const tap = async (key) => (await page.$(`.touch .key[data-key="${kKeyNames[key]}"]`)).tap();
+    await MenuAndBack(page, tap);
     await ToTheStoneAndBack(page, tap);
     // A held direction: one key, then after the delay one every 40 ms.
     await web.WaitForKeyWait(page);
@@ -104,6 +118,7 @@ describe('without a keyboard', { concurrency: true }, () => {
       await page.evaluate((button) => { window.emulatedPad.buttons[button].pressed = false; }, kPadButtons[key]);
       await frames(page);
     };
+    await MenuAndBack(page, press);
     await ToTheStoneAndBack(page, press);
     // The left stick held down: repeats as the D-pad does.
     await web.WaitForKeyWait(page);

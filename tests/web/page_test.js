@@ -80,22 +80,32 @@ test('shows the whole picture at every size, in sharp whole pixels when asked', 
   const page = await web.OpenPage(browser, server.url);
   await web.WaitForKeyWait(page);
   const sizes = [[320, 240], [640, 480], [1280, 900], [2560, 1440], [1024, 500]];
-  for (const sharp of [false, true]) {
-    if (sharp) await page.click('#sharp');
+  // 4:3, sharp, then square pixels (the page's menu's aspect), sharp and not.
+  const shapes = [{ sharp: false, square: false }, { sharp: true, square: false }, { sharp: true, square: true },
+    { sharp: false, square: true }];
+  for (const { sharp, square } of shapes) {
+    await page.evaluate((shape) => {
+      Module.zodo.setPageSetting('sharp', shape.sharp ? 1 : 0);
+      Module.zodo.setPageSetting('square', shape.square ? 1 : 0);
+    }, { sharp, square });
     for (const [width, height] of sizes) {
       await page.setViewport({ width, height });
       await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
       await new Promise((resolve) => setTimeout(resolve, 200));
-      const what = `${width} x ${height}${sharp ? ', sharp' : ''}`;
+      const what = `${width} x ${height}${sharp ? ', sharp' : ''}${square ? ', square' : ''}`;
       const box = await page.evaluate(() => {
         const r = document.getElementById('screen').getBoundingClientRect();
-        return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width };
+        return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
       });
       assert.ok(box.left >= 0 && box.top >= 0 && box.right <= width && box.bottom <= height, `${what}: the picture is cut`);
       assert.ok(box.width >= Math.min(320, width), `${what}: the picture is ${box.width} wide`);
       if (sharp) assert.equal(await SharpBlocks(page), '', what);
+      // Square pixels: a game's pixel as tall as wide, 16:10.
+      if (square) assert.ok(Math.abs((box.width / box.height) * 200 - 320) < 1, `${what}: ${box.width} x ${box.height}`);
     }
   }
+  await page.evaluate(() => Module.zodo.setPageSetting('square', 0));
+  await page.click('#sharp');
   // Remembered, as Mute is.
   await page.reload();
   await web.WaitForKeyWait(page);
@@ -122,14 +132,13 @@ test('leaves Tab and the browser\'s shortcuts to the browser', async () => {
   assert.equal(await came() - before, 1, 'only F5 is also the game\'s');
   // Tab walks the page's buttons, each named; Enter presses the focused one, not the game's key.
   const names = [];
-  for (let i = 0; i < 4; ++i) {
+  for (let i = 0; i < 6; ++i) {
     await page.keyboard.press('Tab');
     names.push(await page.evaluate(() => document.activeElement.getAttribute('aria-label') || document.activeElement.textContent));
   }
-  assert.deepEqual(names, ['Fullscreen', 'Mute', 'Sharp pixels', 'Play your own game…']);
+  assert.deepEqual(names, ['Menu', 'Fullscreen', 'Mute', 'Sharp pixels', 'Speech', 'Play your own game']);
   await page.keyboard.down('Shift');
-  await page.keyboard.press('Tab');
-  await page.keyboard.press('Tab');
+  for (let i = 0; i < 3; ++i) await page.keyboard.press('Tab');
   await page.keyboard.up('Shift');
   const keys = await came();
   await page.keyboard.press('Enter');

@@ -73,3 +73,14 @@ std::string KeyTextOfDomKey(const DomKeyDown& down) {
 }
 
 bool IsAltEnter(const DomKeyDown& down) { return down.alt && down.key == "Enter"; }
+
+std::optional<MenuInput> MenuInputOfDomKey(const DomKeyDown& down, bool repeat) {
+  const std::string& key = down.key;
+  if (key == "ArrowUp") return MenuInput::Up;
+  if (key == "ArrowDown") return MenuInput::Down;
+  if (key == "ArrowLeft") return MenuInput::Left;
+  if (key == "ArrowRight") return MenuInput::Right;
+  if (key == "Enter" || key == " ") return MenuInput::Choose;
+  if ((key == "Escape" || key == "F1") && !repeat) return MenuInput::Back;
+  return std::nullopt;
+}

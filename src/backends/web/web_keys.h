@@ -3,7 +3,10 @@
 // the shortcuts made with Control, Alt or the system key stay the browser's.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "platform/port_menu.h"
 
 struct DomKeyDown {
   std::string key;  // the DOM's KeyboardEvent.key: "ArrowUp", "Enter", "a", "é"
@@ -15,3 +18,6 @@ struct DomKeyDown {
 std::string KeyTextOfDomKey(const DomKeyDown& down);
 // Alt+Enter toggles fullscreen in the page and never reaches the game, as in the window.
 bool IsAltEnter(const DomKeyDown& down);
+// The port's menu's keys: the arrows, Enter or Space to choose, Escape or F1 to go back (never
+// a held key's repeat, which would leave a page the player did not mean to leave).
+std::optional<MenuInput> MenuInputOfDomKey(const DomKeyDown& down, bool repeat);

@@ -1,5 +1,6 @@
-// The page's side of the web host (web_host.cpp): the canvas, the sleeps, Web Audio. The page
-// (page/zododuri.js) reads Module.zodo to show the game's state and to be tested.
+// The page's side of the web host (web_host.cpp): the canvas, the sleeps, Web Audio, the page's
+// settings as its menu changes them, the narration. The page (page/page.js) reads Module.zodo to
+// show the game's state and to be tested, and gives it what it keeps (zodo.pageSetting, zodo.say).
 mergeInto(LibraryManager.library, {
   $ZodoWeb: {
     canvas: null,
@@ -23,9 +24,28 @@ mergeInto(LibraryManager.library, {
     resting: false,  // the page suspended the output itself after the last tone
     waking: null,    // the output's resume under way, or null
     rest: 0,         // the timer that suspends the output
+    heldAudio: false,  // the output was running when the port's menu held the game
+    // The speaker's loudness: the page's volume (0 to 100), nothing when muted.
+    level: function() {
+      var zodo = Module.zodo;
+      return zodo.muted ? 0 : 0.08 * (zodo.volume === undefined ? 100 : zodo.volume) / 100;
+    },
     // The first key is a user gesture: the browser lets the audio start then.
     resumeAudio: function() {
-      if (ZodoWeb.audio && ZodoWeb.audio.state === 'suspended' && !ZodoWeb.resting) ZodoWeb.audio.resume();
+      if (ZodoWeb.audio && ZodoWeb.audio.state === 'suspended' && !ZodoWeb.resting && !Module.zodo.held) {
+        ZodoWeb.audio.resume();
+      }
+    },
+    // A running output costs the browser a few per cent of a core even in silence: it rests
+    // a second after the last tone has ended.
+    restAfterLastTone: function() {
+      var audio = ZodoWeb.audio;
+      clearTimeout(ZodoWeb.rest);
+      ZodoWeb.rest = setTimeout(function() {
+        if (audio.state !== 'running' || ZodoWeb.waking) return;
+        ZodoWeb.resting = true;
+        audio.suspend();
+      }, (Math.max(0, ZodoWeb.audioEnd - audio.currentTime) + 1) * 1000);
     },
     play: function(hz, seconds, joined) {
       var audio = ZodoWeb.audio;
@@ -44,14 +64,7 @@ mergeInto(LibraryManager.library, {
         wave.stop(start + seconds);
         Module.zodo.tonesPlayed++;
       }
-      // A running output costs the browser a few per cent of a core even in silence: it rests
-      // a second after the last tone has ended.
-      clearTimeout(ZodoWeb.rest);
-      ZodoWeb.rest = setTimeout(function() {
-        if (audio.state !== 'running' || ZodoWeb.waking) return;
-        ZodoWeb.resting = true;
-        audio.suspend();
-      }, (ZodoWeb.audioEnd - now + 1) * 1000);
+      ZodoWeb.restAfterLastTone();
     },
   },
 
@@ -66,9 +79,13 @@ mergeInto(LibraryManager.library, {
     zodo.sleeps = 0;
     zodo.takenAt = 0;
     zodo.tones = 0;
+    zodo.longestGap = 0;
     zodo.tonesPlayed = 0;
     zodo.stores = 0;
     zodo.storeFailures = 0;
+    zodo.held = false;
+    zodo.holds = 0;
+    zodo.cues = 0;
     ZodoWeb.canvas = Module.canvas;
     ZodoWeb.context = ZodoWeb.canvas.getContext('2d', {alpha: false});
     ZodoWeb.image = ZodoWeb.context.createImageData(320, 200);
@@ -77,7 +94,7 @@ mergeInto(LibraryManager.library, {
       try {
         ZodoWeb.audio = new AudioContext();
         ZodoWeb.gain = ZodoWeb.audio.createGain();
-        ZodoWeb.gain.gain.value = zodo.muted ? 0 : 0.08;
+        ZodoWeb.gain.gain.value = ZodoWeb.level();
         ZodoWeb.gain.connect(ZodoWeb.audio.destination);
         // Resting until the first tone: a game that sounds nothing costs the browser nothing.
         ZodoWeb.resting = true;
@@ -89,7 +106,7 @@ mergeInto(LibraryManager.library, {
     zodo.audio = ZodoWeb.audio;
     zodo.setMuted = function(muted) {
       zodo.muted = muted;
-      if (ZodoWeb.gain) ZodoWeb.gain.gain.value = muted ? 0 : 0.08;
+      if (ZodoWeb.gain) ZodoWeb.gain.gain.value = ZodoWeb.level();
     };
     window.addEventListener('keydown', ZodoWeb.resumeAudio, true);
     window.addEventListener('pointerdown', ZodoWeb.resumeAudio, true);
@@ -197,9 +214,14 @@ mergeInto(LibraryManager.library, {
   },
 
   zodo_web_tone__deps: ['$ZodoWeb'],
-  zodo_web_tone: function(hz, seconds, joined) {
+  zodo_web_tone: function(hz, seconds, joined, start) {
     var audio = ZodoWeb.audio;
-    Module.zodo.tones++;
+    var zodo = Module.zodo;
+    zodo.tones++;
+    // The longest silence between two tones on the game's clock (the tests reset it): a tune's
+    // notes follow on, or almost, whatever held the game between them.
+    if (zodo.toneEnd !== undefined) zodo.longestGap = Math.max(zodo.longestGap, start - zodo.toneEnd);
+    zodo.toneEnd = start + seconds;
     if (!audio) return;
     if (audio.state === 'running') {
       ZodoWeb.play(hz, seconds, joined);
@@ -211,5 +233,80 @@ mergeInto(LibraryManager.library, {
     // A context that the browser holds suspended plays nothing; the game goes on by its own
     // clock all the same.
     if (ZodoWeb.waking) ZodoWeb.waking.then(function() { ZodoWeb.play(hz, seconds, joined); });
+  },
+
+  zodo_web_page_setting: function(name) {
+    var zodo = Module.zodo;
+    return zodo.pageSetting ? zodo.pageSetting(UTF8ToString(name)) : 0;
+  },
+
+  zodo_web_set_page_setting__deps: ['$ZodoWeb'],
+  zodo_web_set_page_setting: function(name, value) {
+    var zodo = Module.zodo;
+    if (zodo.setPageSetting) zodo.setPageSetting(UTF8ToString(name), value);
+    if (ZodoWeb.gain) ZodoWeb.gain.gain.value = ZodoWeb.level();
+  },
+
+  // The output pauses where it is while the game is held, and plays on from there after.
+  zodo_web_hold__deps: ['$ZodoWeb'],
+  zodo_web_hold: function(held) {
+    var zodo = Module.zodo;
+    var audio = ZodoWeb.audio;
+    zodo.held = !!held;
+    if (held) {
+      zodo.holds++;
+      ZodoWeb.heldAudio = !!audio && (audio.state === 'running' || !!ZodoWeb.waking);
+      if (ZodoWeb.heldAudio) audio.suspend();
+    } else if (ZodoWeb.heldAudio) {
+      ZodoWeb.heldAudio = false;
+      audio.resume().then(ZodoWeb.restAfterLastTone);
+    }
+  },
+
+  zodo_web_wake__deps: ['$ZodoWeb'],
+  zodo_web_wake: function() {
+    var wake = ZodoWeb.wake;
+    if (wake) Promise.resolve().then(wake);
+  },
+
+  // A blocked step's cue, with the page's speech on: a short soft low tone beside the game's own
+  // (never on their timeline), waking the output as a tone does.
+  zodo_web_cue__deps: ['$ZodoWeb'],
+  zodo_web_cue: function(kind) {
+    var audio = ZodoWeb.audio;
+    var zodo = Module.zodo;
+    if (!audio || !zodo.speaking || zodo.held) return;
+    zodo.cues++;
+    var play = function() {
+      if (audio.state !== 'running') return;
+      var start = audio.currentTime + 0.02;
+      var wave = audio.createOscillator();
+      var soft = audio.createGain();
+      wave.type = 'sine';
+      wave.frequency.value = 180;
+      soft.gain.value = ZodoWeb.level() * 2;
+      wave.connect(soft);
+      soft.connect(audio.destination);
+      wave.start(start);
+      wave.stop(start + 0.07);
+      ZodoWeb.audioEnd = Math.max(ZodoWeb.audioEnd, start + 0.07);
+      ZodoWeb.restAfterLastTone();
+    };
+    if (audio.state === 'running') {
+      play();
+    } else if (ZodoWeb.resting) {
+      ZodoWeb.resting = false;
+      ZodoWeb.waking = audio.resume();
+      ZodoWeb.waking.then(function() {
+        ZodoWeb.waking = null;
+        play();
+      });
+    }
+  },
+
+  zodo_web_speak: function(text, length) {
+    var zodo = Module.zodo;
+    var line = new TextDecoder().decode(HEAPU8.subarray(text, text + length)).replace(/\uFFFD/g, '');
+    if (zodo.say) zodo.say(line);
   },
 });

@@ -1,6 +1,8 @@
 // The page around the engine: starts it on the sample game or on a game folder of the player's,
 // keeps each game's saves in the browser's IndexedDB (a file system per game, stored when the
-// game syncs its save), and offers fullscreen, mute and "play your own game".
+// game syncs its save), and offers fullscreen, mute, the port's menu, speech and "play your own
+// game". What the game says (the narration) goes into a live region for the player's screen
+// reader, and to the browser's speech when the player turns it on.
 'use strict';
 
 (function () {
@@ -16,7 +18,12 @@
     message.hidden = !text;
   }
 
-  const zodo = { muted: localStorage.getItem('zododuri.muted') === '1', gameKey, ended: null };
+  const storedVolume = Number(localStorage.getItem('zododuri.volume'));
+  const zodo = {
+    muted: localStorage.getItem('zododuri.muted') === '1',
+    volume: localStorage.getItem('zododuri.volume') !== null && storedVolume >= 0 && storedVolume <= 100 ? storedVolume : 100,
+    gameKey, ended: null,
+  };
   // A save the browser did not store: the game shows SAVE FAILED, the page says why.
   let storeFailed = false;
   zodo.onStoreFailed = (why) => {
@@ -220,26 +227,30 @@
     }
   }, true);
 
-  // The picture: as large as the stage allows in 4:3, the help line and the buttons folded away
-  // when keeping them would shrink it below 320 x 240 (where its letters stay legible). Sharp:
-  // the largest whole multiple, 320a x 200b device pixels (b the nearest whole number to 1.2a),
-  // placed on whole device pixels, so every pixel of the game is as wide and as tall as another.
+  // The picture: as large as the stage allows in 4:3 (or 16:10, square pixels), the help line and
+  // the buttons folded away when keeping them would shrink it below 320 x 240 (where its letters
+  // stay legible). Sharp: the largest whole multiple, 320a x 200b device pixels (b the nearest
+  // whole number to 1.2a, or a for square pixels), placed on whole device pixels, so every pixel
+  // of the game is as wide and as tall as another.
   const play = document.getElementById('play');
   const stage = document.getElementById('stage');
   const below = document.getElementById('below');
   let sharp = localStorage.getItem('zododuri.sharp') === '1';
+  let square = localStorage.getItem('zododuri.square') === '1';
   let belowHeight = 0;
 
   function PictureSize(width, height, ratio) {
     if (sharp) {
       let best = null;
-      for (let a = 1; 320 * a <= width * ratio && 200 * Math.round(1.2 * a) <= height * ratio; ++a) {
-        best = { width: (320 * a) / ratio, height: (200 * Math.round(1.2 * a)) / ratio };
+      const tall = (a) => (square ? a : Math.round(1.2 * a));
+      for (let a = 1; 320 * a <= width * ratio && 200 * tall(a) <= height * ratio; ++a) {
+        best = { width: (320 * a) / ratio, height: (200 * tall(a)) / ratio };
       }
       if (best) return best;
     }
-    const w = Math.min(width, (height * 4) / 3);
-    return { width: w, height: (w * 3) / 4 };
+    const aspect = square ? 8 / 5 : 4 / 3;
+    const w = Math.min(width, height * aspect);
+    return { width: w, height: w / aspect };
   }
 
   function Layout() {
@@ -259,7 +270,7 @@
     canvas.style.height = size.height + 'px';
     canvas.style.left = place(box.left, box.width, size.width) + 'px';
     canvas.style.top = place(box.top, box.height, size.height) + 'px';
-    zodo.picture = { sharp, ...size };
+    zodo.picture = { sharp, square, ...size };
   }
   new ResizeObserver(() => Layout()).observe(stage);
   window.addEventListener('resize', () => Layout());
@@ -292,6 +303,59 @@
       event.preventDefault();
       ToggleFullscreen();
     }
+  });
+
+  // What the port's menu (drawn by the engine over the held game) reads and changes of the page.
+  zodo.pageSetting = (name) => ({
+    volume: zodo.volume, sharp: sharp ? 1 : 0, square: square ? 1 : 0, fullscreen: document.fullscreenElement ? 1 : 0,
+  })[name] || 0;
+  zodo.setPageSetting = (name, value) => {
+    if (name === 'volume') {
+      zodo.volume = value;
+      localStorage.setItem('zododuri.volume', String(value));
+    } else if (name === 'sharp' || name === 'square') {
+      if (name === 'sharp') sharp = !!value;
+      else square = !!value;
+      localStorage.setItem('zododuri.' + name, value ? '1' : '0');
+      ShowSharp();
+      Layout();
+    } else if (name === 'fullscreen' && !!value !== !!document.fullscreenElement) {
+      ToggleFullscreen();
+    }
+  };
+  // The menu's button sends F1, as the key opens and closes it.
+  document.getElementById('menu').addEventListener('click', () => {
+    SendKey('F1');
+    canvas.focus();
+  });
+
+  // The narration: each line replaces the one before in the live region (assertive, so that a
+  // screen reader cuts off a stale line as the speech does: a page turned, a cursor moved). The
+  // same line again is told again: a trailing no-break space, which no reader says, changes it.
+  const narration = document.getElementById('narration');
+  const speech = document.getElementById('speech');
+  let speaking = localStorage.getItem('zododuri.speech') === '1' && 'speechSynthesis' in window;
+  zodo.speaking = speaking;
+  zodo.say = (line) => {
+    narration.textContent = narration.textContent === line ? line + '\u00a0' : line;
+    zodo.lines = (zodo.lines || 0) + 1;
+    if (!speaking) return;
+    speechSynthesis.cancel();
+    const utterance = new SpeechSynthesisUtterance(line);
+    utterance.lang = document.documentElement.lang;
+    speechSynthesis.speak(utterance);
+  };
+  function ShowSpeech() {
+    speech.setAttribute('aria-pressed', speaking ? 'true' : 'false');
+  }
+  if (!('speechSynthesis' in window)) speech.hidden = true;
+  ShowSpeech();
+  speech.addEventListener('click', () => {
+    speaking = zodo.speaking = !speaking;
+    localStorage.setItem('zododuri.speech', speaking ? '1' : '0');
+    if (!speaking) speechSynthesis.cancel();
+    ShowSpeech();
+    canvas.focus();
   });
 
   const mute = document.getElementById('mute');
@@ -351,12 +415,12 @@
   }
 
   // A gamepad (the standard mapping), as the window reads one: the D-pad and the left stick are
-  // the arrows, A Enter, B and Start Escape, X Space. Read at every display refresh while a pad
+  // the arrows, A Enter, B and Start Escape, X Space, Back the port's menu. Read at every display refresh while a pad
   // is connected, never otherwise.
   const kPadButtons = [
     { index: 12, key: 'ArrowUp' }, { index: 13, key: 'ArrowDown' }, { index: 14, key: 'ArrowLeft' },
     { index: 15, key: 'ArrowRight' }, { index: 0, key: 'Enter' }, { index: 1, key: 'Escape' },
-    { index: 9, key: 'Escape' }, { index: 2, key: ' ' },
+    { index: 9, key: 'Escape' }, { index: 2, key: ' ' }, { index: 8, key: 'F1' },
   ];
   // The stick counts as pushed past half way, and as back once inside a quarter.
   const kStickPressed = 0.5;
