@@ -1,5 +1,6 @@
 // The sample game's whole playthrough (bench/sample_playthrough.keys), headless, from the start
-// to its end: how many seconds of virtual game time the engine plays per second of wall time.
+// to its end: how many seconds of virtual game time the engine plays per second of wall time,
+// with the narration unheard and heard.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -25,7 +26,8 @@ std::vector<InputCommand> PlaythroughKeys() {
   return ParseInputScript(text.str());
 }
 
-void SamplePlaythrough(benchmark::State& state) {
+// `spoken`: the host listens to the narration, written to a speech log as --speech-log does.
+void PlayThrough(benchmark::State& state, bool spoken) {
   FixtureGame copy;
   fs::remove_all(copy.dir / "DATA");
   fs::copy(fs::path(ZODO_SAMPLE_GAME) / "DATA", copy.dir / "DATA", fs::copy_options::recursive);
@@ -35,6 +37,7 @@ void SamplePlaythrough(benchmark::State& state) {
   for (auto _ : state) {
     fs::remove(copy.PathOf("DATA\\SAVE.DAT"));
     HeadlessHost host(HeadlessOptions{});
+    if (spoken) host.LogSpeech((copy.dir / "speech.log").string());
     auto game = std::make_unique<Game>();
     InputScript script(keys, host, {});
     game->services.host = &host;
@@ -46,6 +49,7 @@ void SamplePlaythrough(benchmark::State& state) {
       state.SkipWithError(end.failure.c_str());
       return;
     }
+    host.Finish();
     status = end.status;
     virtualSeconds += host.Now() - HeadlessOptions{}.clockStart;
   }
@@ -53,6 +57,11 @@ void SamplePlaythrough(benchmark::State& state) {
   state.counters["virtual_s"] = virtualSeconds / static_cast<double>(state.iterations());
   state.counters["virtual_s_per_wall_s"] = benchmark::Counter(virtualSeconds, benchmark::Counter::kIsRate);
 }
+void SamplePlaythrough(benchmark::State& state) { PlayThrough(state, false); }
 BENCHMARK(SamplePlaythrough)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same with the narration heard and logged: what the speech costs the game.
+void SamplePlaythroughSpoken(benchmark::State& state) { PlayThrough(state, true); }
+BENCHMARK(SamplePlaythroughSpoken)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -673,3 +673,38 @@ TEST(Battle, DefeatGoesBackToTheTitleInAGameThatAsksForIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a player who cannot see hears of a battle: the messages, the menu's entry with its place,
+// the hero's points only when they change, and both sides' health on asking.
+TEST(Battle, TheNarrationTellsMessagesEntriesAndChangedPoints) {
+  FixtureGame fx;
+  MakeBattleGame(fx, Enemy{.atk = 10});
+  WriteNewGame(fx, 25, 0);
+  fx.WriteIntro("@INIT\n@FIGHT, DATA\\ENEMY\\SLIME.ENM");
+  const std::filesystem::path log = fx.dir / "speech.log";
+  // The first wait, the opening message; then down and up the menu, and a strike.
+  const RunResult run = fx.Run("ENTER\nENTER\nDESCRIBE\nDOWN\nUP\nENTER\nENTER\nENTER\nDESCRIBE\n",
+                               {"--speech-log", log.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> said;
+  std::ifstream in(log);
+  for (std::string line; std::getline(in, line);) said.push_back(line.substr(line.find('\t') + 1));
+  ASSERT_EQ(said.size(), 9u);
+  EXPECT_EQ(said[0], "LOOK OUT! SLIME ATTACKS!");
+  EXPECT_EQ(said[1], "YOUR HP: 25.. 40 YOUR SP: 10.. 30 STRIKE, 1 of 5");
+  EXPECT_EQ(said[2], "Battle. ZODODURI: health 25 of 40, skill points 10 of 30. SLIME: health 50.");
+  EXPECT_EQ(said[3], "USE ITEMS, 2 of 5");
+  EXPECT_EQ(said[4], "STRIKE, 1 of 5");
+  // The hero is quicker: his strike, the enemy's, and the points that changed with the menu's line.
+  const int dealt = NumberIn(said[5], "ZODODURI HITS FOR (\\d+) DAMAGE");
+  const int taken = NumberIn(said[6], "SLIME HITS FOR (\\d+) DAMAGE\\.");
+  ASSERT_GE(dealt, 0) << said[5];
+  ASSERT_GT(taken, 0) << said[6];
+  EXPECT_EQ(said[7], "YOUR HP: " + std::to_string(25 - taken) + ".. 40 YOUR SP: 10.. 30 STRIKE, 1 of 5");
+  EXPECT_EQ(said[8], "Battle. ZODODURI: health " + std::to_string(25 - taken) +
+                         " of 40, skill points 10 of 30. SLIME: health " + std::to_string(50 - dealt) + ".");
+}
+
+}  // namespace

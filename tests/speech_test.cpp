@@ -37,7 +37,9 @@ std::vector<std::string> Texts(const std::vector<Spoken>& lines) {
 // The town of ExploreGame with a tree east of the hero's cell (5, 5), the elder north of it, a
 // sign at (2, 9), and an east edge that leads to FIELD.
 struct Town : ExploreGame {
-  Town() : ExploreGame("") {
+  explicit Town(
+      const std::string& elder = "@DIALOGBOX\n@WRITE, 2, 17, HELLO\n@WRITE, 2, 18, THERE\n@KEY\n@KILLBOX\n")
+      : ExploreGame("") {
     WriteSolidImage("DATA\\TILES\\TREE.TIL", 16, 16, 6);
     WriteSolidImage("DATA\\TILES\\ELDER.TIL", 16, 16, 7);
     WriteSolidImage("DATA\\TILES\\SIGN.TIL", 16, 16, 8);
@@ -52,8 +54,9 @@ struct Town : ExploreGame {
               "20, DATA\\TILES\\ELDER.TIL\n!TOWN\n" +
                   grid +
                   "!FIGHTING, 0\n!NORTH, \"\"\n!EAST, FIELD\n!SOUTH, \"\"\n!WEST, \"\"\n"
-                  "!NPC\n!NPSCRIPT, 5, 4\n@DIALOGBOX\n@WRITE, 2, 17, HELLO\n@WRITE, 2, 18, THERE\n@KEY\n"
-                  "@KILLBOX\n!ENDSCRIPT\n!NPSCRIPT, 2, 9\n@DIALOGBOX\n@WRITE, 2, 17, A SIGN\n@KEY\n@KILLBOX\n"
+                  "!NPC\n!NPSCRIPT, 5, 4\n" +
+                  elder +
+                  "!ENDSCRIPT\n!NPSCRIPT, 2, 9\n@DIALOGBOX\n@WRITE, 2, 17, A SIGN\n@KEY\n@KILLBOX\n"
                   "!ENDSCRIPT\n#NPC\n!FIELD\n" +
                   MapGridText(-1) + "!FIGHTING, 0\n!NORTH, \"\"\n!EAST, \"\"\n!SOUTH, \"\"\n!WEST, TOWN\n");
   }
@@ -158,6 +161,11 @@ TEST(Speech, MenuEntriesAreToldWithTheirPlaceAsTheCursorReachesThem) {
       "ITEMS, 1 of 4");
   EXPECT_EQ(status[2], "SKILLS, 2 of 4");
   EXPECT_EQ(status[3], "BACK, 3 of 4");
+  // A story's choice: each answer as the cursor reaches it (after the title's unnamed entry).
+  const Town story("@CHOICE, ANSWER, \"GO ON\", \"STAY\", \"\", \"\"\n");
+  story.WriteText("DATA\\STARTUP\\GAMEDEF.DAT", "!STORY\n");
+  EXPECT_EQ(Texts(story.Play(kNewGame + "ENTER\nDOWN\nUP\nENTER\n")),
+            (std::vector<std::string>{"1 of 3", "GO ON, 1 of 2", "STAY, 2 of 2", "GO ON, 1 of 2"}));
 }
 
 TEST(Speech, TheLogIsNeverWrittenOverTheRunsOwnFilesAndAFailureToWriteItIsNamed) {

@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
   game->services.host = host.get();
   game->services.files.gameDir = argc > 1 ? argv[1] : "/game";
   WireGame(*game);
+  // The description of the hero's place that the page may ask for.
+  host->SetNarration({[&game] { return DescribeScene(game->services); }});
   int status = 0;
   try {
     RunProgram(*game);
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
     status = 1;
     ReportFailure(*host, *game, error.what());
   }
+  host->SetNarration({});
   host->Finish();
   return status;
 }

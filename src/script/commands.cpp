@@ -214,7 +214,8 @@ void Choose(ScriptView g, const Operands& o) {
   }
   const TextCell first = kTextCells.message;
   for (std::size_t i = 0; i < answers.size(); ++i) {
-    DrawFontText(g, kAnswerColumn, static_cast<std::int16_t>(first.row + i), answers[i]);
+    // Told one at a time as the cursor reaches each.
+    DrawUnsaidFontText(g, kAnswerColumn, static_cast<std::int16_t>(first.row + i), answers[i]);
   }
   const auto cursorY = [&](std::size_t at) { return static_cast<std::int16_t>((first.row + at) * 9); };
   std::size_t at = 0;
