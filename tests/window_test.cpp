@@ -388,16 +388,19 @@ struct SpokenRun {
   Frame screen{};
 };
 
-SpokenRun RunWithSpeech(const std::string& displayName, bool turnedOn) {
+SpokenRun RunWithSpeech(const std::string& displayName, const std::vector<std::string>& speak,
+                        bool turnedOn) {
   SpokenRun result;
-  FixtureGame game;
-  game.WriteIntro("@DIALOGBOX");
+  ExploreGame game("");
+  game.WriteIntro("@DIALOGBOX\n@WRITE, 2, 2, THE WELL STONE IS NORTH OF THE VILLAGE\n@KEY\n");
   const fs::path config = game.dir / "zododuri.conf", shot = game.dir / "end.raw", out = game.dir / "out.raw";
   std::ofstream(config) << "voice = builtin\n";
   ScopedEnv env;
   env.Set("SDL_AUDIODRIVER", "disk").Set("SDL_DISKAUDIOFILE", out.string());
-  WindowedGame run({"--game", game.dir.string(), "--scale", "1", "--config", config.string(), "--screenshot",
-                    shot.string()});
+  std::vector<std::string> args = {"--game",   game.dir.string(), "--scale",      "1",
+                                   "--config", config.string(),   "--screenshot", shot.string()};
+  args.insert(args.end(), speak.begin(), speak.end());
+  WindowedGame run(args);
   if (!run.Shown(displayName)) return result;
   const auto keys = [&](std::initializer_list<const char*> names) {
     for (const char* name : names) {
@@ -406,12 +409,13 @@ SpokenRun RunWithSpeech(const std::string& displayName, bool turnedOn) {
     }
   };
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  keys({"Return"});  // the black screen's wait: the page follows
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   // F1, up to SPEECH (past QUIT and SAVE SLOT), on, and back to the game.
   if (turnedOn) keys({"F1", "Up", "Up", "Up", "Return", "Escape"});
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  AskToClose(displayName);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  keys({"Down", "Return"});  // Yes, quit
+  // Ended by a signal, so that nothing but the page (or the menu's entry) is said.
+  kill(run.pid, SIGTERM);
   result.status = EndOf(run.pid, 30);
   result.err = ReadFile(run.err);
   result.screen = ReadRaw(shot);
@@ -424,17 +428,25 @@ TEST(Window, TheBuiltInVoiceSpeaksIntoTheWindowsOwnOutput) {
   NEED_XVFB();
   unsetenv("SDL_VIDEODRIVER");
   if (!PressKey(display.name, "Shift_L")) GTEST_SKIP() << "the X server has no XTEST";
-  const SpokenRun silent = RunWithSpeech(display.name, false);
-  const SpokenRun spoken = RunWithSpeech(display.name, true);
+  const SpokenRun silent = RunWithSpeech(display.name, {}, false);
   EXPECT_EQ(silent.status, 0) << silent.err;
-  EXPECT_EQ(spoken.status, 0) << spoken.err;
   EXPECT_EQ(silent.played, "(none)") << "speech off opened the audio device";
-  // Well over a quarter of a second of speech, all of it the voice's (the game is muted).
-  const auto* samples = reinterpret_cast<const std::int16_t*>(spoken.played.data());
-  const long long voiced =
-      std::count_if(samples, samples + spoken.played.size() / 2, [](std::int16_t v) { return v != 0; });
-  EXPECT_GT(voiced, 44100 / 4) << "SPEECH ON was not said";
-  EXPECT_TRUE(spoken.screen == silent.screen) << "the game's screens differ";
+  EXPECT_NE(silent.screen, Frame{}) << "the page is drawn";
+  const struct {
+    const char* name;
+    std::vector<std::string> speak;
+    bool turnedOn;
+  } cases[] = {{"the page, --speak", {"--speak"}, false}, {"SPEECH ON, the port's menu", {}, true}};
+  for (const auto& c : cases) {
+    const SpokenRun spoken = RunWithSpeech(display.name, c.speak, c.turnedOn);
+    EXPECT_EQ(spoken.status, 0) << c.name << ": " << spoken.err;
+    // Well over a quarter of a second of speech, all of it the voice's (the game is muted).
+    const auto* samples = reinterpret_cast<const std::int16_t*>(spoken.played.data());
+    const long long voiced =
+        std::count_if(samples, samples + spoken.played.size() / 2, [](std::int16_t v) { return v != 0; });
+    EXPECT_GT(voiced, 44100 / 4) << c.name << ": nothing was said";
+    EXPECT_TRUE(spoken.screen == silent.screen) << c.name << ": the game's screens differ";
+  }
 }
 
 TEST(Window, SignalsEndTheWindowAtOnce) {
