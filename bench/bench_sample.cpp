@@ -1,5 +1,7 @@
 // The sample game's whole playthrough (bench/sample_playthrough.keys), headless, from the start
-// to its end: how many seconds of virtual game time the engine plays per second of wall time.
+// to its end: how many seconds of virtual game time the engine plays per second of wall time. The
+// same of the frozen copy of the sample game (tests/frozen_sample, a game without the story's
+// line), to hold against the engine of before the story language.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -25,10 +27,10 @@ std::vector<InputCommand> PlaythroughKeys() {
   return ParseInputScript(text.str());
 }
 
-void SamplePlaythrough(benchmark::State& state) {
+void Playthrough(benchmark::State& state, const fs::path& gameDir) {
   FixtureGame copy;
   fs::remove_all(copy.dir / "DATA");
-  fs::copy(fs::path(ZODO_SAMPLE_GAME) / "DATA", copy.dir / "DATA", fs::copy_options::recursive);
+  fs::copy(gameDir / "DATA", copy.dir / "DATA", fs::copy_options::recursive);
   const std::vector<InputCommand> keys = PlaythroughKeys();
   double virtualSeconds = 0;
   int status = -1;
@@ -53,6 +55,10 @@ void SamplePlaythrough(benchmark::State& state) {
   state.counters["virtual_s"] = virtualSeconds / static_cast<double>(state.iterations());
   state.counters["virtual_s_per_wall_s"] = benchmark::Counter(virtualSeconds, benchmark::Counter::kIsRate);
 }
+void SamplePlaythrough(benchmark::State& state) { Playthrough(state, ZODO_SAMPLE_GAME); }
 BENCHMARK(SamplePlaythrough)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void FrozenSamplePlaythrough(benchmark::State& state) { Playthrough(state, ZODO_FROZEN_SAMPLE); }
+BENCHMARK(FrozenSamplePlaythrough)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
