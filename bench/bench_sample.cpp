@@ -1,6 +1,8 @@
 // The sample game's whole playthrough (bench/sample_playthrough.keys), headless, from the start
-// to its end: how many seconds of virtual game time the engine plays per second of wall time,
-// with the narration unheard and heard.
+// to its end: how many seconds of virtual game time the engine plays per second of wall time. The
+// same of the frozen copy of the sample game (tests/frozen_sample, a game without the story's
+// line), to hold against the engine of before the story language; and the sample with the
+// narration heard.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -27,10 +29,10 @@ std::vector<InputCommand> PlaythroughKeys() {
 }
 
 // `spoken`: the host listens to the narration, written to a speech log as --speech-log does.
-void PlayThrough(benchmark::State& state, bool spoken) {
+void Playthrough(benchmark::State& state, const fs::path& gameDir, bool spoken = false) {
   FixtureGame copy;
   fs::remove_all(copy.dir / "DATA");
-  fs::copy(fs::path(ZODO_SAMPLE_GAME) / "DATA", copy.dir / "DATA", fs::copy_options::recursive);
+  fs::copy(gameDir / "DATA", copy.dir / "DATA", fs::copy_options::recursive);
   const std::vector<InputCommand> keys = PlaythroughKeys();
   double virtualSeconds = 0;
   int status = -1;
@@ -57,11 +59,14 @@ void PlayThrough(benchmark::State& state, bool spoken) {
   state.counters["virtual_s"] = virtualSeconds / static_cast<double>(state.iterations());
   state.counters["virtual_s_per_wall_s"] = benchmark::Counter(virtualSeconds, benchmark::Counter::kIsRate);
 }
-void SamplePlaythrough(benchmark::State& state) { PlayThrough(state, false); }
+void SamplePlaythrough(benchmark::State& state) { Playthrough(state, ZODO_SAMPLE_GAME); }
 BENCHMARK(SamplePlaythrough)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+void FrozenSamplePlaythrough(benchmark::State& state) { Playthrough(state, ZODO_FROZEN_SAMPLE); }
+BENCHMARK(FrozenSamplePlaythrough)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // The same with the narration heard and logged: what the speech costs the game.
-void SamplePlaythroughSpoken(benchmark::State& state) { PlayThrough(state, true); }
+void SamplePlaythroughSpoken(benchmark::State& state) { Playthrough(state, ZODO_SAMPLE_GAME, true); }
 BENCHMARK(SamplePlaythroughSpoken)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

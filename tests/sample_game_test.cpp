@@ -655,9 +655,9 @@ TEST(SampleGame, PlaysFromTheTitleToTheEndingAndContinuesTheSavedGame) {
 }
 
 // The story beside the main road: Dara asks for a DIET COKE and pays for it, Moss's stall sells
-// a COKE (a choice, a test of the gold, a take and a give), the key lies under a meadow rock,
-// the cave's gate opens with it and stays open, and the chest behind it gives once. The player
-// takes the first answer of every choice and walks without random battles (no drops in the bag).
+// a COKE (a choice, a test of the gold, a take and a give), the key lies in the meadow's grass (a step
+// script), the cave's gate opens with it and stays open, and the chest behind it gives once. The player takes
+// the first answer of every choice and walks without random battles (no drops in the bag).
 TEST(SampleGame, TheStoryOfTheGateKeepsItsValuesAndItsOpenGateOverASave) {
   const fs::path dir = CopyOfTheGame();
   const std::string esc = kKeyEsc, enter = kKeyEnter, down = kKeyDown;
@@ -668,8 +668,8 @@ TEST(SampleGame, TheStoryOfTheGateKeepsItsValuesAndItsOpenGateOverASave) {
       Talk("VILLAGE", 17, 6, "DOWN"),  // and she remembers
       Talk("VILLAGE", 12, 5, "UP"),    // Moss: a COKE for 10
       Go("VILLAGE", 19, 6, "RIGHT"),
-      Talk("MEADOW", 3, 8, "DOWN"),  // the key under the rock
-      Talk("MEADOW", 9, 5, "UP"),    // the ferry
+      Go("MEADOW", 5, 10),         // the key in the grass, found by stepping there
+      Talk("MEADOW", 9, 5, "UP"),  // the ferry
       Go("MEADOW", 15, 0, "UP"),
       Talk("CAVE", 4, 7, "UP"),    // the gate opens
       Talk("CAVE", 4, 6, "UP"),    // the chest: a VANILLA COKE and 20 gold

@@ -114,6 +114,31 @@ TEST(Scaffold, NewGamePassesLintAndPlaysFromTheTitleIntoItsMap) {
   EXPECT_GT(lit, 20);
 }
 
+// The scaffold's person uses the story's commands: Rowan greets the hero once (the value MET) and
+// asks a question (@CHOICE into ANSWER); the first answer saves the game with its values, and the
+// second time he speaks otherwise and takes the second answer. (Keys: his greeting, the choice,
+// the answer's line, then GAME SAVED after the first answer.)
+TEST(Scaffold, ThePersonRemembersTheHeroAndAsksAQuestion) {
+  TempDir t;
+  const fs::path game = t.dir / "mygame", build = game / "build";
+  ASSERT_EQ(RunBuilt(t.dir, "zodotool", "new " + game.string()).status, 0);
+  const fs::path keys = t.dir / "keys.txt", first = t.dir / "first.json", second = t.dir / "second.json";
+  const fs::path greeted = t.dir / "greeted.raw", again = t.dir / "again.raw";
+  // The opening, then from (4, 6) up to (4, 3) and right to (7, 3), facing Rowan at (8, 3).
+  std::ofstream(keys) << "ENTER\nENTER\nENTER\nENTER\nUP\nUP\nUP\nRIGHT\nRIGHT\nRIGHT\nRIGHT\n"
+                      << "ENTER\nSHOT " << greeted.string() << "\nENTER\nENTER\nENTER\nENTER\nSTATE "
+                      << first.string() << "\nENTER\nSHOT " << again.string()
+                      << "\nENTER\nDOWN\nENTER\nENTER\nSTATE " << second.string() << "\n";
+  const Output played = RunBuilt(
+      t.dir, "zododuri", "--game " + build.string() + " --headless --no-encounters --input " + keys.string());
+  ASSERT_EQ(played.status, 0) << played.out;
+  EXPECT_NE(Bytes(first).find("\"values\":{\"ANSWER\":1,\"MET\":1}"), std::string::npos) << Bytes(first);
+  EXPECT_NE(Bytes(second).find("\"values\":{\"ANSWER\":2,\"MET\":1}"), std::string::npos) << Bytes(second);
+  const std::string save = Bytes(build / "DATA" / "SAVE.DAT");
+  EXPECT_NE(save.find("\"!VALUES\",2\r\n\"ANSWER\",1\r\n\"MET\",1\r\n"), std::string::npos) << save;
+  EXPECT_NE(Bytes(greeted), Bytes(again)) << "Rowan says the same the second time";
+}
+
 // An author's quick test of one scene: --start goes straight onto the map, the hero at the cell
 // facing south; the screen is the map as the player sees it with the hero on it.
 TEST(Scaffold, StartPutsTheHeroOnTheMapAtOnce) {

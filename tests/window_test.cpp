@@ -555,10 +555,11 @@ TEST(Window, TestPlayShowsASavedChangeWithTheHeroWhereHeStood) {
   ASSERT_TRUE(play.Await("zodotool play: built", 1)) << ReadFile(play.err);
   ASSERT_TRUE(WaitForShownWindow(display.name));
   EndOf(Spawn({"xdotool", "mousemove", "512", "384"}), 10);
-  // One step west, to face the sign at (3, 7); only there does Space read it.
+  // One step west, to face the sign at (3, 7); only there does Space read it (its @KILLBOX is the
+  // scaffold map file's line 75).
   EndOf(Spawn({"xdotool", "key", "Left"}), 10);
   ASSERT_TRUE(play.Await("THE SIGN READS", 1, "space")) << ReadFile(play.err);
-  ASSERT_TRUE(play.Await("WORLD.MAP:56: @KILLBOX", 1, "space")) << ReadFile(play.err);
+  ASSERT_TRUE(play.Await("WORLD.MAP:75: @KILLBOX", 1, "space")) << ReadFile(play.err);
   const unsigned long tree = CellPixel(display.name, 0, 0);
   ASSERT_NE(CellPixel(display.name, 10, 1), tree) << "the cell to repaint is grass";
 
@@ -574,7 +575,7 @@ TEST(Window, TestPlayShowsASavedChangeWithTheHeroWhereHeStood) {
   }
   EXPECT_TRUE(repainted) << "the new tree is not on the map";
   EXPECT_TRUE(play.Await("THE SIGN SAYS: YOU CHANGED ME.", 1, "space")) << ReadFile(play.err);
-  ASSERT_TRUE(play.Await("WORLD.MAP:56: @KILLBOX", 2, "space")) << ReadFile(play.err);
+  ASSERT_TRUE(play.Await("WORLD.MAP:75: @KILLBOX", 2, "space")) << ReadFile(play.err);
 
   // A build that fails is told, and the next good one goes on from the same place.
   play.Edit("10,DATA\\TILES\\SIGN.TIL", "10,DATA\\TILES\\GONE.TIL");
