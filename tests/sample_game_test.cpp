@@ -17,6 +17,7 @@
 #include "battle/battle.h"
 #include "flow/flow.h"
 #include "present/present.h"
+#include "replay/record_format.h"
 #include "services/text_glyphs.h"
 #include "support/fixture.h"
 #include "support/layers.h"
@@ -680,6 +681,13 @@ TEST(SampleGame, TheStoryOfTheGateKeepsItsValuesAndItsOpenGateOverASave) {
   const Playthrough run = Play(player, dir, false);
   ASSERT_EQ(run.status, 0) << run.failure << " at " << player.where();
   ASSERT_TRUE(player.routeDone()) << player.where();
+  // The keys of this route as an input script: tests/regression/story_quest.keys is made so.
+  if (const char* keys = std::getenv("ZODO_QUEST_KEYS")) {
+    std::ofstream out(keys, std::ios::app);
+    for (const auto& [key, when] : player.polls) {
+      if (!key.empty()) out << RecordKeyName(key) << "\n";
+    }
+  }
   const std::map<std::string, std::int16_t> values = {{"ANSWER", 1}, {"BUY", 1},   {"CHEST", 1},
                                                       {"DARA", 1},   {"GOLD", 45}, {"KEY", 2}};
   EXPECT_EQ(run.state.values, values);
