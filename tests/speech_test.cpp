@@ -105,18 +105,19 @@ TEST(Speech, ThePlaceIsDescribedByWhatIsInFrontThePeopleAndTheWayOut) {
       << east.back().text;
 }
 
-TEST(Speech, ARefusedStepIsACueAndAFreeOneSaysNothing) {
+// The map's name is said as the hero comes onto it.
+TEST(Speech, ARefusedStepIsACueAFreeOneSaysNothingAndANewMapIsNamed) {
   const Town town;
   const struct {
     const char* start;
     const char* keys;
     std::vector<std::string> said;
   } cases[] = {
-      {"5,5", "RIGHT\nRIGHT\n", {"(blocked)"}},  // the second step meets the tree
-      {"5,5", "UP\n", {"(blocked)"}},            // the elder
-      {"0,5", "LEFT\n", {"(blocked)"}},          // an edge that leads nowhere
-      {"5,5", "DOWN\nLEFT\n", {}},
-      {"19,5", "RIGHT\n", {}},  // crossing into FIELD
+      {"5,5", "RIGHT\nRIGHT\n", {"TOWN", "(blocked)"}},  // the second step meets the tree
+      {"5,5", "UP\n", {"TOWN", "(blocked)"}},            // the elder
+      {"0,5", "LEFT\n", {"TOWN", "(blocked)"}},          // an edge that leads nowhere
+      {"5,5", "DOWN\nLEFT\n", {"TOWN"}},
+      {"19,5", "RIGHT\n", {"TOWN", "FIELD"}},  // crossing into FIELD
   };
   for (const auto& c : cases) {
     const std::vector<Spoken> log =
@@ -154,18 +155,19 @@ TEST(Speech, MenuEntriesAreToldWithTheirPlaceAsTheCursorReachesThem) {
             (std::vector<std::string>{"NEW GAME, 1 of 3", "GO ON, 2 of 3", "QUIT, 3 of 3", "GO ON, 2 of 3"}));
   // The status menu: its screen and the entry under the cursor as one line, then each move.
   const std::vector<std::string> status = Texts(town.Play(kNewGame + "ESC\nDOWN\nDOWN\n"));
-  ASSERT_EQ(status.size(), 4u);
+  ASSERT_EQ(status.size(), 5u);
+  EXPECT_EQ(status[1], "TOWN");
   EXPECT_EQ(
-      status[1],
+      status[2],
       "ZODODURI HEALTH 12 : 30 SP 3 : 10 ATTACK 5 DEFENSE 4 AGILITY 3 SKILL 2 ITEMS SKILLS BACK QUIT GAME "
       "ITEMS, 1 of 4");
-  EXPECT_EQ(status[2], "SKILLS, 2 of 4");
-  EXPECT_EQ(status[3], "BACK, 3 of 4");
+  EXPECT_EQ(status[3], "SKILLS, 2 of 4");
+  EXPECT_EQ(status[4], "BACK, 3 of 4");
   // A story's choice: each answer as the cursor reaches it (after the title's unnamed entry).
   const Town story("@CHOICE, ANSWER, \"GO ON\", \"STAY\", \"\", \"\"\n");
   story.WriteText("DATA\\STARTUP\\GAMEDEF.DAT", "!STORY\n");
   EXPECT_EQ(Texts(story.Play(kNewGame + "ENTER\nDOWN\nUP\nENTER\n")),
-            (std::vector<std::string>{"1 of 3", "GO ON, 1 of 2", "STAY, 2 of 2", "GO ON, 1 of 2"}));
+            (std::vector<std::string>{"1 of 3", "TOWN", "GO ON, 1 of 2", "STAY, 2 of 2", "GO ON, 1 of 2"}));
 }
 
 TEST(Speech, TheLogIsNeverWrittenOverTheRunsOwnFilesAndAFailureToWriteItIsNamed) {

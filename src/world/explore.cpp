@@ -52,6 +52,12 @@ void CheckHeroOnMap(const GameState& s) {
        ") stands outside the map " + s.mapSection);
 }
 
+// The player who cannot see hears the map's name whenever the hero comes onto a map.
+void TellMapName(Game& game) {
+  const std::string& section = game.state.mapSection;
+  TellText(game.services, section.starts_with("!") ? section.substr(1) : section);
+}
+
 bool OneChanceInTwo(Game& game) { return std::floor(RandomNumber(game.services.random) * 2) == 0; }
 
 std::string ChooseEnemy(Game& game) {
@@ -84,6 +90,7 @@ void ExploreMap(Game& game) {
   GameState& s = game.state;
   CheckHeroOnMap(s);
   const SceneWhileAlive scene(game.services, [&game] { return DescribeMap(game); });
+  TellMapName(game);
   if (game.definition.story) RunEntryScripts(game);
   bool redrawHero = true;
   int stepCount = 0;  // walkable steps since entry or the last battle, up to 3
@@ -104,7 +111,11 @@ void ExploreMap(Game& game) {
         LeaveMap(game, d->edge);
         // An edge that leads nowhere leaves the hero where he stood; a crossing puts him on the
         // far edge.
-        if (s.heroX == beforeX && s.heroY == beforeY) TellCue(game.services, SpeechCue::BlockedStep);
+        if (s.heroX == beforeX && s.heroY == beforeY) {
+          TellCue(game.services, SpeechCue::BlockedStep);
+        } else {
+          TellMapName(game);
+        }
         if (game.definition.story && s.mapFile + s.mapSection != before) RunEntryScripts(game);
       } else if (MapCell(game, s.heroX + d->dx, s.heroY + d->dy) >= 0) {
         TellCue(game.services, SpeechCue::BlockedStep);
