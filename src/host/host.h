@@ -49,7 +49,10 @@ enum class PollLoop {
   // nothing: only a key can change what it does next (a wait for a key, a menu).
   KeysOnly,
   // The game slept until a tick or sounded since its last poll: its loop waits between polls
-  // by itself (the title menu, exploration), and the poll need not sleep as well.
+  // by itself (the title menu, exploration), and the poll need not sleep as well. Such a loop
+  // acts on keys alone: when the poll finds none, the game's next sleep (before it draws,
+  // sounds or polls again) only paces the loop, and a host may let it run on until a key comes,
+  // as if the machine had been held up.
   Paced,
 };
 

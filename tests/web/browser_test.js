@@ -122,6 +122,12 @@ describe('the sample game', () => {
       await web.PressKeys(page, kToTheWellStone.slice(pressed, checkpoint.keys));
       pressed = checkpoint.keys;
       AssertSameScreen(await web.ScreenAtKeyWait(page), headless.save[`at${checkpoint.keys}`], checkpoint.name);
+      if (checkpoint.name === 'title' || checkpoint.name === 'the village') {
+        // The title's and exploration's loops pace themselves by the clock, but a pass without a
+        // key does nothing: the page sleeps until a key, not until every tick.
+        await page.waitForFunction(() => Module.zodo.waitingForKey, { timeout: 5000, polling: 20 })
+          .catch(() => assert.fail(`${checkpoint.name}: the page does not sleep until a key`));
+      }
       if (checkpoint.name === 'introduction') {
         // The introduction's tune: its notes started on a running AudioContext (which rests
         // again a second after the last).

@@ -11,6 +11,7 @@
 #include <deque>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backends/web/web_keys.h"
@@ -105,6 +106,8 @@ class WebHost final : public Host {
   void TakeKeys(KeyBuffer& keys);
 
   std::deque<std::string> pending_;
+  // A loop that paces itself has just polled in vain: its next sleep is its pace (see SleepUntil).
+  bool pacing_ = false;
   Frame frame_{};
   bool shown_ = false;
   std::vector<std::uint8_t> rgba_ = std::vector<std::uint8_t>(kScreenWidth * kScreenHeight * 4);
@@ -193,12 +196,16 @@ void WebHost::Present(const Frame& frame) {
 
 void WebHost::Show(const Frame& frame) {
   if (shown_ && frame == frame_) return;
+  pacing_ = false;
   frame_ = frame;
   shown_ = true;
   Present(menuOpen_ ? DrawPortMenu(menu_, frame) : frame);
 }
 
-void WebHost::PumpEvents(KeyBuffer& keys) { TakeKeys(keys); }
+void WebHost::PumpEvents(KeyBuffer& keys) {
+  if (!pending_.empty()) pacing_ = false;
+  TakeKeys(keys);
+}
 
 void WebHost::OpenMenu() {
   Settings settings;
@@ -298,6 +305,7 @@ void WebHost::TakeKeys(KeyBuffer& keys) {
 // by itself does not sleep here as well. A key that came is in the buffer when the wait returns, and the poll
 // takes it at once.
 void WebHost::IdleWait(KeyBuffer& keys, double clockChange, PollLoop loop) {
+  pacing_ = loop == PollLoop::Paced && pending_.empty();
   if (pending_.empty()) {
     zodo_web_idle(1);
     if (loop == PollLoop::KeysOnly) {
@@ -310,11 +318,23 @@ void WebHost::IdleWait(KeyBuffer& keys, double clockChange, PollLoop loop) {
   TakeKeys(keys);
 }
 
+// The first sleep after a paced loop's empty poll is that loop's pace: until its next poll the
+// game only reads the clock, and its pass does nothing without a key (PollLoop::Paced), so it
+// cannot tell a tick's sleep from a longer one, as if the page had been held up. The page then
+// sleeps until a key comes or a second has passed, instead of waking at every tick: each wake
+// costs the browser about as much as an idle page (see bench/README.md). A key that comes before
+// the time the game asked for still waits for that time.
 void WebHost::SleepUntil(double seconds, KeyBuffer&) {
+  if (std::exchange(pacing_, false) && pending_.empty() && Now() < seconds) {
+    zodo_web_idle(1);
+    Sleep(kKeyWaitSeconds * 1000, true);
+    zodo_web_idle(0);
+  }
   for (double now = Now(); now < seconds; now = Now()) Sleep((seconds - now) * 1000, false);
 }
 
 void WebHost::Sound(double hz, double seconds, KeyBuffer& keys) {
+  pacing_ = false;
   if (seconds <= 0) return;
   const double now = Now();
   const bool joined = now <= soundEnd_ + kJoinSeconds;
