@@ -145,6 +145,7 @@ TEST_F(SdlSpeechTest, ANewLineCutsOffTheOneBefore) {
 
 // The blocked step's cue: a short soft tone, quieter than the speaker's wave, only with speech on.
 TEST_F(SdlSpeechTest, TheBlockedStepCueIsAShortSoftTone) {
+  NEED_BUILT_IN_VOICE();  // a build without voices (Windows) has no speech to test
   Open(true);
   host->Cue(SpeechCue::BlockedStep);
   Wait(0.5);
