@@ -122,6 +122,35 @@ TEST_F(SdlSpeechTest, TheBuiltInVoiceIsMixedWithTheSpeakersWaveAndSpeechOffIsSil
   EXPECT_FALSE(Close().opened) << "speech off opened the audio device";
 }
 
+// With no speech service answering, the built-in voice speaks: without a word for `auto`, with
+// one line on standard error for a `service` the player asked for.
+TEST_F(SdlSpeechTest, WithNoServiceTheBuiltInVoiceSpeaks) {
+  NEED_BUILT_IN_VOICE();
+  env.Set("SPEECHD_ADDRESS", "unix_socket:" + (folder.dir / "no-service").string());
+  const struct {
+    VoiceChoice voice;
+    std::string warning;
+  } cases[] = {
+      {VoiceChoice::Auto, ""},
+      {VoiceChoice::Service, "the speech service does not answer"},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    Open(true, c.voice);
+    host->Speak("Is anyone there?");
+    Wait(1.5);
+    const Played played = Close();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_GT(played.Spoken(), kRate / 4) << c.warning;
+    if (c.warning.empty()) {
+      EXPECT_EQ(err.find("zododuri:"), std::string::npos) << err;
+    } else {
+      EXPECT_NE(err.find("zododuri: " + c.warning), std::string::npos) << err;
+      EXPECT_NE(err.find("the built-in voice speaks"), std::string::npos) << err;
+    }
+  }
+}
+
 // A new line cuts off what is still being said: a long line followed at once by a short one
 // ends as soon as the short one does.
 TEST_F(SdlSpeechTest, ANewLineCutsOffTheOneBefore) {
@@ -145,6 +174,7 @@ TEST_F(SdlSpeechTest, ANewLineCutsOffTheOneBefore) {
 
 // The blocked step's cue: a short soft tone, quieter than the speaker's wave, only with speech on.
 TEST_F(SdlSpeechTest, TheBlockedStepCueIsAShortSoftTone) {
+  NEED_BUILT_IN_VOICE();  // a build without voices (Windows) has no speech to test
   Open(true);
   host->Cue(SpeechCue::BlockedStep);
   Wait(0.5);

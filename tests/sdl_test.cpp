@@ -890,6 +890,32 @@ TEST_F(SdlComfortsTest, F1AndAPadsBackOpenTheMenuWhichHoldsTheGame) {
 namespace {
 
 // The menu's save slot is the game's at once: the window hands the choice to the program.
+// The menu opened again shows what it changed before: two steps of the volume down in two
+// openings leave it at 80, and the aspect changed twice is 4:3 again.
+TEST(SdlMenu, TheMenuOpenedAgainStartsFromWhatItChanged) {
+  UseDummyDrivers();
+  FixtureGame fixture;
+  fixture.WriteIntro("@DIALOGBOX");
+  const std::filesystem::path config = fixture.dir / "zododuri.conf";
+  std::ofstream(config) << "# the player's\n";
+  int at = 200;
+  // VOLUME one step down, ASPECT changed, back; again.
+  for (const char* name : {"F1", "Down", "Left", "Down", "Down", "Down", "Right", "Escape", "F1", "Down",
+                           "Left", "Down", "Down", "Down", "Right", "Escape"}) {
+    SimulateKey(Key(name), at += 60);
+  }
+  SimulateWindowClose(at + 400);
+  testing::internal::CaptureStdout();
+  const RunResult run = RunZododuri(
+      {"zododuri", "--game", fixture.dir.string(), "--scale", "1", "--mute", "--config", config.string()},
+      "");
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::ifstream in(config);
+  const std::string settings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(settings, "# the player's\nvolume = 80\naspect = 4:3\nscaling = smooth\n");
+}
+
 TEST(SdlMenu, ASlotChosenInTheMenuIsHandedToTheProgram) {
   UseDummyDrivers();
   SdlOptions options(1, false, true);

@@ -309,10 +309,14 @@ void SdlHost::Apply(MenuEffect effect) {
       ToggleFullscreen(display_);
       return;
     case MenuEffect::Volume:
+      // The menu opens again from the window's settings: they keep what it changed.
+      comforts_.settings.volume = chosen.volume;
       SetSpeakerVolume(speaker_, chosen.volume);
       line = "volume = " + std::to_string(chosen.volume);
       break;
     case MenuEffect::Shape:
+      comforts_.settings.squarePixels = chosen.squarePixels;
+      comforts_.settings.sharpScaling = chosen.sharpScaling;
       display_.shape = PictureShape{chosen.squarePixels, chosen.sharpScaling};
       WriteSetting(std::string("aspect = ") + (chosen.squarePixels ? "1:1" : "4:3"));
       line = std::string("scaling = ") + (chosen.sharpScaling ? "sharp" : "smooth");
