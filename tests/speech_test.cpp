@@ -170,6 +170,17 @@ TEST(Speech, MenuEntriesAreToldWithTheirPlaceAsTheCursorReachesThem) {
             (std::vector<std::string>{"1 of 3", "TOWN", "GO ON, 1 of 2", "STAY, 2 of 2", "GO ON, 1 of 2"}));
 }
 
+// The failure's screen is heard as its line.
+TEST(Speech, AFatalFailureIsSaid) {
+  ExploreGame game("");
+  game.WriteIntro("@BANNER, 0, 0, DATA\\NONE.PIC");
+  const RunResult run = game.Run("ENTER\n", {"--speech-log", game.Out("speech.log").string()});
+  ASSERT_EQ(run.status, 1);
+  const std::vector<Spoken> log = ReadLog(game.Out("speech.log"));
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ("zododuri: " + log.back().text + "\n", run.err);
+}
+
 TEST(Speech, TheLogIsNeverWrittenOverTheRunsOwnFilesAndAFailureToWriteItIsNamed) {
   const Town town;
   std::ofstream(town.Out("keys.txt")) << "ENTER\n";

@@ -314,6 +314,8 @@ constexpr double kReplayFailureSeconds = 5;
 
 void ReportFailure(Host& host, const Game& game, const std::string& message, bool windowReplay) {
   std::fprintf(stderr, "zododuri: %s\n", FailureLine(message).c_str());
+  // A player who cannot see the failure's screen hears its line.
+  host.Speak(FailureLine(message));
   const Frame shown = FatalMessageFrame(game.services.screen.pixels, message);
   if (!windowReplay) return host.ShowFatal(shown);
   host.Show(shown);

@@ -15,6 +15,8 @@ namespace {
 
 void ReportFailure(Host& host, const Game& game, const std::string& message) {
   std::fprintf(stderr, "zododuri: %s\n", FailureLine(message).c_str());
+  // A player who cannot see the failure's screen hears its line.
+  host.Speak(FailureLine(message));
   host.ShowFatal(FatalMessageFrame(game.services.screen.pixels, message));
 }
 
