@@ -833,7 +833,9 @@ TEST_F(SdlComfortsTest, ATimedWaitHoldsWhileTheWindowHasNoFocus) {
     Open(setting);
     const double clockBefore = ReadClock(game->services);
     const auto wallBefore = std::chrono::steady_clock::now();
-    SimulateFocus(false, 50);
+    // The focus is lost before the wait begins, so a loaded machine that runs the test's timers
+    // late can only make the hold longer, never see the loss and the regain in one pump.
+    SimulateFocus(false);
     SimulateFocus(true, 700);
     DelaySeconds(*game, 1);
     const double played = ReadClock(game->services) - clockBefore;

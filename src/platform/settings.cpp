@@ -371,6 +371,8 @@ std::string WriteSettingLine(const std::filesystem::path& path, const std::strin
     }
   }
   if (!replaced) out += line + "\n";
+  // Closed before it is replaced: Windows cannot replace a file that is still open.
+  in.close();
   std::filesystem::create_directories(path.parent_path(), ec);
   // Written beside its name and put in its place whole, as a saved game is, on every system (a
   // plain rename cannot replace a file on Windows).
