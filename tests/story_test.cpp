@@ -431,6 +431,9 @@ TEST(Story, LintWarnsOfWhatTheStoryGetsWrong) {
   std::string deep = "@SET, A, 0\n";
   for (int i = 0; i < 17; ++i) deep += "@IF, A, =, 0\n";
   for (int i = 0; i < 17; ++i) deep += "@END\n";
+  // A box open at a test whose branch closes it (lines 3 to 7).
+  const std::string box = "@SET, A, 1\n@DIALOGBOX\n@IF, A, =, 1\n@KEY\n@KILLBOX\n";
+  const std::string initMap = "@INITMAP, DATA\\MAPS\\TOWN.MAP, TOWN\n";
   const struct {
     const char* name;
     std::string commands;
@@ -496,6 +499,34 @@ TEST(Story, LintWarnsOfWhatTheStoryGetsWrong) {
       // The game ends there only when the block runs: lint reads on.
       {"an end of the game in a block", "@SET, A, 1\n@IF, A, =, 1\n@TERMINATE\n@END\n@KILLBOX",
        begin + "7: \"@KILLBOX\" with no dialog box open"},
+      // Each branch starts from the state at the test, and the end joins both: what is open in one
+      // branch only counts as open for a command that needs it.
+      {"a box closed in both branches", box + "@ELSE\n@KEY\n@KILLBOX\n@END", ""},
+      {"a box closed in both branches, closed again", box + "@ELSE\n@KEY\n@KILLBOX\n@END\n@KILLBOX",
+       begin + "12: \"@KILLBOX\" with no dialog box open"},
+      {"a box closed in the test's branch only", box + "@END\n@KILLBOX", ""},
+      {"a box closed in the else branch only", box + "@ELSE\n@KEY\n@END\n@KILLBOX", ""},
+      {"a box opened in neither branch", "@SET, A, 1\n@IF, A, =, 1\n@KEY\n@ELSE\n@KEY\n@END\n@KILLBOX",
+       begin + "9: \"@KILLBOX\" with no dialog box open"},
+      {"a box never opened in a block without an else", "@SET, A, 1\n@IF, A, =, 1\n@KEY\n@END\n@KILLBOX",
+       begin + "7: \"@KILLBOX\" with no dialog box open"},
+      {"a box closed in each of nested branches",
+       "@SET, A, 1\n@DIALOGBOX\n@IF, A, =, 1\n@IF, A, =, "
+       "2\n@KILLBOX\n@ELSE\n@KILLBOX\n@END\n@ELSE\n@KILLBOX\n@END",
+       ""},
+      {"a box closed in each of nested branches, closed again",
+       "@SET, A, 1\n@DIALOGBOX\n@IF, A, =, 1\n@IF, A, =, "
+       "2\n@KILLBOX\n@ELSE\n@KILLBOX\n@END\n@ELSE\n@KILLBOX\n@"
+       "END\n@KILLBOX",
+       begin + "14: \"@KILLBOX\" with no dialog box open"},
+      {"a box opened only in a branch that ends the game",
+       "@SET, A, 1\n@IF, A, =, 1\n@DIALOGBOX\n@TERMINATE\n@END\n@KILLBOX",
+       begin + "8: \"@KILLBOX\" with no dialog box open"},
+      {"a map loaded in each branch",
+       "@SET, A, 1\n@IF, A, =, 1\n" + initMap + "@ELSE\n" + initMap + "@END\n@DRAWMAP", ""},
+      {"a map loaded in the test's branch, drawn in the else",
+       "@SET, A, 1\n@IF, A, =, 1\n" + initMap + "@ELSE\n@DRAWMAP\n@END",
+       begin + "7: \"@DRAWMAP\" with no map loaded"},
   };
   const auto lint = [](const StoryGame& game) {
     Linter linter(game.dir);

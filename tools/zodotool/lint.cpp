@@ -150,6 +150,19 @@ std::optional<ItemStream> Linter::OpenText(const std::string& referrer, const st
   return stream;
 }
 
+RunState JoinBranches(const RunState& first, const RunState& second) {
+  RunState joined = second;
+  if (first.box != second.box) joined.box = BoxState::Unknown;
+  joined.mapLoaded = first.mapLoaded || second.mapLoaded;
+  const bool secondPlaced = OnMap(second.heroX, second.heroY) && KnownFacing(second.facing);
+  if (!secondPlaced) {
+    joined.heroX = first.heroX;
+    joined.heroY = first.heroY;
+    joined.facing = first.facing;
+  }
+  return joined;
+}
+
 std::vector<std::string> Linter::Run() {
   RunState state;
   state.box = BoxState::Closed;
@@ -285,14 +298,16 @@ bool Linter::CommandList(ItemStream& in, const ListPlace& place, RunState& state
     if (!ReadOperands(in, *command, at, operands)) return false;
     if (operands.Has(Operand::FourthAnswer)) choiceEnd = LineAt(in.file, in.file.pos);
     if (command->block != Block::None) {
-      StoryBlock(*command, at, blocks);
+      StoryBlock(*command, at, blocks, state);
       Story(operands, at, *command);
       continue;
     }
-    // A command that ends the game inside a block ends it only when the block runs.
+    // A command that ends the game inside a block ends it only when the block runs: its branch
+    // reaches no further, and lint reads on.
     if (!Follow(*command, operands, at, state)) {
       if (blocks.empty()) return true;
       state.terminated = false;
+      blocks.back().branchEnds = true;
     }
   }
 }

@@ -54,6 +54,14 @@ struct RunState {
   std::string facing;
 };
 
+// The state after a block, from the ends of its two branches (a block without an else: the state
+// at its test, the branch skipped). lint cannot tell which branch runs, so the join is chosen never
+// to warn of a script that is right whichever runs: a box open in one branch only is "not known",
+// which is open for a command that needs the box (no warning of @KILLBOX) and closed for a text
+// (no warning of the box's frame in the way); a map loaded in either branch counts as loaded; of
+// two hero places the one on the map with a known facing is kept.
+RunState JoinBranches(const RunState& first, const RunState& second);
+
 // Where a command list stands, for messages: "" for a script file, "person at (3, 4) of !TOWN"
 // for a record.
 struct ListPlace {
@@ -123,13 +131,20 @@ class Linter {
   void TitleMenuNames();
 
   // --- the story's commands and records (lint_story.cpp), in a game that asks for them
-  // A block open in a command list, where its test stands.
+  // A block open in a command list, where its test stands, and the states its branches start from
+  // and leave.
   struct OpenBlock {
     ListPlace at;
+    RunState atTest;   // where both branches begin
+    RunState testEnd;  // where the test's branch ended, once the else begins
     bool inElse = false;
+    bool branchEnds = false;  // the branch read now ends the game, so it never reaches the @END
+    bool testEnds = false;    // the same of the test's branch, once the else begins
   };
-  // A test, else or end: the list's blocks as the runner keeps them.
-  void StoryBlock(const Command& command, const ListPlace& place, std::vector<OpenBlock>& blocks);
+  // A test, else or end: the list's blocks as the runner keeps them; the else starts from the state
+  // at the test, and the end joins the branches' states (JoinBranches).
+  void StoryBlock(const Command& command, const ListPlace& place, std::vector<OpenBlock>& blocks,
+                  RunState& state);
   // A story command's operands: the values it sets and tests, a choice's answers, a changed cell,
   // a tune.
   void Story(const CommandOperands& operands, const ListPlace& place, const Command& command);

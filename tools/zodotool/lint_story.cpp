@@ -18,7 +18,8 @@ bool OnMap(int x, int y) { return x >= 0 && x < kMapColumns && y >= 0 && y < kMa
 
 }  // namespace
 
-void Linter::StoryBlock(const Command& command, const ListPlace& place, std::vector<OpenBlock>& blocks) {
+void Linter::StoryBlock(const Command& command, const ListPlace& place, std::vector<OpenBlock>& blocks,
+                        RunState& state) {
   const std::string word = command.word;
   switch (command.block) {
     case Block::None:
@@ -27,22 +28,42 @@ void Linter::StoryBlock(const Command& command, const ListPlace& place, std::vec
       if (blocks.size() == kBlockNesting) {
         Report(place, word + ": blocks nested deeper than " + std::to_string(kBlockNesting));
       }
-      blocks.push_back({place});
+      blocks.push_back({place, state, state});
       break;
     case Block::Else:
       if (blocks.empty() || blocks.back().inElse) {
         Report(place, word + " without its test");
       } else {
-        blocks.back().inElse = true;
+        OpenBlock& block = blocks.back();
+        block.inElse = true;
+        block.testEnd = state;
+        block.testEnds = block.branchEnds;
+        block.branchEnds = false;
+        state = block.atTest;
       }
       break;
-    case Block::End:
+    case Block::End: {
       if (blocks.empty()) {
         Report(place, word + " without its test");
-      } else {
-        blocks.pop_back();
+        break;
       }
+      // The branch not read last: the test's, or the one skipped when there is no else (it never
+      // ends the game).
+      const OpenBlock block = blocks.back();
+      blocks.pop_back();
+      const RunState& other = block.inElse ? block.testEnd : block.atTest;
+      const bool otherEnds = block.inElse && block.testEnds;
+      // A branch that ends the game leaves nothing after the block; when both do, the list goes
+      // on past what the game reaches, from both ends, and the enclosing branch ends there too.
+      if (otherEnds && !block.branchEnds) break;
+      if (block.branchEnds && !otherEnds) {
+        state = other;
+        break;
+      }
+      state = JoinBranches(other, state);
+      if (block.branchEnds && !blocks.empty()) blocks.back().branchEnds = true;
       break;
+    }
   }
 }
 
