@@ -372,6 +372,47 @@ TEST(Story, AStepScriptRunsWhenTheHeroStepsOntoItsCell) {
   }
 }
 
+// A step finds its step scripts as a scan of the people block from the map's heading finds them,
+// though the block is scanned only for a step onto a cell where one stands: what that scan would
+// read otherwise for some cell, or fail on, is read so at every step. The hero starts at (5, 5);
+// a step script at (5, 4) sets B.
+TEST(Story, AStepFindsItsScriptsAsAScanOfThePeopleBlockDoes) {
+  std::string grid;
+  for (int cell = 0; cell < 240; ++cell) grid += cell % 20 < 19 ? "-1," : "-1\n";
+  const std::string b = "!STEPSCRIPT, 5, 4\n@SET, B, 1\n!ENDSCRIPT\n";
+  const struct {
+    const char* name;
+    std::string people, keys;
+    std::string values;  // or the failure's words
+  } cases[] = {
+      {"a row past the 16-bit range, in another column",
+       "!NPC\n!STEPSCRIPT, 9, 99999\n!ENDSCRIPT\n" + b + "#NPC\n", "UP\n", R"({"B":1})"},
+      {"a row past the 16-bit range, in the column stepped onto",
+       "!NPC\n!STEPSCRIPT, 9, 99999\n!ENDSCRIPT\n" + b + "#NPC\n", "RIGHT\nRIGHT\nRIGHT\nRIGHT\n",
+       "number overflow: 99999"},
+      {"a row that is a record's word, in another column", "!NPC\n!STEPSCRIPT, 9, " + b + "#NPC\n", "UP\n",
+       R"({"B":1})"},
+      {"the scripts of the map the hero is on, of the same file",
+       "!NPC\n!STEPSCRIPT, 5, 4\n@INITMAP, DATA\\MAPS\\TOWN.MAP, CAVE\n@DRAWMAP\n!ENDSCRIPT\n#NPC\n!CAVE\n" +
+           grid +
+           "!FIGHTING, 0\n!NORTH, \"\"\n!EAST, \"\"\n!SOUTH, \"\"\n!WEST, \"\"\n!NPC\n!STEPSCRIPT, 5, "
+           "3\n@SET, "
+           "CAVE, 1\n!ENDSCRIPT\n#NPC\n",
+       "UP\nUP\n", R"({"CAVE":1})"},
+  };
+  for (const auto& c : cases) {
+    StoryGame game("", true, c.people);
+    const RunResult run = game.Play(c.keys);
+    if (c.values.starts_with("{")) {
+      EXPECT_EQ(run.status, 0) << c.name << ": " << run.err;
+      EXPECT_EQ(game.Values(), c.values) << c.name;
+    } else {
+      EXPECT_EQ(run.status, 1) << c.name;
+      EXPECT_NE(run.err.find(c.values), std::string::npos) << c.name << ": " << run.err;
+    }
+  }
+}
+
 // An entry script runs when play starts on the map and when it goes on there from a saved game.
 TEST(Story, AnEntryScriptRunsWhenPlayStartsOrGoesOnOnItsMap) {
   const std::string people =

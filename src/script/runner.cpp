@@ -177,11 +177,9 @@ void RunStartScript(ScriptView game, const std::string& path) {
 namespace {
 
 // Runs each record of the current map's NPC block headed `record` whose cell is (column, row);
-// a record without a cell when `column` is kNoCell.
+// a record without a cell when `column` is kNoCell. `file` is the map file, just opened.
 constexpr int kNoCell = -32769;
-void RunRecordsAt(ScriptView game, const char* record, int column, int row) {
-  OpenTextFile open(game.services.files, game.state.mapFile, KeepMap{});
-  TextFile& file = open.file;
+void RunRecordsAt(ScriptView game, TextFile& file, const char* record, int column, int row) {
   std::string scanWord;
   ReadUntil(file, scanWord, game.state.mapSection);
   ReadUntil(file, scanWord, "!NPC");
@@ -195,6 +193,11 @@ void RunRecordsAt(ScriptView game, const char* record, int column, int row) {
   }
 }
 
+void RunRecordsAt(ScriptView game, const char* record, int column, int row) {
+  OpenTextFile open(game.services.files, game.state.mapFile, KeepMap{});
+  RunRecordsAt(game, open.file, record, column, row);
+}
+
 }  // namespace
 
 void RunNpcScript(ScriptView game, const std::string& facing) {
@@ -204,6 +207,34 @@ void RunNpcScript(ScriptView game, const std::string& facing) {
 
 void RunEntryScripts(ScriptView game) { RunRecordsAt(game, "!ENTRYSCRIPT", kNoCell, kNoCell); }
 
-void RunStepScripts(ScriptView game) {
-  RunRecordsAt(game, "!STEPSCRIPT", game.state.heroX, game.state.heroY);
+void RunStepScripts(ScriptView game, TextFile& mapFile) {
+  RunRecordsAt(game, mapFile, "!STEPSCRIPT", game.state.heroX, game.state.heroY);
+}
+
+std::optional<StepCells> StepScriptCells(const TextFile& mapFile, const std::string& section) {
+  TextFile file = mapFile;
+  file.pos = 0;
+  StepCells cells;
+  try {
+    std::string scanWord;
+    ReadUntil(file, scanWord, section);
+    ReadUntil(file, scanWord, "!NPC");
+    while (scanWord != "#NPC") {
+      scanWord = ReadItem(file);
+      if (scanWord != "!STEPSCRIPT") continue;
+      const int column = ReadInteger(file);
+      // The scan for a cell of another column reads the row as the next record word, the scan for
+      // one of this column reads it as a number: both must end there, and the word be no marker.
+      const std::size_t rowStart = file.pos;
+      const std::string rowWord = ReadItem(file);
+      const std::size_t wordEnd = file.pos;
+      file.pos = rowStart;
+      const int row = ReadInteger(file);
+      if (file.pos != wordEnd || rowWord == "!STEPSCRIPT" || rowWord == "#NPC") return std::nullopt;
+      cells.insert({column, row});
+    }
+  } catch (const FatalError&) {
+    return std::nullopt;  // the steps' own scans meet the failure, as ever
+  }
+  return cells;
 }

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -156,8 +159,16 @@ int LineAt(const TextFile& file, std::size_t pos);
 void RunStartScript(ScriptView game, const std::string& path);
 void RunNpcScript(ScriptView game, const std::string& facing);
 // A story game's step scripts: the records "!STEPSCRIPT, column, row" of the current map's NPC
-// block for the hero's cell, run as people's scripts when the hero steps onto it.
-void RunStepScripts(ScriptView game);
+// block for the hero's cell, run as people's scripts when the hero steps onto it. `mapFile` is
+// the current map's file as the step opened it, read from its start.
+void RunStepScripts(ScriptView game, TextFile& mapFile);
+// The cells of the step scripts of the map `section` in `mapFile`, found by one scan that reads
+// the people's block as RunStepScripts does: for any other cell that scan runs nothing and reads
+// the same items to the same "#NPC", so a step there need not scan. None where a scan could fail
+// or read the block otherwise for some cell (no "#NPC", a position that is no plain number):
+// then every step scans, as ever.
+using StepCells = std::set<std::pair<int, int>>;
+std::optional<StepCells> StepScriptCells(const TextFile& mapFile, const std::string& section);
 // A story game's entry scripts: the records "!ENTRYSCRIPT" of the current map's NPC block, run
 // as people's scripts when play starts or goes on on the map and when the hero walks into it.
 void RunEntryScripts(ScriptView game);

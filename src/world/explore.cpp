@@ -67,6 +67,23 @@ std::string ChooseEnemy(Game& game) {
   return OneChanceInTwo(game) ? files[0] : files[1];
 }
 
+// A story game's step onto a cell. The map file is opened at every step, as the scan for step
+// scripts always did (a record holds each opening); its people block is scanned only when a
+// step script stands on the cell or its cells are not known.
+void StepOnto(Game& game) {
+  OpenTextFile open(game.services.files, game.state.mapFile, KeepMap{});
+  MapData& map = game.map;
+  const std::string& section = game.state.mapSection;
+  if (open.file.headings && (map.stepCellsOf != open.file.headings || map.stepCellsSection != section)) {
+    map.stepCellsOf = open.file.headings;
+    map.stepCellsSection = section;
+    map.stepCells = StepScriptCells(open.file, section);
+  }
+  const bool known = open.file.headings && map.stepCells;
+  if (known && !map.stepCells->count({game.state.heroX, game.state.heroY})) return;
+  RunStepScripts(game, open.file);
+}
+
 void Encounter(Game& game, int& stepCount) {
   if (!OneChanceInTwo(game)) return;
   const std::string enemyFile = ChooseEnemy(game);
@@ -122,7 +139,7 @@ void ExploreMap(Game& game) {
       } else {
         s.heroX = static_cast<std::int16_t>(s.heroX + d->dx);
         s.heroY = static_cast<std::int16_t>(s.heroY + d->dy);
-        if (game.definition.story) RunStepScripts(game);
+        if (game.definition.story) StepOnto(game);
         if (game.map.fighting == 1) {
           if (stepCount < 3) {
             ++stepCount;

@@ -3,17 +3,21 @@
 //
 // A map file holds one tile list ("!TILESET", then code and path pairs) and any number of maps,
 // each a heading "!" + name followed by 240 tile codes and, somewhere after them, "!FIGHTING",
-// the four edges and "!ENEMIES". Only the current map's grid and encounter setting stay in
-// memory (MapData); everything else is read from the file again, from its start, when it is
-// needed (from bytes kept while the file stays the same, its headings found at once: KeepMap).
+// the four edges and "!ENEMIES". Only the current map's grid and encounter setting (and, in a
+// story game, the cells of its step scripts) stay in memory (MapData); everything else is read
+// from the file again, from its start, when it is needed (from bytes kept while the file stays
+// the same, its headings found at once: KeepMap).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "services/services.h"
@@ -32,6 +36,11 @@ struct MapData {
   std::map<std::int16_t, std::string> tileSet;
   // Tile images as loaded, by DOS path.
   std::map<std::string, ImageBuffer> tileCache;
+  // A story game's step scripts on the current map: their cells (none: not known, every step
+  // scans), found once for the kept bytes of the map file and its section.
+  std::shared_ptr<const HeadingEnds> stepCellsOf;
+  std::string stepCellsSection;
+  std::optional<std::set<std::pair<int, int>>> stepCells;
 };
 
 // The loop's three field actions, attached when the program starts. An empty action does
