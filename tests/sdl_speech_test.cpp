@@ -83,7 +83,7 @@ class SdlSpeechTest : public testing::Test {
     played.opened = in.is_open();
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     played.samples.resize(bytes.size() / 2);
-    std::memcpy(played.samples.data(), bytes.data(), played.samples.size() * 2);
+    if (!played.samples.empty()) std::memcpy(played.samples.data(), bytes.data(), played.samples.size() * 2);
     return played;
   }
 

@@ -183,7 +183,7 @@ TEST(Speech, AFatalFailureIsSaid) {
 
 TEST(Speech, TheLogIsNeverWrittenOverTheRunsOwnFilesAndAFailureToWriteItIsNamed) {
   const Town town;
-  std::ofstream(town.Out("keys.txt")) << "ENTER\n";
+  std::ofstream(town.Out("keys.txt"), std::ios::binary) << "ENTER\n";
   const std::string keys = town.Out("keys.txt").string();
   const struct {
     std::vector<std::string> args;

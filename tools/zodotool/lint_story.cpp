@@ -12,7 +12,11 @@ namespace {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-std::string At(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+std::string At(int x, int y) {
+  std::string at = "(";  // appended: g++ 12 at -O3 reports -Werror=restrict for "(" + std::string&&
+  at += std::to_string(x) + ", " + std::to_string(y) + ")";
+  return at;
+}
 
 bool OnMap(int x, int y) { return x >= 0 && x < kMapColumns && y >= 0 && y < kMapRows; }
 
