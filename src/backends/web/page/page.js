@@ -22,7 +22,7 @@
   const zodo = {
     muted: localStorage.getItem('zododuri.muted') === '1',
     volume: localStorage.getItem('zododuri.volume') !== null && storedVolume >= 0 && storedVolume <= 100 ? storedVolume : 100,
-    gameKey, ended: null,
+    gameKey, ended: null, said: [],
   };
   // A save the browser did not store: the game shows SAVE FAILED, the page says why.
   let storeFailed = false;
@@ -338,7 +338,9 @@
   zodo.speaking = speaking;
   zodo.say = (line) => {
     narration.textContent = narration.textContent === line ? line + '\u00a0' : line;
-    zodo.lines = (zodo.lines || 0) + 1;
+    // The lines said, for the tests: the last thousand.
+    zodo.said.push(line);
+    if (zodo.said.length > 1000) zodo.said.shift();
     if (!speaking) return;
     speechSynthesis.cancel();
     const utterance = new SpeechSynthesisUtterance(line);
