@@ -66,7 +66,7 @@ describe('the page\'s menu', () => {
     await page.evaluate(() => { Module.zodo.longestGap = 0; });
     await page.keyboard.press('F1');
     assert.equal(await zodo(page, 'held'), true);
-    await WaitToSay(page, 'ZODODURI - THE PORT\'S MENU. RESUME, 1 of 5');
+    await WaitToSay(page, 'ZODODURI - THE PORT\'S MENU. RESUME, 1 of 6');
     const tones = await zodo(page, 'tones');
     await pause(1000);
     assert.equal(await zodo(page, 'tones'), tones, 'the game sounded while held');
@@ -84,14 +84,14 @@ describe('the page\'s menu', () => {
     assert.equal(web.Difference(talk, headless.talk), '', 'in the talk');
     const keys = await zodo(page, 'keysCame');
     await page.click('#menu');
-    await WaitToSay(page, 'ZODODURI - THE PORT\'S MENU. RESUME, 1 of 5');
+    await WaitToSay(page, 'ZODODURI - THE PORT\'S MENU. RESUME, 1 of 6');
     await web.WaitForStillPicture(page);
     const menu = await web.ReadScreen(page);
     assert.notEqual(web.Difference(menu, talk), '', 'the menu is not drawn');
     for (const key of ['ArrowDown', 'ArrowLeft', 'ArrowLeft']) await page.keyboard.press(key);
-    await WaitToSay(page, 'VOLUME 80, 2 of 5');
+    await WaitToSay(page, 'VOLUME 80, 2 of 6');
     for (const key of ['ArrowDown', 'ArrowDown', 'Enter']) await page.keyboard.press(key);
-    await WaitToSay(page, 'SCALING SHARP, 4 of 5');
+    await WaitToSay(page, 'SCALING SHARP, 4 of 6');
     assert.equal(await zodo(page, 'picture.sharp'), true);
     assert.equal(await page.$eval('#sharp', (b) => b.getAttribute('aria-pressed')), 'true');
     await page.keyboard.press('Escape');
@@ -119,7 +119,7 @@ describe('the page\'s menu', () => {
       await page.mouse.click(box.x + box.width / 2, box.y + ((40 + 12 * row + 6) / 200) * box.height);
     };
     await click(4);
-    await WaitToSay(page, 'ASPECT 1:1, 5 of 5');
+    await WaitToSay(page, 'ASPECT 1:1, 5 of 6');
     const picture = await zodo(page, 'picture');
     assert.equal(picture.square, true);
     assert.equal(picture.width / picture.height, 1.6);

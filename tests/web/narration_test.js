@@ -114,7 +114,7 @@ describe('the narration', () => {
     await web.WaitForKeyWait(page);
     assert.equal(await page.$eval('#speech', (b) => b.getAttribute('aria-pressed')), 'false');
     await page.keyboard.press('F1');
-    await WaitToSay(page, 'ZODODURI - THE PORT\'S MENU. RESUME, 1 of 5');
+    await WaitToSay(page, 'ZODODURI - THE PORT\'S MENU. RESUME, 1 of 6');
     assert.deepEqual(await spoken(page), [], 'spoken with Speech off');
     // Back in the game, its last line again.
     await page.keyboard.press('Escape');
@@ -123,18 +123,26 @@ describe('the narration', () => {
     assert.equal(await page.$eval('#speech', (b) => b.getAttribute('aria-pressed')), 'true');
     await page.keyboard.press('F1');
     await page.keyboard.press('ArrowDown');
-    await WaitToSay(page, 'VOLUME 100, 2 of 5');
+    await WaitToSay(page, 'VOLUME 100, 2 of 6');
     // Each line cuts off the one before.
     await page.keyboard.press('ArrowUp');
     await page.keyboard.press('ArrowDown');
     assert.deepEqual(await spoken(page), [
-      '(cancel)', 'ZODODURI - THE PORT\'S MENU. RESUME, 1 of 5', '(cancel)', 'VOLUME 100, 2 of 5',
-      '(cancel)', 'RESUME, 1 of 5', '(cancel)', 'VOLUME 100, 2 of 5',
+      '(cancel)', 'ZODODURI - THE PORT\'S MENU. RESUME, 1 of 6', '(cancel)', 'VOLUME 100, 2 of 6',
+      '(cancel)', 'RESUME, 1 of 6', '(cancel)', 'VOLUME 100, 2 of 6',
     ]);
+    // The menu's SPEECH turns it off as the button does, and that is kept.
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('ArrowUp');
+    await WaitToSay(page, 'SPEECH ON, 6 of 6');
+    await page.keyboard.press('Enter');
+    await WaitToSay(page, 'SPEECH OFF, 6 of 6');
+    assert.equal(await page.$eval('#speech', (b) => b.getAttribute('aria-pressed')), 'false');
+    assert.equal((await spoken(page)).at(-1), '(cancel)', 'speech not cut off when turned off');
     await page.keyboard.press('Escape');
     await page.reload();
     await web.WaitForKeyWait(page);
-    assert.equal(await page.$eval('#speech', (b) => b.getAttribute('aria-pressed')), 'true', 'kept after a reload');
+    assert.equal(await page.$eval('#speech', (b) => b.getAttribute('aria-pressed')), 'false', 'kept after a reload');
     assert.deepEqual(page.problems, []);
     await context.close();
   });

@@ -308,6 +308,7 @@
   // What the port's menu (drawn by the engine over the held game) reads and changes of the page.
   zodo.pageSetting = (name) => ({
     volume: zodo.volume, sharp: sharp ? 1 : 0, square: square ? 1 : 0, fullscreen: document.fullscreenElement ? 1 : 0,
+    speech: zodo.speaking ? 1 : 0,
   })[name] || 0;
   zodo.setPageSetting = (name, value) => {
     if (name === 'volume') {
@@ -321,6 +322,8 @@
       Layout();
     } else if (name === 'fullscreen' && !!value !== !!document.fullscreenElement) {
       ToggleFullscreen();
+    } else if (name === 'speech') {
+      SetSpeaking(!!value);
     }
   };
   // The menu's button sends F1, as the key opens and closes it.
@@ -352,11 +355,14 @@
   }
   if (!('speechSynthesis' in window)) speech.hidden = true;
   ShowSpeech();
-  speech.addEventListener('click', () => {
-    speaking = zodo.speaking = !speaking;
+  function SetSpeaking(on) {
+    speaking = zodo.speaking = on && 'speechSynthesis' in window;
     localStorage.setItem('zododuri.speech', speaking ? '1' : '0');
-    if (!speaking) speechSynthesis.cancel();
+    if (!speaking && 'speechSynthesis' in window) speechSynthesis.cancel();
     ShowSpeech();
+  }
+  speech.addEventListener('click', () => {
+    SetSpeaking(!speaking);
     canvas.focus();
   });
 
