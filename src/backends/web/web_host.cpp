@@ -96,8 +96,9 @@ class WebHost final : public Host {
   // The port's menu: opened over the held game; a key or a click in it; what its choices do.
   void OpenMenu();
   void CloseMenu();
-  // Draws the menu over the game's frame and tells the entry under its cursor, after `before`.
-  void ShowMenu(const std::string& before = "");
+  // Draws the menu over the game's frame and tells the entry under its cursor (after its heading
+  // when it has just opened).
+  void ShowMenu(bool withHeading = false);
   void MenuKey(const DomKeyDown& down, bool repeat);
   void Step(MenuInput input);
   void Apply(MenuEffect effect);
@@ -218,7 +219,7 @@ void WebHost::OpenMenu() {
   menuOpen_ = true;
   heldSinceMs_ = emscripten_get_now();
   zodo_web_hold(1);
-  ShowMenu(MenuHeading(menu_) + ". ");
+  ShowMenu(true);
 }
 
 void WebHost::CloseMenu() {
@@ -232,10 +233,10 @@ void WebHost::CloseMenu() {
   zodo_web_wake();
 }
 
-void WebHost::ShowMenu(const std::string& before) {
+void WebHost::ShowMenu(bool withHeading) {
   Present(DrawPortMenu(menu_, frame_));
   // The menu's lines are said, but the game's last line stays the one F4 repeats.
-  const std::string line = before + ChosenMenuLine(menu_);
+  const std::string line = PortMenuSpoken(menu_, withHeading);
   zodo_web_speak(line.data(), static_cast<int>(line.size()));
 }
 
