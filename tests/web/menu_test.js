@@ -1,8 +1,8 @@
 // The page's own menu (F1, its button, a click on its entries), drawn by the engine over the held
 // game: the tune pauses and its clock stands while it is open, no key reaches the game, and a
 // game played with the menu opened and closed on the way shows the same screens and saves the
-// same game as the headless host's without it. And the narration: the menu's entries and the
-// game's lines in the page's live region, the browser's speech only when the player turns it on.
+// same game as the headless host's without it; its entries are told in the live region
+// (narration_test.js).
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -66,7 +66,7 @@ describe('the page\'s menu', () => {
     await page.evaluate(() => { Module.zodo.longestGap = 0; });
     await page.keyboard.press('F1');
     assert.equal(await zodo(page, 'held'), true);
-    await WaitToSay(page, 'ZODODURI - THE PORT\'S MENU. RESUME, 1 of 5');
+    await WaitToSay(page, 'ZODODURI - THE PORT\'S MENU. RESUME, 1 of 6');
     const tones = await zodo(page, 'tones');
     await pause(1000);
     assert.equal(await zodo(page, 'tones'), tones, 'the game sounded while held');
@@ -84,14 +84,14 @@ describe('the page\'s menu', () => {
     assert.equal(web.Difference(talk, headless.talk), '', 'in the talk');
     const keys = await zodo(page, 'keysCame');
     await page.click('#menu');
-    await WaitToSay(page, 'ZODODURI - THE PORT\'S MENU. RESUME, 1 of 5');
+    await WaitToSay(page, 'ZODODURI - THE PORT\'S MENU. RESUME, 1 of 6');
     await web.WaitForStillPicture(page);
     const menu = await web.ReadScreen(page);
     assert.notEqual(web.Difference(menu, talk), '', 'the menu is not drawn');
     for (const key of ['ArrowDown', 'ArrowLeft', 'ArrowLeft']) await page.keyboard.press(key);
-    await WaitToSay(page, 'VOLUME 80, 2 of 5');
+    await WaitToSay(page, 'VOLUME 80, 2 of 6');
     for (const key of ['ArrowDown', 'ArrowDown', 'Enter']) await page.keyboard.press(key);
-    await WaitToSay(page, 'SCALING SHARP, 4 of 5');
+    await WaitToSay(page, 'SCALING SHARP, 4 of 6');
     assert.equal(await zodo(page, 'picture.sharp'), true);
     assert.equal(await page.$eval('#sharp', (b) => b.getAttribute('aria-pressed')), 'true');
     await page.keyboard.press('Escape');
@@ -119,69 +119,13 @@ describe('the page\'s menu', () => {
       await page.mouse.click(box.x + box.width / 2, box.y + ((40 + 12 * row + 6) / 200) * box.height);
     };
     await click(4);
-    await WaitToSay(page, 'ASPECT 1:1, 5 of 5');
+    await WaitToSay(page, 'ASPECT 1:1, 5 of 6');
     const picture = await zodo(page, 'picture');
     assert.equal(picture.square, true);
     assert.equal(picture.width / picture.height, 1.6);
     await click(0);
     assert.equal(await zodo(page, 'held'), false);
     assert.deepEqual(page.problems, []);
-    await page.close();
-  });
-});
-
-describe('the narration', () => {
-  test('speaks through the browser only when the player turns it on', async () => {
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    // The browser's speech, recorded instead of heard.
-    await page.evaluateOnNewDocument(() => {
-      window.spoken = [];
-      speechSynthesis.speak = (utterance) => window.spoken.push(utterance.text);
-      speechSynthesis.cancel = () => window.spoken.push('(cancel)');
-    });
-    await page.goto(server.url);
-    await web.WaitForKeyWait(page);
-    assert.equal(await page.$eval('#speech', (b) => b.getAttribute('aria-pressed')), 'false');
-    await page.keyboard.press('F1');
-    await WaitToSay(page, 'ZODODURI - THE PORT\'S MENU. RESUME, 1 of 5');
-    assert.deepEqual(await page.evaluate(() => window.spoken), [], 'spoken with speech off');
-    await page.keyboard.press('Escape');
-    await page.click('#speech');
-    assert.equal(await page.$eval('#speech', (b) => b.getAttribute('aria-pressed')), 'true');
-    await page.keyboard.press('F1');
-    await page.keyboard.press('ArrowDown');
-    await WaitToSay(page, 'VOLUME 100, 2 of 5');
-    // Each line cuts off the one before.
-    await page.keyboard.press('ArrowUp');
-    await page.keyboard.press('ArrowDown');
-    assert.deepEqual(await page.evaluate(() => window.spoken), [
-      '(cancel)', 'ZODODURI - THE PORT\'S MENU. RESUME, 1 of 5', '(cancel)', 'VOLUME 100, 2 of 5',
-      '(cancel)', 'RESUME, 1 of 5', '(cancel)', 'VOLUME 100, 2 of 5',
-    ]);
-    await page.keyboard.press('Escape');
-    await page.reload();
-    await web.WaitForKeyWait(page);
-    assert.equal(await page.$eval('#speech', (b) => b.getAttribute('aria-pressed')), 'true', 'kept after a reload');
-    await context.close();
-  });
-
-  test('every control of the page has a name, and the live region is the page\'s only assertive one', async () => {
-    const page = await web.OpenPage(browser, server.url);
-    await web.WaitForKeyWait(page);
-    const unnamed = await page.evaluate(() => Array.from(document.querySelectorAll('button, a, input:not([hidden]), canvas'))
-      .filter((e) => !(e.getAttribute('aria-label') || e.textContent.trim() || e.hidden))
-      .map((e) => e.outerHTML));
-    assert.deepEqual(unnamed, []);
-    const snapshot = await page.accessibility.snapshot({ interestingOnly: false });
-    const names = [];
-    (function Walk(node) {
-      if (node.role === 'button') names.push(node.name);
-      for (const child of node.children || []) Walk(child);
-    })(snapshot);
-    assert.ok(names.includes('Menu') && names.includes('Speech'), 'buttons: ' + names.join(', '));
-    assert.ok(names.every((name) => name), 'a button without a name: ' + names.join(', '));
-    assert.deepEqual(await page.$$eval('[aria-live="assertive"]', (all) => all.map((e) => e.id)), ['narration']);
     await page.close();
   });
 });

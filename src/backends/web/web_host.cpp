@@ -40,7 +40,8 @@ void zodo_web_tone(double hz, double seconds, int joined, double start);
 void zodo_web_idle(int waiting);
 void zodo_web_taken(int count);
 // The page's own settings, which its menu changes: "volume" (0 to 100), "sharp" and "square"
-// (the picture's scaling and aspect, 0 or 1), "fullscreen" (0 or 1; setting it toggles).
+// (the picture's scaling and aspect, 0 or 1), "fullscreen" (0 or 1; setting it toggles), "speech"
+// (the browser's speech, 0 or 1).
 int zodo_web_page_setting(const char* name);
 void zodo_web_set_page_setting(const char* name, int value);
 // The game is held while the port's menu is open (1) or goes on (0): the tune pauses where it is.
@@ -66,8 +67,8 @@ constexpr std::size_t kMaxPendingKeys = 64;
 constexpr double kKeyWaitSeconds = 1.0;
 // What the page's menu offers: the page keeps no game keys of its own to rebind (the keyboard's
 // are the PC's), one saved game per game, and no quit (the tab's close is the page's).
-const std::vector<MenuEntry> kPageMenu = {MenuEntry::Resume, MenuEntry::Volume, MenuEntry::Fullscreen,
-                                          MenuEntry::Scaling, MenuEntry::Aspect};
+const std::vector<MenuEntry> kPageMenu = {MenuEntry::Resume,  MenuEntry::Volume, MenuEntry::Fullscreen,
+                                          MenuEntry::Scaling, MenuEntry::Aspect, MenuEntry::Speech};
 
 class WebHost final : public Host {
  public:
@@ -95,8 +96,9 @@ class WebHost final : public Host {
   // The port's menu: opened over the held game; a key or a click in it; what its choices do.
   void OpenMenu();
   void CloseMenu();
-  // Draws the menu over the game's frame and tells the entry under its cursor, after `before`.
-  void ShowMenu(const std::string& before = "");
+  // Draws the menu over the game's frame and tells the entry under its cursor (after its heading
+  // when it has just opened).
+  void ShowMenu(bool withHeading = false);
   void MenuKey(const DomKeyDown& down, bool repeat);
   void Step(MenuInput input);
   void Apply(MenuEffect effect);
@@ -212,11 +214,12 @@ void WebHost::OpenMenu() {
   settings.volume = zodo_web_page_setting("volume");
   settings.sharpScaling = zodo_web_page_setting("sharp") != 0;
   settings.squarePixels = zodo_web_page_setting("square") != 0;
+  settings.speech = zodo_web_page_setting("speech") != 0;
   menu_ = OpenPortMenu(settings, 1, zodo_web_page_setting("fullscreen") != 0, false, kPageMenu);
   menuOpen_ = true;
   heldSinceMs_ = emscripten_get_now();
   zodo_web_hold(1);
-  ShowMenu(MenuHeading(menu_) + ". ");
+  ShowMenu(true);
 }
 
 void WebHost::CloseMenu() {
@@ -230,10 +233,10 @@ void WebHost::CloseMenu() {
   zodo_web_wake();
 }
 
-void WebHost::ShowMenu(const std::string& before) {
+void WebHost::ShowMenu(bool withHeading) {
   Present(DrawPortMenu(menu_, frame_));
   // The menu's lines are said, but the game's last line stays the one F4 repeats.
-  const std::string line = before + ChosenMenuLine(menu_);
+  const std::string line = PortMenuSpoken(menu_, withHeading);
   zodo_web_speak(line.data(), static_cast<int>(line.size()));
 }
 
@@ -260,6 +263,9 @@ void WebHost::Apply(MenuEffect effect) {
       break;
     case MenuEffect::Fullscreen:
       zodo_web_set_page_setting("fullscreen", menu_.fullscreen);
+      break;
+    case MenuEffect::Speech:
+      zodo_web_set_page_setting("speech", chosen.speech);
       break;
     default:  // the page offers no quit, keys page or save slot
       break;

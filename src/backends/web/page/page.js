@@ -22,7 +22,7 @@
   const zodo = {
     muted: localStorage.getItem('zododuri.muted') === '1',
     volume: localStorage.getItem('zododuri.volume') !== null && storedVolume >= 0 && storedVolume <= 100 ? storedVolume : 100,
-    gameKey, ended: null,
+    gameKey, ended: null, said: [],
   };
   // A save the browser did not store: the game shows SAVE FAILED, the page says why.
   let storeFailed = false;
@@ -308,6 +308,7 @@
   // What the port's menu (drawn by the engine over the held game) reads and changes of the page.
   zodo.pageSetting = (name) => ({
     volume: zodo.volume, sharp: sharp ? 1 : 0, square: square ? 1 : 0, fullscreen: document.fullscreenElement ? 1 : 0,
+    speech: zodo.speaking ? 1 : 0,
   })[name] || 0;
   zodo.setPageSetting = (name, value) => {
     if (name === 'volume') {
@@ -321,6 +322,8 @@
       Layout();
     } else if (name === 'fullscreen' && !!value !== !!document.fullscreenElement) {
       ToggleFullscreen();
+    } else if (name === 'speech') {
+      SetSpeaking(!!value);
     }
   };
   // The menu's button sends F1, as the key opens and closes it.
@@ -338,7 +341,9 @@
   zodo.speaking = speaking;
   zodo.say = (line) => {
     narration.textContent = narration.textContent === line ? line + '\u00a0' : line;
-    zodo.lines = (zodo.lines || 0) + 1;
+    // The lines said, for the tests: the last thousand.
+    zodo.said.push(line);
+    if (zodo.said.length > 1000) zodo.said.shift();
     if (!speaking) return;
     speechSynthesis.cancel();
     const utterance = new SpeechSynthesisUtterance(line);
@@ -350,11 +355,14 @@
   }
   if (!('speechSynthesis' in window)) speech.hidden = true;
   ShowSpeech();
-  speech.addEventListener('click', () => {
-    speaking = zodo.speaking = !speaking;
+  function SetSpeaking(on) {
+    speaking = zodo.speaking = on && 'speechSynthesis' in window;
     localStorage.setItem('zododuri.speech', speaking ? '1' : '0');
-    if (!speaking) speechSynthesis.cancel();
+    if (!speaking && 'speechSynthesis' in window) speechSynthesis.cancel();
     ShowSpeech();
+  }
+  speech.addEventListener('click', () => {
+    SetSpeaking(!speaking);
     canvas.focus();
   });
 
