@@ -37,12 +37,13 @@ struct Played {
   std::vector<std::int16_t> samples;
   // Samples the square wave cannot make: speech, or a cue.
   long long Spoken(std::size_t from = 0, std::size_t to = SIZE_MAX) const {
-    long long count = 0;
-    for (std::size_t i = from; i < std::min(to, samples.size()); ++i) {
-      const int v = std::abs(samples[i]);
-      if (v != 0 && v != kWaveHeight) ++count;
-    }
-    return count;
+    const std::size_t end = std::min(to, samples.size());
+    if (from >= end) return 0;
+    const auto first = samples.begin() + static_cast<std::ptrdiff_t>(from);
+    return std::count_if(first, samples.begin() + static_cast<std::ptrdiff_t>(end), [](std::int16_t v) {
+      const int height = std::abs(v);
+      return height != 0 && height != kWaveHeight;
+    });
   }
   long long Wave() const {
     return std::count_if(samples.begin(), samples.end(),

@@ -143,7 +143,8 @@ std::string GeneratedMap(unsigned seed) {
       if (pick(2)) text += pick(2) ? "\r\n; a person\r\n" : "\r\n";
       // A story game's step and entry scripts among the people's records.
       const int record = pick(6);
-      const std::string cell = "," + std::to_string(pick(22) - 1) + "," + std::to_string(pick(14) - 1);
+      std::string cell = ",";  // appended: g++ 12 at -O3 reports -Werror=restrict for "," + std::string&&
+      cell += std::to_string(pick(22) - 1) + "," + std::to_string(pick(14) - 1);
       text += record == 0   ? "!STEPSCRIPT" + cell
               : record == 1 ? std::string("!ENTRYSCRIPT")
                             : "!NPSCRIPT" + cell;

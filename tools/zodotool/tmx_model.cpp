@@ -434,8 +434,11 @@ std::string WriteMapFile(const MapFileModel& model) {
     for (const PersonRecord& person : map.people) {
       PutLines(out, person.note);
       out += kRecordWords[static_cast<int>(person.kind)];
-      if (person.kind != RecordKind::Entry)
-        out += "," + std::to_string(person.x) + "," + std::to_string(person.y);
+      if (person.kind != RecordKind::Entry) {
+        // Appended a part at a time: g++ 12 at -O3 reports -Werror=restrict for "," + std::string&&.
+        out += ',';
+        out += std::to_string(person.x) + "," + std::to_string(person.y);
+      }
       out += "\r\n";
       PutLines(out, person.script);
       out += "!ENDSCRIPT\r\n";
