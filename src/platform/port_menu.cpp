@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/host_letters.h"
+#include "services/speech.h"
 
 namespace {
 
@@ -237,14 +238,9 @@ std::string MenuHeading(const PortMenu& m) { return HeadingOf(m); }
 
 std::string ChosenMenuLine(const PortMenu& m) {
   const std::vector<std::string> lines = Lines(m);
-  std::string said;
-  for (const char c : lines.at(static_cast<std::size_t>(m.row))) {
-    if (c == '<' || c == '>') continue;  // the arrows are drawn, not said
-    if (c == ' ' && (said.empty() || said.back() == ' ')) continue;
-    said += c;
-  }
-  while (!said.empty() && said.back() == ' ') said.pop_back();
-  return said + ", " + std::to_string(m.row + 1) + " of " + std::to_string(lines.size());
+  std::string entry = lines.at(static_cast<std::size_t>(m.row));
+  std::erase_if(entry, [](char c) { return c == '<' || c == '>'; });  // the arrows are drawn, not said
+  return SpokenEntry(entry, m.row + 1, static_cast<int>(lines.size()));
 }
 
 std::string PortMenuSpoken(const PortMenu& m, bool withHeading) {

@@ -33,9 +33,13 @@ std::string Place(int number, int count) { return std::to_string(number) + " of 
 
 void TellText(Services& services, const std::string& text) { Gather(services.speech, Spoken(text)); }
 
-void TellEntry(Services& services, const std::string& entry, int number, int count) {
+std::string SpokenEntry(const std::string& entry, int number, int count) {
   const std::string spoken = Spoken(entry);
-  Gather(services.speech, spoken.empty() ? Place(number, count) : spoken + ", " + Place(number, count));
+  return spoken.empty() ? Place(number, count) : spoken + ", " + Place(number, count);
+}
+
+void TellEntry(Services& services, const std::string& entry, int number, int count) {
+  Gather(services.speech, SpokenEntry(entry, number, count));
 }
 
 void TellPlace(Services& services, int number, int count) {

@@ -27,7 +27,10 @@ struct SpeechStream {
 
 // A text drawn in the game's letters or faded in: gathered for the next line.
 void TellText(Services& services, const std::string& text);
-// A menu's entry under its cursor, with its place among `count`: "ITEMS, 1 of 4".
+// A menu's entry as it is told: its words, blanks run together, then its place among `count`
+// ("ITEMS, 1 of 4"); the port's menus tell theirs so too.
+std::string SpokenEntry(const std::string& entry, int number, int count);
+// A menu's entry under its cursor, told as SpokenEntry says it.
 void TellEntry(Services& services, const std::string& entry, int number, int count);
 // The text told last is a menu's entry: its place follows it ("1. COKE, 1 of 10").
 void TellPlace(Services& services, int number, int count);
