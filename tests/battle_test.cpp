@@ -612,14 +612,19 @@ TEST(Battle, NoEncountersWalksTheFieldWithoutABattle) {
   EXPECT_EQ(ReadFile(state).find("\"heroX\":19,"), std::string::npos) << "no battle on the way";
 }
 
-TEST(Battle, DefeatShowsGameOverAndEndsTheProgram) {
-  FixtureGame fx;
+// A battle the hero loses: a slime quicker than the hero that hits for 10, the hero at 1 hp.
+void MakeLostBattle(const FixtureGame& fx) {
   Enemy enemy;
   enemy.atk = 10;
   enemy.agl = 9;  // quicker than the hero
   MakeBattleGame(fx, enemy);
   WriteNewGame(fx, 1, 0);
   fx.WriteIntro("@INIT\n@FIGHT, DATA\\ENEMY\\SLIME.ENM\n@WRITE, 2, 2, NEVER");
+}
+
+TEST(Battle, DefeatShowsGameOverAndEndsTheProgram) {
+  FixtureGame fx;
+  MakeLostBattle(fx);
   const Shots shot{fx};
   const auto state = fx.dir / "state.json";
   // The COKE is chosen, and gone, though the enemy's hit ends the game before it is drunk.
@@ -654,12 +659,7 @@ namespace {
 // A game that asks for it goes back to the title after a lost battle, and plays on from there.
 TEST(Battle, DefeatGoesBackToTheTitleInAGameThatAsksForIt) {
   FixtureGame fx;
-  Enemy enemy;
-  enemy.atk = 10;
-  enemy.agl = 9;
-  MakeBattleGame(fx, enemy);
-  WriteNewGame(fx, 1, 0);
-  fx.WriteIntro("@INIT\n@FIGHT, DATA\\ENEMY\\SLIME.ENM\n@WRITE, 2, 2, NEVER");
+  MakeLostBattle(fx);
   fx.WriteText("DATA\\STARTUP\\TITLE.SPT", "!STARTSCRIPT\n@WRITE, 16, 12, TITLE\n!ENDSCRIPT\n");
   fx.WriteSolidImage("DATA\\STARTUP\\CURSOR.SPR", 10, 9, 14);
   fx.WriteText("DATA\\STARTUP\\GAMEDEF.DAT", "!COMFORTS\nTITLE AFTER DEFEAT\n");
@@ -688,9 +688,7 @@ TEST(Battle, TheNarrationTellsMessagesEntriesAndChangedPoints) {
   const RunResult run = fx.Run("ENTER\nENTER\nDESCRIBE\nDOWN\nUP\nENTER\nENTER\nENTER\nDESCRIBE\n",
                                {"--speech-log", log.string()});
   ASSERT_EQ(run.status, 0) << run.err;
-  std::vector<std::string> said;
-  std::ifstream in(log);
-  for (std::string line; std::getline(in, line);) said.push_back(line.substr(line.find('\t') + 1));
+  const std::vector<std::string> said = SpokenTexts(log);
   ASSERT_EQ(said.size(), 9u);
   EXPECT_EQ(said[0], "LOOK OUT! SLIME ATTACKS!");
   EXPECT_EQ(said[1], "YOUR HP: 25.. 40 YOUR SP: 10.. 30 STRIKE, 1 of 5");

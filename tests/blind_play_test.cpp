@@ -89,9 +89,7 @@ class BlindPlayer {
     input += "DESCRIBE\n";
     const RunResult run = game_.Run(input, {"--speech-log", log_.string()});
     EXPECT_EQ(run.status, 0) << run.err;
-    std::vector<std::string> said;
-    std::ifstream in(log_);
-    for (std::string line; std::getline(in, line);) said.push_back(line.substr(line.find('\t') + 1));
+    std::vector<std::string> said = SpokenTexts(log_);
     if (said.empty()) return {};
     description_ = said.back();
     said.pop_back();

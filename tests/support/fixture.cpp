@@ -54,12 +54,7 @@ void FixtureGame::WriteText(const std::string& dosPath, const std::string& text)
   WriteBytes(dosPath, crlf);
 }
 
-std::string FixtureGame::ReadBytes(const std::string& dosPath) const {
-  std::ifstream in(PathOf(dosPath), std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string FixtureGame::ReadBytes(const std::string& dosPath) const { return ReadFile(PathOf(dosPath)); }
 
 void FixtureGame::WriteImage(const std::string& dosPath, int w, int h,
                              const std::vector<std::uint8_t>& pixels) const {
@@ -124,6 +119,13 @@ std::string ReadFile(const fs::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+std::vector<std::string> SpokenTexts(const fs::path& speechLog) {
+  std::vector<std::string> texts;
+  std::ifstream in(speechLog);
+  for (std::string line; std::getline(in, line);) texts.push_back(line.substr(line.find('\t') + 1));
+  return texts;
 }
 
 Frame ReadRaw(const fs::path& path) {

@@ -57,6 +57,8 @@ std::string TextAt(const Frame& frame, int column, int row);
 
 // A file's bytes, "" when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
+// The texts of a speech log (--speech-log), in order, without their ticks.
+std::vector<std::string> SpokenTexts(const std::filesystem::path& speechLog);
 
 // zododuri run in this process with `args` (the program's name first), its standard error
 // captured and the screen read back from the .raw dump `screenFile` that the args name.
