@@ -145,6 +145,14 @@ TEST(PortMenu, AGameKeyIsReboundByPressingTheNewKeyAndTheFileKeepsItsOtherLines)
   EXPECT_EQ(read.bindings, (std::vector<KeyBinding>{{7, GameKey::Up}}));
   EXPECT_EQ(read.volume, 30);
   EXPECT_EQ(warnings.str(), "");
+
+  // A settings file the writer may not read (here: larger than any settings file) is left as it
+  // is, and the change is refused in one line, rather than the file replaced by the one line.
+  std::string large(1u << 20, 'x');
+  large += "\nvolume = 70\n";
+  { std::ofstream(file, std::ios::binary | std::ios::trunc) << large; }
+  EXPECT_NE(WriteSettingLine(file, "volume = 20"), "");
+  EXPECT_EQ(ReadFile(file), large);
 }
 
 // What speech says of the menu: the entry under the cursor and its place, the heading when asked.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <fstream>
 #include <ostream>
 #include <sstream>
 #include <system_error>
@@ -358,8 +357,14 @@ std::string BindingLine(const std::vector<KeyBinding>& bindings, GameKey key) {
 std::string WriteSettingLine(const std::filesystem::path& path, const std::string& line) {
   const auto keyOf = [](const std::string& text) { return Lower(Trim(text.substr(0, text.find('=')))); };
   std::error_code ec;
-  std::ifstream in(path, std::ios::binary);
+  // Read by the settings file's own rules (a regular file, bounded): a file there that cannot be
+  // read is left as it is rather than replaced by the one line.
   std::string text, out;
+  if (std::filesystem::exists(path, ec)) {
+    if (const std::string error = ReadInputFile(TextOfPath(path), kSettingsFile, text); !error.empty())
+      return error;
+  }
+  std::istringstream in(text);
   bool replaced = false;
   for (std::string old; std::getline(in, old);) {
     const std::string setting = Trim(old.substr(0, old.find('#')));
@@ -371,8 +376,6 @@ std::string WriteSettingLine(const std::filesystem::path& path, const std::strin
     }
   }
   if (!replaced) out += line + "\n";
-  // Closed before it is replaced: Windows cannot replace a file that is still open.
-  in.close();
   std::filesystem::create_directories(path.parent_path(), ec);
   // Written beside its name and put in its place whole, as a saved game is, on every system (a
   // plain rename cannot replace a file on Windows).

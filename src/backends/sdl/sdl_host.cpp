@@ -217,7 +217,8 @@ void SdlHost::Cue(SpeechCue) {
   if (!speaking_) return;
   {
     const std::lock_guard<std::mutex> hold(speaker_.mix->lock);
-    speaker_.mix->cue = MixTrack{BlockedStepCue()};
+    static const std::vector<std::int16_t> kCue = BlockedStepCue();
+    speaker_.mix->cue = MixTrack{kCue};
   }
   SoundSpeech(speaker_, Now());
 }
