@@ -250,6 +250,22 @@ bool Linter::CommandList(ItemStream& in, const ListPlace& place, RunState& state
   bool skipping = false;
   std::vector<OpenBlock> blocks;
   int choiceEnd = 0;  // the line where the last command, a choice, ended
+  // The lines of places in the list, counted on from the place asked for before (LineAt's count,
+  // which reads from the file's start, for every command would make a long script's lint slow).
+  std::size_t countedTo = 0;
+  int countedLine = 1;
+  const auto lineAt = [&](std::size_t pos) {
+    const std::size_t end = std::min(pos == 0 ? 0 : pos - 1, in.file.data.size());
+    if (end < countedTo) {
+      countedTo = 0;
+      countedLine = 1;
+    }
+    countedLine +=
+        static_cast<int>(std::count(in.file.data.begin() + static_cast<std::ptrdiff_t>(countedTo),
+                                    in.file.data.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+    countedTo = end;
+    return countedLine;
+  };
   while (true) {
     const std::size_t wordStart = in.file.pos;
     const auto word = in.Item();
@@ -273,9 +289,9 @@ bool Linter::CommandList(ItemStream& in, const ListPlace& place, RunState& state
     // What the command reports, draws and opens is blamed on its line, as the trace tells it.
     ListPlace at = place;
     at.file += ':';
-    at.file += std::to_string(LineAt(in.file, in.file.pos));
+    at.file += std::to_string(lineAt(in.file.pos));
     const Command* command = FindCommand(game.commands, *word, place.runner);
-    if (!command && choiceEnd == LineAt(in.file, in.file.pos)) {
+    if (!command && choiceEnd == lineAt(in.file.pos)) {
       Report(at, "\"@CHOICE\" has more than four answers: " + Quoted(*word) +
                      " is read as the next command word (see docs/authoring.md#choice)");
       skipping = true;
@@ -296,7 +312,7 @@ bool Linter::CommandList(ItemStream& in, const ListPlace& place, RunState& state
     skipping = false;
     CommandOperands operands;
     if (!ReadOperands(in, *command, at, operands)) return false;
-    if (operands.Has(Operand::FourthAnswer)) choiceEnd = LineAt(in.file, in.file.pos);
+    if (operands.Has(Operand::FourthAnswer)) choiceEnd = lineAt(in.file.pos);
     if (command->block != Block::None) {
       StoryBlock(*command, at, blocks, state);
       Story(operands, at, *command);
