@@ -74,13 +74,13 @@ void StepOnto(Game& game) {
   OpenTextFile open(game.services.files, game.state.mapFile, KeepMap{});
   MapData& map = game.map;
   const std::string& section = game.state.mapSection;
-  if (open.file.headings && (map.stepCellsOf != open.file.headings || map.stepCellsSection != section)) {
+  // A kept map file's opening always has its headings: they stand for its bytes.
+  if (map.stepCellsOf != open.file.headings || map.stepCellsSection != section) {
     map.stepCellsOf = open.file.headings;
     map.stepCellsSection = section;
     map.stepCells = StepScriptCells(open.file, section);
   }
-  const bool known = open.file.headings && map.stepCells;
-  if (known && !map.stepCells->count({game.state.heroX, game.state.heroY})) return;
+  if (map.stepCells && !map.stepCells->count({game.state.heroX, game.state.heroY})) return;
   RunStepScripts(game, open.file);
 }
 
