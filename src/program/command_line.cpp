@@ -21,6 +21,7 @@
 #include "platform/author_view.h"
 #include "platform/fatal_screen.h"
 #include "platform/game_sources.h"
+#include "platform/input_file.h"
 #include "platform/player_folders.h"
 #include "platform/program_start.h"
 #include "platform/screen_file.h"
@@ -213,8 +214,10 @@ std::string SlotName(const Options& options, int slot) {
   chosen.slot = slot;
   ChooseSaveFolder(files, chosen);
   const fs::path path = ResolvePath(files, "DATA\\SAVE.DAT");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "EMPTY";
+  // Read as the game reads a saved game: a regular file, no larger than its limit.
+  std::string text;
+  if (!ReadInputFile(TextOfPath(path), {"saved game", kSmallDataLimit.bytes}, text).empty()) return "EMPTY";
+  std::istringstream in(text);
   std::string map;
   const std::string tag = "\"!MAP\",\"";
   for (std::string line; std::getline(in, line);) {
